@@ -1,0 +1,34 @@
+# The Windows artefacts: the plug-in OffHandHolster.asi and the game double's ScriptHookRDR2.dll.
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+enable_language(RC)
+
+# Static runtime: nothing but the host has to lie beside the plug-in in the game folder.
+set(OFFHAND_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+
+# Import library of the script host, bound at load time to its decorated names.
+set(HOST_IMPORT_LIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2.a)
+add_custom_command(
+    OUTPUT ${HOST_IMPORT_LIB}
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${CMAKE_SOURCE_DIR}/src/host/ScriptHookRDR2.def
+            --output-lib ${HOST_IMPORT_LIB}
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/host/ScriptHookRDR2.def
+    COMMENT "Import library of ScriptHookRDR2.dll")
+add_custom_target(host_import_lib DEPENDS ${HOST_IMPORT_LIB})
+
+configure_file(src/host/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
+
+add_library(OffHandHolster MODULE ${OFFHAND_CORE_SOURCES} ${CMAKE_BINARY_DIR}/version.rc)
+target_include_directories(OffHandHolster PRIVATE src)
+set_target_properties(OffHandHolster PROPERTIES PREFIX "" SUFFIX ".asi")
+add_dependencies(OffHandHolster host_import_lib)
+target_link_libraries(OffHandHolster PRIVATE ${HOST_IMPORT_LIB})
+target_link_options(OffHandHolster PRIVATE ${OFFHAND_STATIC_RUNTIME} -Wl,--exclude-all-symbols -s)
+
+# The game double as the host DLL, exporting the host's six decorated names.
+add_library(ScriptHookRDR2 SHARED ${GAME_DOUBLE_SOURCES} sim/ScriptHookRDR2.def)
+target_include_directories(ScriptHookRDR2 PUBLIC ${CMAKE_SOURCE_DIR} src)
+target_compile_definitions(ScriptHookRDR2 PRIVATE SIM_BUILDING_DLL INTERFACE SIM_USING_DLL)
+set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
+target_link_options(ScriptHookRDR2 PRIVATE ${OFFHAND_STATIC_RUNTIME})

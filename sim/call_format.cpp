@@ -1,0 +1,93 @@
+// Formatting of recorded calls, shared by the tests and the scenario runner's trace.
+#include "sim/call_format.h"
+
+#include <bit>
+#include <cstdio>
+#include <string_view>
+
+#include "sim/native_catalogue.h"
+
+namespace sim {
+namespace {
+
+constexpr std::string_view knownNames[] = {
+    "holsters_left",
+    "INPUT_SPRINT",
+    "SP_WEAPON_DUALWIELD",
+    "clothing_sp_offhand_000",
+    "upgrade_offhand_holster",
+    "provision_reinforced_offhand_bear",
+    "provision_reinforced_offhand_boar",
+    "provision_reinforced_offhand_buffalo",
+    "provision_reinforced_offhand_cougar",
+    "provision_reinforced_offhand_deer",
+    "provision_reinforced_offhand_gator",
+    "provision_reinforced_offhand_panther",
+    "provision_reinforced_offhand_rabbit",
+    "provision_reinforced_offhand_snake",
+    "clothing_sp_offhand_004",
+};
+
+std::string hex(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
+    const auto low = static_cast<std::uint32_t>(slot);
+    switch (kind) {
+        case Kind::hash:
+            return hashName(low);
+        case Kind::real: {
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", std::bit_cast<float>(low));
+            return number;
+        }
+        case Kind::boolean:
+            return slot == 1 ? "true" : slot == 0 ? "false" : hex(slot);
+        case Kind::string:
+            return '"' + text + '"';
+        case Kind::buffer:
+            return "&scratch";
+        case Kind::text:
+            return hex(slot);
+        default:
+            return std::to_string(static_cast<std::int32_t>(low));
+    }
+}
+
+}  // namespace
+
+std::string hashName(std::uint32_t hash) {
+    for (std::string_view name : knownNames) {
+        if (gameHash(name) == hash) {
+            return std::string(name);
+        }
+    }
+    return hex(hash);
+}
+
+std::string formatCall(const HostCall& call) {
+    switch (call.type) {
+        case HostCall::Type::scriptRegister:
+            return "scriptRegister(" + hex(reinterpret_cast<std::uintptr_t>(call.module)) + ")";
+        case HostCall::Type::scriptUnregister:
+            return "scriptUnregister(" + hex(reinterpret_cast<std::uintptr_t>(call.module)) + ")";
+        case HostCall::Type::scriptWait:
+            return "scriptWait(" + std::to_string(call.waitTime) + ")";
+        case HostCall::Type::native:
+            break;
+    }
+    const NativeInfo* native = findNative(call.hash);
+    std::string out = native != nullptr ? std::string(native->name) : "unknown " + hex(call.hash);
+    out += '(';
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+        const Kind kind =
+            native != nullptr && i < native->params.size() ? native->params[i] : Kind::text;
+        out += (i == 0 ? "" : ", ") + argument(kind, call.args[i], call.strings.at(i));
+    }
+    return out + ')';
+}
+
+}  // namespace sim

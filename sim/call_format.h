@@ -1,0 +1,17 @@
+// Native calls written out for people: catalogue name, then the arguments decoded by kind
+// (hashes by name where known, else in hex; floats as numbers; strings quoted).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim/host_call.h"
+#include "sim/sim_api.h"
+
+namespace sim {
+
+SIM_API std::string formatCall(const HostCall& call);
+// A known name for a game hash ("holsters_left", "clothing_sp_offhand_000"), else 0xHEX.
+SIM_API std::string hashName(std::uint32_t hash);
+
+}  // namespace sim

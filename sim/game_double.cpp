@@ -1,0 +1,128 @@
+// The host's operations as the plug-in imports them, and the frame driver.
+#include "sim/game_double.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sim/native_catalogue.h"
+#include "sim/script_context.h"
+
+namespace sim {
+namespace {
+
+HostCall pending;
+ResultSlots resultBuffer{};
+
+void record(HostCall call) {
+    GameDouble& d = gameDouble();
+    if (d.observer) {
+        d.observer(call);
+    }
+    if (d.recording) {
+        d.trace.push_back(std::move(call));
+    }
+}
+
+}  // namespace
+
+GameDouble& gameDouble() {
+    static GameDouble instance;
+    return instance;
+}
+
+void resetGameDouble() {
+    dropScript();
+    gameDouble() = GameDouble{};
+    pending = HostCall{};
+}
+
+int runFrames(int count) {
+    GameDouble& d = gameDouble();
+    int ran = 0;
+    for (; ran < count && !d.scripts.empty(); ++ran) {
+        if (!scriptStarted()) {
+            startScript(d.scripts.front().entry);
+        }
+        resumeScript();
+        d.world.endFrame();
+        ++d.framesRun;
+    }
+    return ran;
+}
+
+void restartScript() { dropScript(); }
+
+std::vector<const HostCall*> nativeCalls(std::uint64_t hash) {
+    std::vector<const HostCall*> calls;
+    for (const HostCall& call : gameDouble().trace) {
+        if (call.isNative(hash)) {
+            calls.push_back(&call);
+        }
+    }
+    return calls;
+}
+
+std::vector<const HostCall*> nativeCalls() {
+    std::vector<const HostCall*> calls;
+    for (const HostCall& call : gameDouble().trace) {
+        if (call.type == HostCall::Type::native) {
+            calls.push_back(&call);
+        }
+    }
+    return calls;
+}
+
+}  // namespace sim
+
+using sim::HostCall;
+
+void scriptRegister(HINSTANCE module, void (*entry)()) {
+    HostCall call;
+    call.type = HostCall::Type::scriptRegister;
+    call.module = module;
+    sim::record(std::move(call));
+    sim::gameDouble().scripts.push_back({module, entry});
+}
+
+void scriptUnregister(HINSTANCE module) {
+    HostCall call;
+    call.type = HostCall::Type::scriptUnregister;
+    call.module = module;
+    sim::record(std::move(call));
+    auto& scripts = sim::gameDouble().scripts;
+    if (!scripts.empty() && scripts.front().module == module) {
+        sim::dropScript();
+    }
+    std::erase_if(scripts, [&](const sim::RegisteredScript& s) { return s.module == module; });
+}
+
+void scriptWait(DWORD waitTime) {
+    HostCall call;
+    call.type = HostCall::Type::scriptWait;
+    call.waitTime = waitTime;
+    sim::record(std::move(call));
+    sim::yieldToHost();
+}
+
+void nativeInit(UINT64 hash) {
+    sim::pending = HostCall{};
+    sim::pending.hash = hash;
+}
+
+void nativePush64(UINT64 value) { sim::pending.args.push_back(value); }
+
+UINT64* nativeCall() {
+    HostCall call = std::move(sim::pending);
+    sim::pending = HostCall{};
+    call.strings.resize(call.args.size());
+    if (const sim::NativeInfo* native = sim::findNative(call.hash)) {
+        for (std::size_t i = 0; i < call.args.size() && i < native->params.size(); ++i) {
+            if (native->params[i] == sim::Kind::string && call.args[i] != 0) {
+                call.strings[i] = reinterpret_cast<const char*>(call.args[i]);
+            }
+        }
+    }
+    sim::resultBuffer = sim::gameDouble().world.answer(call);
+    sim::record(std::move(call));
+    return sim::resultBuffer.data();
+}

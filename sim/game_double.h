@@ -1,0 +1,43 @@
+// The game double: the script host's six operations, backed by a recorded trace and a
+// small game world, and the frame driver that runs the registered script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "host/host_api.h"
+#include "sim/game_world.h"
+#include "sim/host_call.h"
+#include "sim/sim_api.h"
+
+namespace sim {
+
+struct RegisteredScript {
+    HINSTANCE module = nullptr;
+    void (*entry)() = nullptr;
+};
+
+struct GameDouble {
+    GameWorld world;
+    std::vector<HostCall> trace;
+    bool recording = true;  // off for long runs that only watch
+    std::function<void(const HostCall&)> observer;  // sees every call, recorded or not
+    std::vector<RegisteredScript> scripts;
+    long long framesRun = 0;
+};
+
+SIM_API GameDouble& gameDouble();
+// A fresh world and trace, no scripts; a running script is abandoned.
+SIM_API void resetGameDouble();
+// Resumes the first registered script once per frame; a frame ends at its wait, after which
+// the game advances. Returns the number of frames run (0 without a registered script).
+SIM_API int runFrames(int count);
+// The host calls the script's entry anew at the next frame, as after a reload of scripts.
+SIM_API void restartScript();
+
+// Calls recorded so far of one native, or of any native.
+SIM_API std::vector<const HostCall*> nativeCalls(std::uint64_t hash);
+SIM_API std::vector<const HostCall*> nativeCalls();
+
+}  // namespace sim

@@ -1,0 +1,123 @@
+// Script context on Linux: a ucontext with its own stack.
+#include <ucontext.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "sim/script_context.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SIM_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SIM_ASAN 1
+#endif
+#if defined(SIM_ASAN)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace sim {
+namespace {
+
+constexpr std::size_t stackSize = 1 << 20;
+
+struct Context {
+    ucontext_t host{};
+    ucontext_t script{};
+    std::unique_ptr<char[]> stack;
+    void (*entry)() = nullptr;
+    bool inside = false;
+    bool finished = false;
+    void* hostFakeStack = nullptr;
+    const void* hostStackBottom = nullptr;
+    std::size_t hostStackSize = 0;
+};
+
+Context* current = nullptr;
+
+// Tells the address sanitizer which stack is in use around each switch.
+void beforeSwitch(Context& c, bool toScript, void** fakeStack) {
+#if defined(SIM_ASAN)
+    if (toScript) {
+        __sanitizer_start_switch_fiber(fakeStack, c.stack.get(), stackSize);
+    } else {
+        __sanitizer_start_switch_fiber(fakeStack, c.hostStackBottom, c.hostStackSize);
+    }
+#else
+    (void)c, (void)toScript, (void)fakeStack;
+#endif
+}
+
+void afterSwitch(Context& c, bool onScript, void* fakeStack) {
+#if defined(SIM_ASAN)
+    if (onScript) {
+        __sanitizer_finish_switch_fiber(fakeStack, &c.hostStackBottom, &c.hostStackSize);
+    } else {
+        __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
+    }
+#else
+    (void)c, (void)onScript, (void)fakeStack;
+#endif
+}
+
+void trampoline() {
+    Context& c = *current;
+    afterSwitch(c, true, nullptr);
+    c.entry();
+    c.finished = true;
+    c.inside = false;
+    beforeSwitch(c, false, nullptr);
+    setcontext(&c.host);
+}
+
+}  // namespace
+
+void startScript(void (*entry)()) {
+    dropScript();
+    auto* c = new Context;
+    c->entry = entry;
+    c->stack = std::make_unique<char[]>(stackSize);
+    getcontext(&c->script);
+    c->script.uc_stack.ss_sp = c->stack.get();
+    c->script.uc_stack.ss_size = stackSize;
+    c->script.uc_link = nullptr;
+    makecontext(&c->script, trampoline, 0);
+    current = c;
+}
+
+bool scriptStarted() { return current != nullptr && !current->finished; }
+
+void resumeScript() {
+    if (!scriptStarted() || current->inside) {
+        return;
+    }
+    Context& c = *current;
+    c.inside = true;
+    void* fakeStack = nullptr;
+    beforeSwitch(c, true, &fakeStack);
+    swapcontext(&c.host, &c.script);
+    afterSwitch(c, false, fakeStack);
+}
+
+void yieldToHost() {
+    if (current == nullptr || !current->inside) {
+        std::abort();  // a wait outside the script context is a fault of the caller
+    }
+    Context& c = *current;
+    c.inside = false;
+    void* fakeStack = nullptr;
+    beforeSwitch(c, false, &fakeStack);
+    swapcontext(&c.script, &c.host);
+    afterSwitch(c, true, fakeStack);
+}
+
+bool insideScript() { return current != nullptr && current->inside; }
+
+void dropScript() {
+    delete current;
+    current = nullptr;
+}
+
+}  // namespace sim

@@ -1,0 +1,15 @@
+// The script body: start-up, then one decision per frame about what to offer and what to do.
+#pragma once
+
+#include "holster/holster_prompts.h"
+#include "persistence/holster_state.h"
+
+namespace offhand {
+
+// Loads the state, creates the prompts and runs frames for good; never returns.
+[[noreturn]] void runHolsterController();
+
+// One frame up to, not including, the wait that ends it.
+void runHolsterFrame(HolsterState& state, const HolsterPrompts& prompts);
+
+}  // namespace offhand

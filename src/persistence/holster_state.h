@@ -1,0 +1,29 @@
+// The holster's persisted values and their text form in the state file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+
+namespace offhand {
+
+struct HolsterState {
+    std::uint32_t holsterComponent = 0;  // outfit component hash; 0 while none is recorded
+    bool offHandWorn = false;
+    bool previousWorn = false;
+
+    friend bool operator==(const HolsterState&, const HolsterState&) = default;
+};
+
+// The written form: "<component> <worn> <previous>", 5 to 14 bytes, no line break.
+struct StateText {
+    char bytes[14];
+    std::size_t size;
+};
+StateText formatHolsterState(std::uint32_t component, bool worn, bool previous);
+
+// Reads the three fields from a freshly opened stream; false when any of them cannot be read.
+// Only a complete read changes `state`.
+bool parseHolsterState(std::istream& in, HolsterState& state);
+
+}  // namespace offhand

@@ -1,0 +1,28 @@
+// Loading and saving the holster state file, "Tandrel/donotedit.dat" below the game's
+// working directory. Neither operation reports, logs or throws.
+#pragma once
+
+#include <cstdint>
+
+#include "persistence/holster_state.h"
+
+namespace offhand {
+
+inline constexpr const char* holsterStatePath = "Tandrel/donotedit.dat";
+// A save writes here first and replaces the state file only with a complete text; the load
+// never looks at it, so one left behind by a crash is harmless.
+inline constexpr const char* holsterStateTempPath = "Tandrel/donotedit.dat.new";
+
+enum class StateFileRead { notOpened, read, unreadable };
+
+// Fills `state` only when all three fields are read; otherwise leaves it as it is.
+StateFileRead readHolsterState(HolsterState& state) noexcept;
+
+// As readHolsterState, but a file that opens and cannot be read gives 0, true, true.
+void loadHolsterState(HolsterState& state) noexcept;
+
+// Replaces the file's content with the three values. A missing folder, or a state file that
+// cannot be opened for writing, leaves everything as it was; so does a save that fails part way.
+void saveHolsterState(std::uint32_t component, bool worn, bool previous) noexcept;
+
+}  // namespace offhand

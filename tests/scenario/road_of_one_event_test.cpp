@@ -1,0 +1,85 @@
+// The player walks up to the horse wearing the off-hand holster, holds sprint until it is off,
+// then holds sprint again until it is back: every frame's natives and the file after it.
+#include <gmock/gmock.h>
+
+#include "scenario/holster_frames.h"
+#include "scenario/scenario_fixture.h"
+#include "support/trace_view.h"
+
+namespace {
+
+using namespace testing_support;
+using testing::ElementsAreArray;
+
+using RoadOfOneEvent = ScenarioTest;
+
+TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
+    const std::string holster = "0xA5A5989B";
+    writeStateFile("2779093147 1 1");
+    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    world().unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
+    load();
+
+    // Far from the horse: nothing is offered and nothing is written.
+    EXPECT_EQ(frames(), "2779093147 1 1");
+    EXPECT_THAT(lastFrameText(),
+                ElementsAreArray(join({promptCreation(), sample("20"), scanOfConstantMember(),
+                                       withdraw("1001"), withdraw("1002"), completed("1001"),
+                                       completed("1002")})));
+
+    // Within reach: "Remove Off-Hand" is offered; the player holds sprint for three frames.
+    walkTo(12.5f);
+    world().holdSprint(true);
+    EXPECT_EQ(frames(3), "2779093147 1 1");
+    EXPECT_THAT(lastFrameText(),
+                ElementsAreArray(join({sample("12.5"), scanOfConstantMember(), offer("1001"),
+                                       withdraw("1002"), completed("1001"), completed("1002")})));
+    EXPECT_TRUE(world().findPrompt("Remove Off-Hand")->shown());
+
+    // The hold completes: the holster comes off and the category is stripped in the same frame.
+    EXPECT_EQ(frames(), "2779093147 0 1");
+    EXPECT_THAT(lastFrameText(),
+                ElementsAreArray(join({sample("12.5"), scanOfConstantMember(), offer("1001"),
+                                       withdraw("1002"), completed("1001"), removeAction(holster),
+                                       completed("1002"), keepRemoved(true)})));
+    EXPECT_FALSE(world().wearsComponent(0xA5A5989B));
+    EXPECT_FALSE(world().unlocked("SP_WEAPON_DUALWIELD"));
+    world().holdSprint(false);
+
+    // The next frame synchronises the file; "Retrieve Off-Hand" is offered from now on.
+    EXPECT_EQ(frames(), "2779093147 0 0");
+    EXPECT_THAT(lastFrameText(),
+                ElementsAreArray(join({sample("12.5"), withdraw("1001"), offer("1002"),
+                                       completed("1001"), completed("1002"), keepRemoved(false)})));
+    EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown());
+    EXPECT_FALSE(world().findPrompt("Remove Off-Hand")->shown());
+
+    // The game puts the holster back on by itself: it is taken off again in that frame.
+    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    EXPECT_EQ(frames(), "2779093147 0 0");
+    EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
+    EXPECT_FALSE(world().findPrompt("Retrieve Off-Hand")->shown());
+
+    // Hold sprint again until "Retrieve Off-Hand" completes.
+    world().holdSprint(true);
+    EXPECT_EQ(frames(3), "2779093147 0 0");
+    EXPECT_EQ(frames(), "2779093147 1 0");
+    EXPECT_THAT(lastFrameText(),
+                ElementsAreArray(join({sample("12.5"), withdraw("1001"), offer("1002"),
+                                       completed("1001"), completed("1002"),
+                                       retrieveAction(holster)})));
+    EXPECT_TRUE(world().wearsComponent(0xA5A5989B));
+    EXPECT_TRUE(world().unlocked("SP_WEAPON_DUALWIELD"));
+    world().holdSprint(false);
+
+    EXPECT_EQ(frames(), "2779093147 1 1");
+    EXPECT_TRUE(world().findPrompt("Remove Off-Hand")->shown());
+
+    // Walking away withdraws both prompts; nothing more is written.
+    walkTo(30.0f);
+    EXPECT_EQ(frames(5), "2779093147 1 1");
+    EXPECT_FALSE(world().findPrompt("Remove Off-Hand")->shown());
+    EXPECT_FALSE(world().findPrompt("Retrieve Off-Hand")->shown());
+}
+
+}  // namespace

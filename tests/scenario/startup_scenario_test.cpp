@@ -1,0 +1,62 @@
+// How the plug-in starts from each kind of state file.
+#include <gmock/gmock.h>
+
+#include "scenario/holster_frames.h"
+#include "scenario/scenario_fixture.h"
+#include "support/trace_view.h"
+
+namespace {
+
+using namespace testing_support;
+using testing::ElementsAreArray;
+
+using StartUp = ScenarioTest;
+
+// No file: the removed state, kept from the first frame on; what is worn is still recorded
+// first, and that is what a retrieve puts back.
+TEST_F(StartUp, WithoutAStateFileStartsRemoved) {
+    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    load();
+    EXPECT_EQ(frames(), std::nullopt) << "false equals false: nothing is written";
+    EXPECT_THAT(lastFrameText(),
+                ElementsAreArray(join({promptCreation(), sample("20"), scanOfConstantMember(),
+                                       withdraw("1001"), withdraw("1002"), completed("1001"),
+                                       completed("1002"), keepRemoved(true)})));
+    EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
+
+    walkTo(11.0f);
+    world().holdSprint(true);
+    EXPECT_EQ(frames(4), "2779093147 1 0");
+    EXPECT_TRUE(world().wearsComponent(0xA5A5989B));
+    EXPECT_EQ(frames(), "2779093147 1 1");
+}
+
+TEST_F(StartUp, WithoutTheFolderNothingIsEverWritten) {
+    std::filesystem::remove("Tandrel");
+    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    load();
+    walkTo(11.0f);
+    world().holdSprint(true);
+    frames(5);
+    EXPECT_TRUE(world().wearsComponent(0xA5A5989B)) << "retrieved from memory";
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// Unreadable: the worn state with no component until the scan sees a member.
+TEST_F(StartUp, WithAnUnreadableStateFileStartsWornWithoutAComponent) {
+    writeStateFile("garbage");
+    load();
+    walkTo(11.0f);
+    EXPECT_EQ(frames(2), "garbage") << "true equals true: nothing is written";
+    EXPECT_FALSE(world().findPrompt("Remove Off-Hand")->shown()) << "nothing worn to remove";
+    EXPECT_FALSE(world().findPrompt("Retrieve Off-Hand")->shown()) << "worn: nothing to retrieve";
+    EXPECT_EQ(countCalls("stripCategory"), 0);
+
+    world().wear("provision_reinforced_offhand_cougar");
+    world().holdSprint(true);
+    frames(4);
+    const std::string cougar = std::to_string(sim::gameHash("provision_reinforced_offhand_cougar"));
+    EXPECT_EQ(readStateFile(), cougar + " 0 1");
+}
+
+}  // namespace

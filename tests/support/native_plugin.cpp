@@ -1,0 +1,15 @@
+// The plug-in linked into the test program: Windows' part is played by calling DllMain.
+#include "host/plugin_entry.h"
+#include "support/plugin.h"
+
+namespace testing_support {
+
+HINSTANCE loadPlugin() {
+    const auto module = reinterpret_cast<HINSTANCE>(0x00007FF640000000);
+    DllMain(module, 1, nullptr);
+    return module;
+}
+
+void unloadPlugin(HINSTANCE module) { DllMain(module, 0, nullptr); }
+
+}  // namespace testing_support

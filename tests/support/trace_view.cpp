@@ -1,0 +1,50 @@
+// Reading the game double's trace in tests.
+#include "support/trace_view.h"
+
+#include <stdexcept>
+
+#include "sim/call_format.h"
+#include "sim/game_double.h"
+#include "sim/native_catalogue.h"
+
+namespace testing_support {
+
+std::uint64_t nativeHash(std::string_view name) {
+    const sim::NativeInfo* native = sim::findNative(name);
+    if (native == nullptr) {
+        throw std::invalid_argument("no native named " + std::string(name));
+    }
+    return native->hash;
+}
+
+std::vector<std::string> traceText() {
+    std::vector<std::string> lines;
+    for (const sim::HostCall& call : sim::gameDouble().trace) {
+        lines.push_back(sim::formatCall(call));
+    }
+    return lines;
+}
+
+std::vector<std::vector<std::string>> framesText() {
+    std::vector<std::vector<std::string>> frames(1);
+    for (const sim::HostCall& call : sim::gameDouble().trace) {
+        if (call.type == sim::HostCall::Type::scriptWait) {
+            frames.emplace_back();
+        } else if (call.type == sim::HostCall::Type::native) {
+            frames.back().push_back(sim::formatCall(call));
+        }
+    }
+    frames.pop_back();  // calls after the last wait belong to no finished frame
+    return frames;
+}
+
+std::vector<std::string> lastFrameText(std::size_t back) {
+    const auto frames = framesText();
+    return back <= frames.size() ? frames[frames.size() - back] : std::vector<std::string>{};
+}
+
+int countCalls(std::string_view nativeName) {
+    return static_cast<int>(sim::nativeCalls(nativeHash(nativeName)).size());
+}
+
+}  // namespace testing_support

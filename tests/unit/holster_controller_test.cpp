@@ -1,0 +1,228 @@
+// One frame of the controller at a time: the offer rules, the component scan, completion,
+// and the synchronisation of the state file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "holster/holster_controller.h"
+#include "sim/game_double.h"
+#include "sim/native_catalogue.h"
+#include "support/trace_view.h"
+#include "support/work_folder.h"
+
+namespace {
+
+using namespace offhand;
+using testing_support::countCalls;
+using testing_support::nativeHash;
+using testing_support::readStateFile;
+using testing_support::WorkFolder;
+
+constexpr std::uint32_t holster = 0xA5A5989B;
+
+class HolsterControllerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        sim::resetGameDouble();
+        prompts = createHolsterPrompts();
+        sim::gameDouble().trace.clear();
+    }
+    void TearDown() override { sim::resetGameDouble(); }
+    sim::GameWorld& world() { return sim::gameDouble().world; }
+
+    void forceDistance(float distance) {
+        const std::uint64_t hash = nativeHash("distanceBetweenCoords");
+        world().forceResult = [=](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
+            if (call.hash != hash) {
+                return std::nullopt;
+            }
+            return sim::ResultSlots{std::bit_cast<std::uint32_t>(distance), 0, 0};
+        };
+    }
+
+    // The calls of one prompt operation on the given prompt id in the trace.
+    int callsFor(std::string_view native, HoldPrompt prompt, std::uint64_t second) {
+        int count = 0;
+        for (const sim::HostCall* call : sim::nativeCalls(nativeHash(native))) {
+            count += call->args.at(0) == argSlot(prompt) && call->args.at(1) == second;
+        }
+        return count;
+    }
+    bool offered(HoldPrompt prompt) {
+        const int groups = callsFor("promptSetGroup", prompt, static_cast<std::uint32_t>(world().horseGroup));
+        const int shows = callsFor("promptSetVisible", prompt, 1);
+        const int hides = callsFor("promptSetVisible", prompt, 0);
+        EXPECT_EQ(shows + hides, 1) << "exactly one of offer and withdraw per prompt and frame";
+        EXPECT_EQ(groups, shows);
+        return shows == 1;
+    }
+
+    WorkFolder folder;
+    HolsterPrompts prompts;
+};
+
+TEST_F(HolsterControllerTest, OffersThePromptThatTheStateAndTheOutfitCallFor) {
+    const float justAbove = std::nextafter(3.0f, 4.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        bool worn;
+        bool wearing;
+        float distance;
+        bool remove;
+        bool retrieve;
+    };
+    const Case cases[] = {
+        {true, true, 2.9f, true, false},      {true, true, 3.0f, true, false},
+        {true, true, justAbove, false, false}, {true, true, nan, true, false},
+        {true, false, 2.9f, false, false},    {true, false, nan, false, false},
+        {false, true, 2.9f, false, false},    {false, true, 3.0f, false, false},
+        {false, false, 2.9f, false, true},    {false, false, 3.0f, false, true},
+        {false, false, justAbove, false, false}, {false, false, nan, false, true},
+    };
+    for (const Case& c : cases) {
+        sim::gameDouble().trace.clear();
+        world().outfit.clear();
+        if (c.wearing) {
+            world().wear(holster, sim::leftHolsterCategory());
+        }
+        forceDistance(c.distance);
+        HolsterState state{holster, c.worn, c.worn};
+        runHolsterFrame(state, prompts);
+        const std::string what = "worn " + std::to_string(c.worn) + " wearing " +
+                                 std::to_string(c.wearing) + " distance " +
+                                 std::to_string(c.distance);
+        EXPECT_EQ(offered(prompts.removePrompt), c.remove) << what;
+        EXPECT_EQ(offered(prompts.retrievePrompt), c.retrieve) << what;
+        EXPECT_EQ(world().findPrompt("Remove Off-Hand")->shown(), c.remove) << what;
+        EXPECT_EQ(world().findPrompt("Retrieve Off-Hand")->shown(), c.retrieve) << what;
+        EXPECT_EQ(countCalls("promptHoldCompleted"), 2) << what;
+    }
+}
+
+TEST_F(HolsterControllerTest, ScanRecordsTheMemberAtTheHighestIndex) {
+    const std::uint32_t category = sim::leftHolsterCategory();
+    const std::uint32_t named = sim::gameHash("clothing_sp_offhand_004");
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> outfit;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"members at 2 and 5", {1, 2, holster, 4, 5, named, 7}, named},
+        {"only a constant member", {1, 0x7AA0C153, 3}, 0x7AA0C153},
+        {"between two members, no member", {0x359EFAD2}, 555},
+        {"no member at all", {1, 2, 3}, 555},
+    };
+    for (const Case& c : cases) {
+        world().outfit.clear();
+        for (std::uint32_t component : c.outfit) {
+            world().outfit.push_back({component, category});
+        }
+        HolsterState state{555, true, true};
+        runHolsterFrame(state, prompts);
+        EXPECT_EQ(state.holsterComponent, c.expected) << c.what;
+    }
+}
+
+TEST_F(HolsterControllerTest, ScanHashesTheNamesUpToTheFirstMatch) {
+    world().outfit = {{sim::gameHash("clothing_sp_offhand_000"), sim::leftHolsterCategory()},
+                      {0x359EFAD2, sim::leftHolsterCategory()}};
+    HolsterState state{0, true, true};
+    runHolsterFrame(state, prompts);
+    // One name for the first component, all twelve for the second, and "holsters_left" once.
+    EXPECT_EQ(countCalls("hashOfName"), 1 + 1 + 12);
+    const auto calls = sim::nativeCalls(nativeHash("componentAtIndex"));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0]->args.at(1), 0u);
+    EXPECT_EQ(calls[1]->args.at(1), 1u);
+    EXPECT_EQ(calls[0]->args.at(3), calls[0]->args.at(4)) << "one scratch slot, twice";
+}
+
+TEST_F(HolsterControllerTest, ScanAsksForNoComponentWhenTheCountIsNotPositive) {
+    world().wear(holster, sim::leftHolsterCategory());
+    for (std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+        sim::gameDouble().trace.clear();
+        const std::uint64_t countHash = nativeHash("componentCount");
+        world().forceResult = [=](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
+            if (call.hash != countHash) {
+                return std::nullopt;
+            }
+            return sim::ResultSlots{static_cast<std::uint32_t>(count), 0, 0};
+        };
+        HolsterState state{555, true, true};
+        runHolsterFrame(state, prompts);
+        EXPECT_EQ(countCalls("componentCount"), 1) << count;
+        EXPECT_EQ(countCalls("componentAtIndex"), 0) << count;
+        EXPECT_EQ(state.holsterComponent, 555u) << count;
+    }
+}
+
+TEST_F(HolsterControllerTest, NoScanWhileNothingOfTheCategoryIsWorn) {
+    world().outfit = {{holster, 0x12345678}};
+    HolsterState state{0, true, true};
+    runHolsterFrame(state, prompts);
+    EXPECT_EQ(countCalls("componentCount"), 0);
+    EXPECT_EQ(state.holsterComponent, 0u);
+}
+
+TEST_F(HolsterControllerTest, BothCompletionsInOneFrameEndWorn) {
+    world().wear(holster, sim::leftHolsterCategory());
+    world().playerPosition = world().horsePosition;
+    const std::uint64_t completed = nativeHash("promptHoldCompleted");
+    world().forceResult = [=](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
+        return call.hash == completed ? std::optional<sim::ResultSlots>({1, 0, 0}) : std::nullopt;
+    };
+    HolsterState state{holster, true, true};
+    runHolsterFrame(state, prompts);
+    EXPECT_EQ(state, (HolsterState{holster, true, true}));
+    EXPECT_EQ(readStateFile(), "2779093147 1 1");
+    EXPECT_EQ(countCalls("removeOutfitItem"), 1);
+    EXPECT_EQ(countCalls("applyOutfitItem"), 1);
+    EXPECT_EQ(countCalls("stripCategory"), 0) << "the frame ends worn: nothing is kept off";
+
+    // The order within the frame: remove, then retrieve.
+    const auto trace = testing_support::traceText();
+    const auto removeAt = std::ranges::find(trace, "removeOutfitItem(257, 0xA5A5989B, 0, 0)");
+    const auto applyAt = std::ranges::find(trace, "applyOutfitItem(257, 0xA5A5989B, 0, 0, 0)");
+    EXPECT_LT(removeAt - trace.begin(), applyAt - trace.begin());
+
+    sim::gameDouble().trace.clear();
+    std::filesystem::remove(testing_support::statePath);
+    world().forceResult = nullptr;
+    runHolsterFrame(state, prompts);
+    EXPECT_FALSE(readStateFile().has_value()) << "the next frame writes nothing";
+}
+
+TEST_F(HolsterControllerTest, ACompletionWhileWithdrawnStillRemoves) {
+    world().wear(holster, sim::leftHolsterCategory());
+    world().playerPosition = {50.0f, 0.0f, 0.0f};
+    const std::uint64_t completed = nativeHash("promptHoldCompleted");
+    const std::uint64_t removeId = argSlot(prompts.removePrompt);
+    world().forceResult = [=](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
+        if (call.hash == completed && call.args.at(0) == removeId) {
+            return sim::ResultSlots{1, 0, 0};
+        }
+        return std::nullopt;
+    };
+    HolsterState state{holster, true, true};
+    runHolsterFrame(state, prompts);
+    EXPECT_FALSE(offered(prompts.removePrompt));
+    EXPECT_EQ(state, (HolsterState{holster, false, true}));
+    EXPECT_EQ(countCalls("stripCategory"), 1) << "the removal's frame already keeps it off";
+    EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
+}
+
+TEST_F(HolsterControllerTest, WritesTheFileWhenTheWornFlagChangedSinceTheLastFrame) {
+    HolsterState state{holster, false, true};
+    runHolsterFrame(state, prompts);
+    EXPECT_EQ(state.previousWorn, false);
+    EXPECT_EQ(readStateFile(), "2779093147 0 0");
+
+    std::filesystem::remove(testing_support::statePath);
+    runHolsterFrame(state, prompts);
+    EXPECT_FALSE(readStateFile().has_value()) << "equal flags write nothing";
+}
+
+}  // namespace

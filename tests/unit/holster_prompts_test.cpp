@@ -1,0 +1,89 @@
+// The prompt operations: exact native sequences, and what the game then shows.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "holster/holster_prompts.h"
+#include "sim/game_double.h"
+#include "support/trace_view.h"
+
+namespace {
+
+using namespace offhand;
+using testing::ElementsAre;
+using testing_support::traceText;
+
+class HolsterPromptsTest : public testing::Test {
+protected:
+    void SetUp() override { sim::resetGameDouble(); }
+    void TearDown() override { sim::resetGameDouble(); }
+    sim::GameWorld& world() { return sim::gameDouble().world; }
+};
+
+TEST_F(HolsterPromptsTest, CreatesBothPromptsInTwentyCallsDisabledAndHidden) {
+    world().nextPromptId = -5;  // ids pass through unchanged, negative ones too
+    const HolsterPrompts prompts = createHolsterPrompts();
+
+    EXPECT_EQ(prompts.removePrompt, HoldPrompt{-5});
+    EXPECT_EQ(prompts.retrievePrompt, HoldPrompt{-4});
+    EXPECT_THAT(traceText(),
+                ElementsAre("promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
+                            "promptSetControlAction(-5, INPUT_SPRINT)",
+                            "createVarString(10, \"LITERAL_STRING\", \"Remove Off-Hand\")",
+                            "promptSetText(-5, 0x7FF600000000)", "promptSetStandardMode(-5, 1)",
+                            "promptRegisterEnd(-5)", "promptSetEnabled(-5, false)",
+                            "promptSetVisible(-5, false)",  //
+                            "promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
+                            "promptSetControlAction(-4, INPUT_SPRINT)",
+                            "createVarString(10, \"LITERAL_STRING\", \"Retrieve Off-Hand\")",
+                            "promptSetText(-4, 0x7FF600000001)", "promptSetStandardMode(-4, 1)",
+                            "promptRegisterEnd(-4)", "promptSetEnabled(-4, false)",
+                            "promptSetVisible(-4, false)",  //
+                            "promptSetPriority(-5, 3)", "promptSetPriority(-4, 3)"));
+
+    for (const char* text : {"Remove Off-Hand", "Retrieve Off-Hand"}) {
+        const sim::GamePrompt* prompt = world().findPrompt(text);
+        ASSERT_NE(prompt, nullptr) << text;
+        EXPECT_TRUE(prompt->registered);
+        EXPECT_FALSE(prompt->shown()) << text;
+        EXPECT_EQ(prompt->control, sim::sprintControl());
+        EXPECT_EQ(prompt->mode, 1);
+        EXPECT_EQ(prompt->priority, 3);
+        EXPECT_EQ(prompt->group, 0) << "no group before the first offer";
+    }
+}
+
+TEST_F(HolsterPromptsTest, OffersIntoTheGivenGroupEveryTimeAndWithdrawsWithoutAGroupCall) {
+    const HoldPrompt prompt = createHoldPrompt("Remove Off-Hand");
+    sim::gameDouble().trace.clear();
+
+    offerPrompt(prompt, PromptGroup{40});
+    offerPrompt(prompt, PromptGroup{40});
+    EXPECT_TRUE(world().findPrompt("Remove Off-Hand")->shown());
+    withdrawPrompt(prompt);
+    EXPECT_FALSE(world().findPrompt("Remove Off-Hand")->shown());
+    EXPECT_EQ(world().findPrompt("Remove Off-Hand")->group, 40) << "stays in its last group";
+    offerPrompt(prompt, PromptGroup{-41});
+
+    EXPECT_THAT(traceText(),
+                ElementsAre("promptSetGroup(1001, 40, 0)", "promptSetEnabled(1001, true)",
+                            "promptSetVisible(1001, true)", "promptSetGroup(1001, 40, 0)",
+                            "promptSetEnabled(1001, true)", "promptSetVisible(1001, true)",
+                            "promptSetEnabled(1001, false)", "promptSetVisible(1001, false)",
+                            "promptSetGroup(1001, -41, 0)", "promptSetEnabled(1001, true)",
+                            "promptSetVisible(1001, true)"));
+    EXPECT_EQ(world().findPrompt("Remove Off-Hand")->group, -41);
+}
+
+TEST_F(HolsterPromptsTest, AsksForCompletionWhateverThePromptsCondition) {
+    const HoldPrompt prompt = createHoldPrompt("Remove Off-Hand");
+    sim::gameDouble().trace.clear();
+    EXPECT_FALSE(promptCompleted(prompt));
+
+    world().prompts.at(0).completed = true;  // hidden, yet the game reports a completed hold
+    EXPECT_TRUE(promptCompleted(prompt));
+    EXPECT_FALSE(world().prompts.at(0).shown());
+    EXPECT_THAT(traceText(), ElementsAre("promptHoldCompleted(1001, 0)",
+                                         "promptHoldCompleted(1001, 0)"));
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The state file on a real file system: the field rules of the load, the exact bytes of a save,
+// and a save that cannot complete leaving the old state in place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "persistence/holster_state_file.h"
+#include "support/work_folder.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using offhand::HolsterState;
+using offhand::loadHolsterState;
+using offhand::saveHolsterState;
+using testing_support::readStateFile;
+using testing_support::WorkFolder;
+using testing_support::writeStateFile;
+namespace fs = std::filesystem;
+
+const HolsterState unreadable{0, true, true};
+
+struct LoadCase {
+    const char* content;
+    HolsterState expected;
+};
+
+TEST(HolsterStateLoad, ReadsEachContentByTheFieldRules) {
+    const LoadCase cases[] = {
+        {"", unreadable},
+        {"   \n\t ", unreadable},
+        {"0 0 0", {0, false, false}},
+        {"2779093147 1 1", {2779093147, true, true}},
+        {"4294967295 1 0", {4294967295, true, false}},
+        {"4294967296 1 1", unreadable},
+        {"-4294967296 1 1", unreadable},
+        {"99999999999999999999 1 1", unreadable},
+        {"-1 1 1", {4294967295, true, true}},
+        {"-0 0 1", {0, false, true}},
+        {"-4294967295 0 0", {1, false, false}},
+        {"123 1", unreadable},
+        {"123", unreadable},
+        {"123 1 1\nanything at all", {123, true, true}},
+        {"123 1 1x", {123, true, true}},
+        {"123 1 1 7 7", {123, true, true}},
+        {"123\n1\n0\n", {123, true, false}},
+        {"123\r\n1\r\n0\r\n", {123, true, false}},
+        {"\t 123  1\v\f0", {123, true, false}},
+        {"+123 +1 -0", {123, true, false}},
+        {"00123 01 00", {123, true, false}},
+        {"5+1-0", {5, true, false}},
+        {"123 2 0", unreadable},
+        {"123 10 0", unreadable},
+        {"123 -1 0", unreadable},
+        {"123 1 99999999999", unreadable},
+        {"123 true false", unreadable},
+        {"123.5 1 1", unreadable},
+        {"0x1A 1 1", unreadable},
+        {"abc", unreadable},
+        {"+ 1 1 1", unreadable},
+        {"- 1 1", unreadable},
+        {"\xEF\xBB\xBF" "123 1 1", unreadable},
+    };
+    for (const LoadCase& c : cases) {
+        WorkFolder folder;
+        writeStateFile(c.content);
+        HolsterState state{77, false, true};
+        loadHolsterState(state);
+        EXPECT_EQ(state, c.expected) << "content \"" << c.content << '"';
+    }
+}
+
+TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
+    const HolsterState before{42, false, true};
+    {
+        WorkFolder folder(false);  // no "Tandrel"
+        HolsterState state = before;
+        loadHolsterState(state);
+        EXPECT_EQ(state, before);
+    }
+    {
+        WorkFolder folder;  // "Tandrel" without the file
+        HolsterState state = before;
+        loadHolsterState(state);
+        EXPECT_EQ(state, before);
+    }
+}
+
+TEST(HolsterStateLoad, NeverReadsALeftOverTemporaryFile) {
+    WorkFolder folder;
+    std::ofstream(offhand::holsterStateTempPath) << "5 1 1";
+    HolsterState state{42, false, false};
+    loadHolsterState(state);
+    EXPECT_EQ(state, (HolsterState{42, false, false}));
+
+    writeStateFile("9 0 0");
+    loadHolsterState(state);
+    EXPECT_EQ(state, (HolsterState{9, false, false}));
+}
+
+TEST(HolsterStateSave, RoundTripsEveryComponentAndFlagPair) {
+    WorkFolder folder;
+    for (std::uint32_t component : {0u, 1u, 2147483647u, 2147483648u, 4294967295u}) {
+        for (bool worn : {false, true}) {
+            for (bool previous : {false, true}) {
+                saveHolsterState(component, worn, previous);
+                HolsterState state{12345, !worn, !previous};
+                loadHolsterState(state);
+                EXPECT_EQ(state, (HolsterState{component, worn, previous}))
+                    << component << ' ' << worn << ' ' << previous;
+            }
+        }
+    }
+}
+
+TEST(HolsterStateSave, WritesExactlyTheThreeFieldsWithoutALineBreak) {
+    const std::pair<HolsterState, const char*> cases[] = {
+        {{0, false, false}, "0 0 0"},
+        {{2779093147, true, true}, "2779093147 1 1"},
+        {{2779093147, false, true}, "2779093147 0 1"},
+        {{4294967295, true, false}, "4294967295 1 0"},
+        {{10, false, false}, "10 0 0"},
+    };
+    WorkFolder folder;
+    for (const auto& [state, bytes] : cases) {
+        saveHolsterState(state.holsterComponent, state.offHandWorn, state.previousWorn);
+        EXPECT_EQ(readStateFile(), bytes);
+    }
+    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
+}
+
+TEST(HolsterStateSave, ReplacesALongerOldContentCompletely) {
+    WorkFolder folder;
+    writeStateFile("4294967295 1 1\nnotes a player left here");
+    saveHolsterState(0, false, false);
+    EXPECT_EQ(readStateFile(), "0 0 0");
+    EXPECT_EQ(fs::file_size(testing_support::statePath), 5u);
+}
+
+TEST(HolsterStateSave, CreatesNothingWithoutTheFolder) {
+    WorkFolder folder(false);
+    saveHolsterState(2779093147, true, true);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+    HolsterState state{1, false, false};
+    loadHolsterState(state);
+    EXPECT_EQ(state, (HolsterState{1, false, false}));
+}
+
+TEST(HolsterStateSave, LeavesAFolderInThePlaceOfTheFileAlone) {
+    WorkFolder folder;
+    fs::create_directory(testing_support::statePath);
+    saveHolsterState(2779093147, true, true);
+    EXPECT_TRUE(fs::is_directory(testing_support::statePath));
+    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
+}
+
+TEST(HolsterStateSave, OverwritesALeftOverTemporaryFile) {
+    WorkFolder folder;
+    std::ofstream(offhand::holsterStateTempPath) << "garbage left by a crash, longer than a state";
+    saveHolsterState(7, true, false);
+    EXPECT_EQ(readStateFile(), "7 1 0");
+    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
+}
+
+#if !defined(_WIN32)
+
+// A full disk: the temporary file leads to /dev/full, where every write fails.
+TEST(HolsterStateSave, KeepsTheOldStateWhenTheWriteFails) {
+    WorkFolder folder;
+    writeStateFile("2779093147 1 1");
+    fs::create_symlink("/dev/full", offhand::holsterStateTempPath);
+    saveHolsterState(5, false, true);
+    EXPECT_EQ(readStateFile(), "2779093147 1 1");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(offhand::holsterStateTempPath)))
+        << "the failed temporary file is removed";
+    ASSERT_TRUE(fs::exists("/dev/full")) << "only the link went, not the device";
+}
+
+// Root writes through any permission bits, so the save runs in a child that has dropped to an
+// unprivileged user: a rename in a writable folder would replace the read-only file.
+TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
+    WorkFolder folder;
+    writeStateFile("2779093147 1 1");
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::permissions("Tandrel", fs::perms::all);
+    fs::permissions(testing_support::statePath,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(3);
+        }
+        std::ofstream probe(testing_support::statePath, std::ios::app);
+        if (probe.is_open()) {
+            _exit(4);  // the file could be written after all: the case would prove nothing
+        }
+        saveHolsterState(5, false, false);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "3: could not drop privileges, 4: file was writable";
+    EXPECT_EQ(readStateFile(), "2779093147 1 1");
+    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
+}
+
+#endif
+
+}  // namespace
