@@ -32,3 +32,10 @@ target_include_directories(ScriptHookRDR2 PUBLIC ${CMAKE_SOURCE_DIR} src)
 target_compile_definitions(ScriptHookRDR2 PRIVATE SIM_BUILDING_DLL INTERFACE SIM_USING_DLL)
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
 target_link_options(ScriptHookRDR2 PRIVATE ${OFFHAND_STATIC_RUNTIME})
+
+# GNU ld writes an export directory even when nothing is exported; the plug-in carries none.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(TARGET OffHandHolster POST_BUILD
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/drop_empty_export_directory.py
+            $<TARGET_FILE:OffHandHolster>
+    VERBATIM)

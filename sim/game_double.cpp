@@ -50,7 +50,9 @@ int runFrames(int count) {
     return ran;
 }
 
-void restartScript() { dropScript(); }
+void restartScript() {
+    dropScript();
+}
 
 std::vector<const HostCall*> nativeCalls(std::uint64_t hash) {
     std::vector<const HostCall*> calls;
@@ -109,7 +111,9 @@ void nativeInit(UINT64 hash) {
     sim::pending.hash = hash;
 }
 
-void nativePush64(UINT64 value) { sim::pending.args.push_back(value); }
+void nativePush64(UINT64 value) {
+    sim::pending.args.push_back(value);
+}
 
 UINT64* nativeCall() {
     HostCall call = std::move(sim::pending);

@@ -21,7 +21,7 @@ struct RegisteredScript {
 struct GameDouble {
     GameWorld world;
     std::vector<HostCall> trace;
-    bool recording = true;  // off for long runs that only watch
+    bool recording = true;                          // off for long runs that only watch
     std::function<void(const HostCall&)> observer;  // sees every call, recorded or not
     std::vector<RegisteredScript> scripts;
     long long framesRun = 0;

@@ -17,10 +17,18 @@ constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
 constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
 constexpr std::uint64_t gameTextBase = 0x00007FF600000000;
 
-ResultSlots word(std::uint32_t value) { return {unusedBits | value, unusedSlot, unusedSlot}; }
-ResultSlots word(std::int32_t value) { return word(static_cast<std::uint32_t>(value)); }
-ResultSlots word(bool value) { return word(static_cast<std::uint32_t>(value ? 1 : 0)); }
-ResultSlots word(float value) { return word(std::bit_cast<std::uint32_t>(value)); }
+ResultSlots word(std::uint32_t value) {
+    return {unusedBits | value, unusedSlot, unusedSlot};
+}
+ResultSlots word(std::int32_t value) {
+    return word(static_cast<std::uint32_t>(value));
+}
+ResultSlots word(bool value) {
+    return word(static_cast<std::uint32_t>(value ? 1 : 0));
+}
+ResultSlots word(float value) {
+    return word(std::bit_cast<std::uint32_t>(value));
+}
 ResultSlots position(const Vec3& p) {
     return {unusedBits | std::bit_cast<std::uint32_t>(p.x),
             unusedBits | std::bit_cast<std::uint32_t>(p.y),
@@ -33,7 +41,9 @@ std::int32_t i32(const HostCall& call, std::size_t i) {
 std::uint32_t u32(const HostCall& call, std::size_t i) {
     return static_cast<std::uint32_t>(call.args.at(i));
 }
-float f32(const HostCall& call, std::size_t i) { return std::bit_cast<float>(u32(call, i)); }
+float f32(const HostCall& call, std::size_t i) {
+    return std::bit_cast<float>(u32(call, i));
+}
 
 constexpr std::string_view offHandNames[] = {
     "clothing_sp_offhand_000",
@@ -54,8 +64,12 @@ constexpr std::uint32_t offHandHashes[] = {0x359EFAD1, 0xA5A5989B, 0xA5A5989C, 0
 
 }  // namespace
 
-std::uint32_t leftHolsterCategory() { return gameHash("holsters_left"); }
-std::uint32_t sprintControl() { return gameHash("INPUT_SPRINT"); }
+std::uint32_t leftHolsterCategory() {
+    return gameHash("holsters_left");
+}
+std::uint32_t sprintControl() {
+    return gameHash("INPUT_SPRINT");
+}
 
 std::uint32_t categoryOfComponent(std::uint32_t component) {
     const bool named = std::ranges::any_of(
@@ -85,7 +99,9 @@ bool GameWorld::wearsComponent(std::uint32_t component) const {
                                [&](const OutfitItem& i) { return i.component == component; });
 }
 
-void GameWorld::holdSprint(bool held) { heldControl = held ? sprintControl() : 0; }
+void GameWorld::holdSprint(bool held) {
+    heldControl = held ? sprintControl() : 0;
+}
 
 const GamePrompt* GameWorld::findPrompt(std::string_view text) const {
     const auto it = std::ranges::find(prompts, text, &GamePrompt::text);

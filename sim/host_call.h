@@ -15,9 +15,9 @@ using ResultSlots = std::array<UINT64, 3>;
 struct HostCall {
     enum class Type { scriptRegister, scriptUnregister, scriptWait, native };
     Type type = Type::native;
-    HINSTANCE module = nullptr;    // registration calls
-    std::uint32_t waitTime = 0;    // scriptWait
-    std::uint64_t hash = 0;        // natives
+    HINSTANCE module = nullptr;  // registration calls
+    std::uint32_t waitTime = 0;  // scriptWait
+    std::uint64_t hash = 0;      // natives
     std::vector<std::uint64_t> args;
     std::vector<std::string> strings;  // the text behind each string argument, read at call time
 

@@ -23,8 +23,8 @@ constexpr std::array promptInt{K::prompt, K::integer};
 constexpr std::array prompt1{K::prompt};
 constexpr std::array promptGroupInt{K::prompt, K::group, K::integer};
 constexpr std::array promptBool{K::prompt, K::boolean};
-constexpr std::array playAnimArgs{K::entity,  K::string,  K::string,  K::real,    K::real,
-                                  K::integer, K::integer, K::real,    K::integer, K::integer,
+constexpr std::array playAnimArgs{K::entity,  K::string,  K::string, K::real,    K::real,
+                                  K::integer, K::integer, K::real,   K::integer, K::integer,
                                   K::integer, K::integer, K::integer};
 constexpr std::array entityHashInt2{K::entity, K::hash, K::integer, K::integer};
 constexpr std::array entityInt{K::entity, K::integer};
@@ -79,7 +79,9 @@ const NativeInfo* findNative(std::string_view name) {
     return it == natives.end() ? nullptr : &*it;
 }
 
-std::span<const NativeInfo> allNatives() { return natives; }
+std::span<const NativeInfo> allNatives() {
+    return natives;
+}
 
 std::uint32_t gameHash(std::string_view name) {
     std::uint32_t hash = 0;

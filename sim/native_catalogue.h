@@ -10,8 +10,20 @@
 
 namespace sim {
 
-enum class Kind { entity, hash, prompt, group, integer, boolean, real, string, buffer, text,
-                  position, none };
+enum class Kind {
+    entity,
+    hash,
+    prompt,
+    group,
+    integer,
+    boolean,
+    real,
+    string,
+    buffer,
+    text,
+    position,
+    none
+};
 
 struct NativeInfo {
     std::uint64_t hash;

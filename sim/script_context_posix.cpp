@@ -87,7 +87,9 @@ void startScript(void (*entry)()) {
     current = c;
 }
 
-bool scriptStarted() { return current != nullptr && !current->finished; }
+bool scriptStarted() {
+    return current != nullptr && !current->finished;
+}
 
 void resumeScript() {
     if (!scriptStarted() || current->inside) {
@@ -113,7 +115,9 @@ void yieldToHost() {
     afterSwitch(c, true, fakeStack);
 }
 
-bool insideScript() { return current != nullptr && current->inside; }
+bool insideScript() {
+    return current != nullptr && current->inside;
+}
 
 void dropScript() {
     delete current;

@@ -18,6 +18,14 @@ struct Context {
 
 Context* current = nullptr;
 
+// GCC 12 takes the segment read inside GetCurrentFiber for an out-of-bounds access.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+void* hostFiber() {
+    return IsThreadAFiber() ? GetCurrentFiber() : ConvertThreadToFiber(nullptr);
+}
+#pragma GCC diagnostic pop
+
 void WINAPI fiberMain(void*) {
     Context& c = *current;
     c.entry();
@@ -36,14 +44,16 @@ void startScript(void (*entry)()) {
     current = c;
 }
 
-bool scriptStarted() { return current != nullptr && !current->finished; }
+bool scriptStarted() {
+    return current != nullptr && !current->finished;
+}
 
 void resumeScript() {
     if (!scriptStarted() || current->inside) {
         return;
     }
     Context& c = *current;
-    c.host = IsThreadAFiber() ? GetCurrentFiber() : ConvertThreadToFiber(nullptr);
+    c.host = hostFiber();
     c.inside = true;
     SwitchToFiber(c.script);
 }
@@ -56,7 +66,9 @@ void yieldToHost() {
     SwitchToFiber(current->host);
 }
 
-bool insideScript() { return current != nullptr && current->inside; }
+bool insideScript() {
+    return current != nullptr && current->inside;
+}
 
 void dropScript() {
     if (current != nullptr && current->script != nullptr) {

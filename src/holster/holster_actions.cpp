@@ -12,7 +12,9 @@ std::string holsterAnimName;
 
 namespace {
 
-void setOffHandUnlock(bool on) { setUnlocked(hashOfName("SP_WEAPON_DUALWIELD"), on); }
+void setOffHandUnlock(bool on) {
+    setUnlocked(hashOfName("SP_WEAPON_DUALWIELD"), on);
+}
 
 void refreshAppearance(const FrameSample& sample) {
     if (!sample.refreshBlocked) {

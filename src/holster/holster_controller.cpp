@@ -14,7 +14,9 @@ namespace {
 constexpr float horseReach = 3.0f;
 
 // Not a number compares false and so counts as within reach.
-bool beyondReach(float distance) { return distance > horseReach; }
+bool beyondReach(float distance) {
+    return distance > horseReach;
+}
 
 void decidePrompt(HoldPrompt prompt, bool offered, PromptGroup group) {
     if (offered) {

@@ -37,6 +37,8 @@ void withdrawPrompt(HoldPrompt prompt) {
     promptSetVisible(prompt, false);
 }
 
-bool promptCompleted(HoldPrompt prompt) { return promptHoldCompleted(prompt, 0); }
+bool promptCompleted(HoldPrompt prompt) {
+    return promptHoldCompleted(prompt, 0);
+}
 
 }  // namespace offhand

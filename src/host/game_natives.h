@@ -16,7 +16,9 @@ using Float = Exactly<float>;
 inline Hash hashOfName(const char* name) {
     return Hash{resultUint32(invokeNative(0xFD340785ADF8CFB7, argSlot(name)))};
 }
-inline Entity playerPed() { return Entity{resultInt32(invokeNative(0x096275889B8E0EE0))}; }
+inline Entity playerPed() {
+    return Entity{resultInt32(invokeNative(0x096275889B8E0EE0))};
+}
 inline Entity playerHorse(Int player) {
     return Entity{resultInt32(invokeNative(0xB48050D326E9A2F3, argSlot(player)))};
 }
@@ -35,7 +37,9 @@ inline PromptGroup promptGroupOfEntity(Entity entity) {
 inline bool isWearingCategory(Entity ped, Hash category) {
     return resultBool(invokeNative(0xFB4891BD7578CDC1, argSlot(ped), argSlot(category)));
 }
-inline bool variationRefreshBlocked() { return resultBool(invokeNative(0xDB30BEC7A7A5CBD3)); }
+inline bool variationRefreshBlocked() {
+    return resultBool(invokeNative(0xDB30BEC7A7A5CBD3));
+}
 inline std::int32_t componentCount(Entity ped) {
     return resultInt32(invokeNative(0x90403E8107B60E81, argSlot(ped)));
 }
@@ -53,8 +57,8 @@ inline void promptSetControlAction(HoldPrompt prompt, Hash control) {
     invokeNative(0xB5352B7494A08258, argSlot(prompt), argSlot(control));
 }
 inline GameText createVarString(Int flags, const char* format, const char* text) {
-    return GameText{
-        resultUint64(invokeNative(0xFA925AC00EB830B9, argSlot(flags), argSlot(format), argSlot(text)))};
+    return GameText{resultUint64(
+        invokeNative(0xFA925AC00EB830B9, argSlot(flags), argSlot(format), argSlot(text)))};
 }
 inline void promptSetText(HoldPrompt prompt, GameText text) {
     invokeNative(0x5DD02A8318420DD7, argSlot(prompt), argSlot(text));
@@ -62,7 +66,9 @@ inline void promptSetText(HoldPrompt prompt, GameText text) {
 inline void promptSetStandardMode(HoldPrompt prompt, Int mode) {
     invokeNative(0xCC6656799977741B, argSlot(prompt), argSlot(mode));
 }
-inline void promptRegisterEnd(HoldPrompt prompt) { invokeNative(0xF7AA2696A22AD8B9, argSlot(prompt)); }
+inline void promptRegisterEnd(HoldPrompt prompt) {
+    invokeNative(0xF7AA2696A22AD8B9, argSlot(prompt));
+}
 inline void promptSetPriority(HoldPrompt prompt, Int priority) {
     invokeNative(0xCA24F528D0D16289, argSlot(prompt), argSlot(priority));
 }
@@ -114,6 +120,8 @@ inline void updatePedVariation(Entity ped, Int p2, Int p3, Int p4, Int p5, Int p
     invokeNative(0xCC8CA3E88256E58F, argSlot(ped), argSlot(p2), argSlot(p3), argSlot(p4),
                  argSlot(p5), argSlot(p6));
 }
-inline void finishOutfitChange(Entity ped) { invokeNative(0x744B9EF44779D9AB, argSlot(ped)); }
+inline void finishOutfitChange(Entity ped) {
+    invokeNative(0x744B9EF44779D9AB, argSlot(ped));
+}
 
 }  // namespace offhand

@@ -9,7 +9,9 @@ constexpr DWORD processDetach = 0;
 constexpr DWORD processAttach = 1;
 }  // namespace
 
-void offhand::scriptMain() { runHolsterController(); }
+void offhand::scriptMain() {
+    runHolsterController();
+}
 
 // Success for every reason, so the plug-in never makes its own load fail; the reserved
 // argument (unload or process end) changes nothing, since there is nothing to shut down.

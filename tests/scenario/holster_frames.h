@@ -111,9 +111,10 @@ inline Calls keepRemoved(bool wasWearing) {
     if (!wasWearing) {
         calls = {"hashOfName(\"SP_WEAPON_DUALWIELD\")", "setUnlocked(SP_WEAPON_DUALWIELD, false)"};
     }
-    calls.insert(calls.end(), {"hashOfName(\"holsters_left\")", "playerPed()",
-                               "stripCategory(257, holsters_left, 0, 0)",
-                               "updatePedVariation(257, 0, 1, 1, 1, 0)", "finishOutfitChange(257)"});
+    calls.insert(
+        calls.end(),
+        {"hashOfName(\"holsters_left\")", "playerPed()", "stripCategory(257, holsters_left, 0, 0)",
+         "updatePedVariation(257, 0, 1, 1, 1, 0)", "finishOutfitChange(257)"});
     return calls;
 }
 

@@ -23,9 +23,9 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     // Far from the horse: nothing is offered and nothing is written.
     EXPECT_EQ(frames(), "2779093147 1 1");
     EXPECT_THAT(lastFrameText(),
-                ElementsAreArray(join({promptCreation(), sample("20"), scanOfConstantMember(),
-                                       withdraw("1001"), withdraw("1002"), completed("1001"),
-                                       completed("1002")})));
+                ElementsAreArray(
+                    join({promptCreation(), sample("20"), scanOfConstantMember(), withdraw("1001"),
+                          withdraw("1002"), completed("1001"), completed("1002")})));
 
     // Within reach: "Remove Off-Hand" is offered; the player holds sprint for three frames.
     walkTo(12.5f);
@@ -64,10 +64,10 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     world().holdSprint(true);
     EXPECT_EQ(frames(3), "2779093147 0 0");
     EXPECT_EQ(frames(), "2779093147 1 0");
-    EXPECT_THAT(lastFrameText(),
-                ElementsAreArray(join({sample("12.5"), withdraw("1001"), offer("1002"),
-                                       completed("1001"), completed("1002"),
-                                       retrieveAction(holster)})));
+    EXPECT_THAT(
+        lastFrameText(),
+        ElementsAreArray(join({sample("12.5"), withdraw("1001"), offer("1002"), completed("1001"),
+                               completed("1002"), retrieveAction(holster)})));
     EXPECT_TRUE(world().wearsComponent(0xA5A5989B));
     EXPECT_TRUE(world().unlocked("SP_WEAPON_DUALWIELD"));
     world().holdSprint(false);

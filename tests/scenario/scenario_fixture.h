@@ -16,7 +16,7 @@
 namespace testing_support {
 
 class ScenarioTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sim::resetGameDouble();
         world().holdFramesToComplete = 3;
@@ -48,7 +48,7 @@ protected:
 
     WorkFolder folder;
 
-private:
+  private:
     HINSTANCE module_ = nullptr;
 };
 

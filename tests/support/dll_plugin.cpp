@@ -22,6 +22,8 @@ HINSTANCE loadPlugin() {
     return reinterpret_cast<HINSTANCE>(module);
 }
 
-void unloadPlugin(HINSTANCE module) { FreeLibrary(reinterpret_cast<HMODULE>(module)); }
+void unloadPlugin(HINSTANCE module) {
+    FreeLibrary(reinterpret_cast<HMODULE>(module));
+}
 
 }  // namespace testing_support

@@ -10,6 +10,8 @@ HINSTANCE loadPlugin() {
     return module;
 }
 
-void unloadPlugin(HINSTANCE module) { DllMain(module, 0, nullptr); }
+void unloadPlugin(HINSTANCE module) {
+    DllMain(module, 0, nullptr);
+}
 
 }  // namespace testing_support

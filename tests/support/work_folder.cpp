@@ -13,8 +13,8 @@ WorkFolder::WorkFolder(bool withStateFolder) : previous_(std::filesystem::curren
     const auto base = std::filesystem::temp_directory_path();
     std::random_device random;
     do {
-        path_ = base / ("offhand-test-" + std::to_string(random()) + "-" +
-                        std::to_string(counter++));
+        path_ =
+            base / ("offhand-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
     } while (!std::filesystem::create_directory(path_));
     if (withStateFolder) {
         std::filesystem::create_directory(path_ / "Tandrel");

@@ -10,7 +10,7 @@
 namespace testing_support {
 
 class WorkFolder {
-public:
+  public:
     // Creates an empty folder, with or without "Tandrel" in it, and makes it current.
     explicit WorkFolder(bool withStateFolder = true);
     ~WorkFolder();
@@ -19,7 +19,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };

@@ -27,7 +27,7 @@ constexpr const char* retrieveDictionary = "mech_inventory@equip@fallback@base@u
 constexpr std::uint32_t holster = 0xA5A5989B;
 
 class HolsterActionsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sim::resetGameDouble();
         world().animDictionaries = {removeDictionary, retrieveDictionary};
@@ -73,9 +73,9 @@ TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
 TEST_F(HolsterActionsTest, RemoveWithNoRecordedComponentStillEndsRemoved) {
     HolsterState state{0, true, false};
     removeOffHand(sample, state);
-    EXPECT_EQ(sim::formatCall(*sim::nativeCalls(testing_support::nativeHash("removeOutfitItem"))
-                                   .at(0)),
-              "removeOutfitItem(999, 0x0, 0, 0)");
+    EXPECT_EQ(
+        sim::formatCall(*sim::nativeCalls(testing_support::nativeHash("removeOutfitItem")).at(0)),
+        "removeOutfitItem(999, 0x0, 0, 0)");
     EXPECT_FALSE(state.offHandWorn);
     EXPECT_EQ(readStateFile(), "0 0 0");
 }
@@ -155,12 +155,12 @@ TEST_F(HolsterActionsTest, KeepRemovedStripsTheCategoryAndSwitchesDualWieldOffWh
 
     enforceRemoved(sample);
 
-    EXPECT_THAT(traceText(),
-                ElementsAre("hashOfName(\"SP_WEAPON_DUALWIELD\")",
-                            "setUnlocked(SP_WEAPON_DUALWIELD, false)",
-                            "hashOfName(\"holsters_left\")", "playerPed()",
-                            "stripCategory(257, holsters_left, 0, 0)",
-                            "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
+    EXPECT_THAT(
+        traceText(),
+        ElementsAre("hashOfName(\"SP_WEAPON_DUALWIELD\")",
+                    "setUnlocked(SP_WEAPON_DUALWIELD, false)", "hashOfName(\"holsters_left\")",
+                    "playerPed()", "stripCategory(257, holsters_left, 0, 0)",
+                    "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
     EXPECT_TRUE(world().wearsComponent(0x11111111));
     EXPECT_FALSE(readStateFile().has_value()) << "keep-removed writes no file";
@@ -168,10 +168,10 @@ TEST_F(HolsterActionsTest, KeepRemovedStripsTheCategoryAndSwitchesDualWieldOffWh
     sim::gameDouble().trace.clear();
     sample.wearingLeftHolster = true;
     enforceRemoved(sample);
-    EXPECT_THAT(traceText(), ElementsAre("hashOfName(\"holsters_left\")", "playerPed()",
-                                         "stripCategory(257, holsters_left, 0, 0)",
-                                         "updatePedVariation(999, 0, 1, 1, 1, 0)",
-                                         "finishOutfitChange(999)"));
+    EXPECT_THAT(traceText(),
+                ElementsAre("hashOfName(\"holsters_left\")", "playerPed()",
+                            "stripCategory(257, holsters_left, 0, 0)",
+                            "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using testing_support::WorkFolder;
 constexpr std::uint32_t holster = 0xA5A5989B;
 
 class HolsterControllerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sim::resetGameDouble();
         prompts = createHolsterPrompts();
@@ -51,7 +51,8 @@ protected:
         return count;
     }
     bool offered(HoldPrompt prompt) {
-        const int groups = callsFor("promptSetGroup", prompt, static_cast<std::uint32_t>(world().horseGroup));
+        const int groups =
+            callsFor("promptSetGroup", prompt, static_cast<std::uint32_t>(world().horseGroup));
         const int shows = callsFor("promptSetVisible", prompt, 1);
         const int hides = callsFor("promptSetVisible", prompt, 0);
         EXPECT_EQ(shows + hides, 1) << "exactly one of offer and withdraw per prompt and frame";
@@ -74,11 +75,11 @@ TEST_F(HolsterControllerTest, OffersThePromptThatTheStateAndTheOutfitCallFor) {
         bool retrieve;
     };
     const Case cases[] = {
-        {true, true, 2.9f, true, false},      {true, true, 3.0f, true, false},
-        {true, true, justAbove, false, false}, {true, true, nan, true, false},
-        {true, false, 2.9f, false, false},    {true, false, nan, false, false},
-        {false, true, 2.9f, false, false},    {false, true, 3.0f, false, false},
-        {false, false, 2.9f, false, true},    {false, false, 3.0f, false, true},
+        {true, true, 2.9f, true, false},         {true, true, 3.0f, true, false},
+        {true, true, justAbove, false, false},   {true, true, nan, true, false},
+        {true, false, 2.9f, false, false},       {true, false, nan, false, false},
+        {false, true, 2.9f, false, false},       {false, true, 3.0f, false, false},
+        {false, false, 2.9f, false, true},       {false, false, 3.0f, false, true},
         {false, false, justAbove, false, false}, {false, false, nan, false, true},
     };
     for (const Case& c : cases) {

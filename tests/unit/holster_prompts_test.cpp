@@ -13,7 +13,7 @@ using testing::ElementsAre;
 using testing_support::traceText;
 
 class HolsterPromptsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { sim::resetGameDouble(); }
     void TearDown() override { sim::resetGameDouble(); }
     sim::GameWorld& world() { return sim::gameDouble().world; }
@@ -82,8 +82,8 @@ TEST_F(HolsterPromptsTest, AsksForCompletionWhateverThePromptsCondition) {
     world().prompts.at(0).completed = true;  // hidden, yet the game reports a completed hold
     EXPECT_TRUE(promptCompleted(prompt));
     EXPECT_FALSE(world().prompts.at(0).shown());
-    EXPECT_THAT(traceText(), ElementsAre("promptHoldCompleted(1001, 0)",
-                                         "promptHoldCompleted(1001, 0)"));
+    EXPECT_THAT(traceText(),
+                ElementsAre("promptHoldCompleted(1001, 0)", "promptHoldCompleted(1001, 0)"));
 }
 
 }  // namespace

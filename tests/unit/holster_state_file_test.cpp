@@ -64,7 +64,9 @@ TEST(HolsterStateLoad, ReadsEachContentByTheFieldRules) {
         {"abc", unreadable},
         {"+ 1 1 1", unreadable},
         {"- 1 1", unreadable},
-        {"\xEF\xBB\xBF" "123 1 1", unreadable},
+        {"\xEF\xBB\xBF"
+         "123 1 1",
+         unreadable},
     };
     for (const LoadCase& c : cases) {
         WorkFolder folder;

@@ -46,7 +46,7 @@ TEST(ArgumentSlots, EncodeEveryKindAsTheHostExpects) {
 }
 
 class NativeCallTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { sim::resetGameDouble(); }
     void TearDown() override { sim::resetGameDouble(); }
 
@@ -70,8 +70,8 @@ TEST_F(NativeCallTest, PushesEveryArgumentInOrderBetweenInitAndCall) {
     EXPECT_THAT(trace[1].args,
                 testing::ElementsAre(257, testing::_, testing::_, 0x3F800000, 0x3F000000, 1000, 1,
                                      0x40000000, 0, 0, 0, 0, 0xFFFFFFFF));
-    EXPECT_THAT(trace[1].strings, testing::ElementsAre("", "dict", "clip", "", "", "", "", "", "",
-                                                       "", "", "", ""));
+    EXPECT_THAT(trace[1].strings,
+                testing::ElementsAre("", "dict", "clip", "", "", "", "", "", "", "", "", "", ""));
 }
 
 TEST_F(NativeCallTest, ReadsThirtyTwoBitResultsFromTheFirstFourBytesOnly) {
@@ -86,12 +86,10 @@ TEST_F(NativeCallTest, ReadsThirtyTwoBitResultsFromTheFirstFourBytesOnly) {
 }
 
 TEST_F(NativeCallTest, ReadsTruthAsAnyNonzeroLowWord) {
+    // The second case sets only bytes beyond the four of the result.
     const std::pair<std::uint64_t, bool> cases[] = {
-        {0x0000000000000000, false},
-        {0xFFFFFFFF00000000, false},  // only bytes beyond the result are set
-        {0x0000000000000001, true},
-        {0x0000000000000002, true},
-        {0x0000000080000000, true},
+        {0x0000000000000000, false}, {0xFFFFFFFF00000000, false}, {0x0000000000000001, true},
+        {0x0000000000000002, true},  {0x0000000080000000, true},
     };
     for (const auto& [slot, truth] : cases) {
         answerWith({slot, 0, 0});

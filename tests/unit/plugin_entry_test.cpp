@@ -11,7 +11,7 @@ using sim::HostCall;
 const auto module = reinterpret_cast<HINSTANCE>(0x00007FF612340000);
 
 class PluginEntryTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { sim::resetGameDouble(); }
     void TearDown() override { sim::resetGameDouble(); }
 };

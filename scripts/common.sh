@@ -1,0 +1,82 @@
+# Shared by the project's scripts: finding the tools, installing what is missing, and
+# running steps quietly (their output is shown only when they fail).
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+wine_program() {
+    if [ -x /usr/lib/wine/wine64 ]; then echo /usr/lib/wine/wine64; else command -v wine64 || command -v wine; fi
+}
+
+# Debian package of each tool the build and tests need.
+missing_packages() {
+    local missing=()
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v ninja >/dev/null || missing+=(ninja-build)
+    command -v g++ >/dev/null || missing+=(g++)
+    command -v python3 >/dev/null || missing+=(python3)
+    command -v zip >/dev/null || missing+=(zip)
+    command -v unzip >/dev/null || missing+=(unzip)
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
+    command -v x86_64-w64-mingw32-dlltool >/dev/null || missing+=(binutils-mingw-w64-x86-64)
+    [ -n "$(wine_program)" ] || missing+=(wine64)
+    [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+    [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev libgmock-dev)
+    [ "${1:-}" = test ] || { echo "${missing[@]}"; return; }
+    command -v clang++ >/dev/null || missing+=(clang)
+    [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+    command -v clang-format >/dev/null || missing+=(clang-format)
+    echo "${missing[@]}"
+}
+
+ensure_tools() {
+    local missing
+    missing=$(missing_packages "${1:-}")
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+        echo "Installing: $missing"
+        run_quietly "apt-get update" apt-get update
+        run_quietly "apt-get install" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y --no-install-recommends $missing
+    elif command -v sudo >/dev/null && command -v apt-get >/dev/null; then
+        echo "Installing with sudo: $missing"
+        run_quietly "apt-get update" sudo apt-get update
+        run_quietly "apt-get install" sudo env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y --no-install-recommends $missing
+    else
+        echo "Missing tools. Install these Debian/Ubuntu packages (or your system's equivalents):" >&2
+        echo "  $missing" >&2
+        exit 1
+    fi
+}
+
+# run_quietly "what" command...: shows the command's output only if it fails.
+run_quietly() {
+    local what=$1 log
+    shift
+    log=$(mktemp)
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "FAILED: $what" >&2
+        exit 1
+    fi
+    rm -f "$log"
+}
+
+# A wine prefix inside the build folder, made once so that tests do not race to make it.
+ensure_wine_prefix() {
+    local prefix="$root/build/windows/wine"
+    [ -f "$prefix/system.reg" ] && return 0
+    mkdir -p "$prefix"
+    run_quietly "wine prefix" env WINEPREFIX="$prefix" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="mscoree,mshtml=" "$(wine_program)" wineboot --init
+    env WINEPREFIX="$prefix" "$(dirname "$(wine_program)")/wineserver" -w 2>/dev/null || true
+}
+
+configure_and_build() {
+    local preset=$1
+    shift
+    run_quietly "configure $preset" cmake --preset "$preset" "$@"
+    run_quietly "build $preset" cmake --build --preset "$preset"
+}
