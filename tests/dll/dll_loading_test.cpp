@@ -31,7 +31,7 @@ HANDLE WINAPI countedCreateFileA(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DW
 }
 
 class FileOpenCounter {
-public:
+  public:
     FileOpenCounter() {
         patch("CreateFileW", reinterpret_cast<void*>(&countedCreateFileW));
         patch("CreateFileA", reinterpret_cast<void*>(&countedCreateFileA));
@@ -44,7 +44,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Patch {
         unsigned char* target = nullptr;
         unsigned char saved[12];
@@ -60,8 +60,8 @@ private:
 
     void patch(const char* name, void* replacement) {
         for (const char* module : {"kernelbase.dll", "kernel32.dll"}) {
-            auto* target = reinterpret_cast<unsigned char*>(
-                GetProcAddress(GetModuleHandleA(module), name));
+            auto* target =
+                reinterpret_cast<unsigned char*>(GetProcAddress(GetModuleHandleA(module), name));
             if (target == nullptr || alreadyPatched(target)) {
                 continue;
             }
@@ -98,8 +98,7 @@ TEST(DllLoading, OpensNoFileAndCallsNoNativeBeforeTheScriptRuns) {
         FileOpenCounter counter;
         // The counter sees an open made through either function; checked here so that the
         // case below cannot pass by counting nothing.
-        CreateFileW(L"Tandrel\\donotedit.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                    nullptr);
+        CreateFileW(L"Tandrel\\donotedit.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_EQ(fileOpens.exchange(0), 1) << "the open counter does not work here";
         std::FILE* probe = std::fopen("Tandrel/donotedit.dat", "r");
         ASSERT_EQ(probe, nullptr);
