@@ -8,7 +8,9 @@
 #include "persistence/holster_state_file.h"
 #include "support/work_folder.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -210,6 +212,40 @@ TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "3: could not drop privileges, 4: file was writable";
+    EXPECT_EQ(readStateFile(), "2779093147 1 1");
+    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
+}
+
+#else
+
+// A read-only file keeps its content; a rename onto it must not win either.
+TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
+    WorkFolder folder;
+    writeStateFile("2779093147 1 1");
+    fs::permissions(testing_support::statePath,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (std::ofstream(testing_support::statePath, std::ios::app).is_open()) {
+        // wine run as root maps the attribute to permission bits, which root writes through
+        GTEST_SKIP() << "read-only files are writable here, so this case would prove nothing";
+    }
+    saveHolsterState(5, false, false);
+    EXPECT_EQ(readStateFile(), "2779093147 1 1");
+    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
+}
+
+// Another program holds the file open without sharing: both operations go on quietly.
+TEST(HolsterStateFile, LeavesAFileHeldOpenWithoutSharingAlone) {
+    WorkFolder folder;
+    writeStateFile("2779093147 1 1");
+    HANDLE held = CreateFileA(testing_support::statePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    saveHolsterState(5, false, false);
+    HolsterState state{42, false, false};
+    loadHolsterState(state);
+    EXPECT_EQ(state, (HolsterState{42, false, false})) << "cannot be opened: unchanged";
+    CloseHandle(held);
     EXPECT_EQ(readStateFile(), "2779093147 1 1");
     EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
 }
