@@ -39,3 +39,23 @@ add_custom_command(TARGET OffHandHolster POST_BUILD
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/drop_empty_export_directory.py
             $<TARGET_FILE:OffHandHolster>
     VERBATIM)
+
+# The release package: the plug-in, an empty Tandrel folder and a read-me for players.
+set(PACKAGE_NAME OffHandHolster-${PROJECT_VERSION}-win64)
+set(PACKAGE_ZIP ${CMAKE_BINARY_DIR}/${PACKAGE_NAME}.zip)
+set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
+configure_file(packaging/README.txt.in ${CMAKE_BINARY_DIR}/package-readme.txt @ONLY NEWLINE_STYLE CRLF)
+add_custom_command(
+    OUTPUT ${PACKAGE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_STAGE}/Tandrel
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:OffHandHolster> ${PACKAGE_STAGE}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package-readme.txt
+            ${PACKAGE_STAGE}/README.txt
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${PACKAGE_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${PACKAGE_STAGE} ${CMAKE_COMMAND} -E tar cf ${PACKAGE_ZIP}
+            --format=zip OffHandHolster.asi Tandrel README.txt
+    DEPENDS OffHandHolster ${CMAKE_BINARY_DIR}/package-readme.txt
+    COMMENT "Release package ${PACKAGE_NAME}.zip")
+add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})
+file(WRITE ${CMAKE_BINARY_DIR}/package-name.txt ${PACKAGE_NAME}.zip)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sim/call_format.h"
 #include "sim/native_catalogue.h"
 
 namespace sim {
@@ -116,6 +117,15 @@ float GameWorld::horseDistance() const {
 bool GameWorld::unlocked(std::string_view unlockName) const {
     const auto it = unlocks.find(gameHash(unlockName));
     return it != unlocks.end() && it->second;
+}
+
+void GameWorld::takeOff(const std::function<bool(const OutfitItem&)>& which, std::string_view how) {
+    for (const OutfitItem& item : outfit) {
+        if (which(item)) {
+            changes.push_back(hashName(item.component) + " " + std::string(how));
+        }
+    }
+    std::erase_if(outfit, which);
 }
 
 void GameWorld::endFrame() {
@@ -243,14 +253,23 @@ ResultSlots GameWorld::answer(const HostCall& call) {
         requestedDictionaries.push_back(call.strings.at(0));
     } else if (name == "playAnim") {
         clipsPlayed.push_back({i32(call, 0), call.strings.at(1), call.strings.at(2)});
+        changes.push_back("clip \"" + call.strings.at(2) + "\" played");
     } else if (name == "removeOutfitItem" && i32(call, 0) == player) {
-        std::erase_if(outfit, [&](const OutfitItem& i) { return i.component == u32(call, 1); });
+        takeOff([&](const OutfitItem& i) { return i.component == u32(call, 1); }, "removed");
     } else if (name == "applyOutfitItem" && i32(call, 0) == player && u32(call, 1) != 0) {
-        wear(u32(call, 1), categoryOfComponent(u32(call, 1)));
+        if (!wearsComponent(u32(call, 1))) {
+            wear(u32(call, 1), categoryOfComponent(u32(call, 1)));
+            changes.push_back(hashName(u32(call, 1)) + " put on");
+        }
     } else if (name == "stripCategory" && i32(call, 0) == player) {
-        std::erase_if(outfit, [&](const OutfitItem& i) { return i.category == u32(call, 1); });
+        takeOff([&](const OutfitItem& i) { return i.category == u32(call, 1); }, "stripped");
     } else if (name == "setUnlocked") {
-        unlocks[u32(call, 0)] = call.args.at(1) != 0;
+        const bool on = call.args.at(1) != 0;
+        const auto [it, added] = unlocks.try_emplace(u32(call, 0), !on);
+        if (added || it->second != on) {
+            changes.push_back(hashName(u32(call, 0)) + (on ? " on" : " off"));
+        }
+        it->second = on;
     } else if (name == "updatePedVariation") {
         ++variationUpdates;
     } else if (name == "finishOutfitChange") {

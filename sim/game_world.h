@@ -73,6 +73,8 @@ struct GameWorld {
     std::vector<std::string> gameTexts;
     int variationUpdates = 0;
     int outfitChangesFinished = 0;
+    // What the plug-in changed, in words, as it happened ("clothing_sp_offhand_000 removed").
+    std::vector<std::string> changes;
 
     // Replaces the world's answer to a call when it gives one.
     std::function<std::optional<ResultSlots>(const HostCall&)> forceResult;
@@ -89,6 +91,9 @@ struct GameWorld {
     SIM_API const GamePrompt* findPrompt(std::string_view text) const;
     SIM_API float horseDistance() const;
     SIM_API bool unlocked(std::string_view unlockName) const;
+
+  private:
+    void takeOff(const std::function<bool(const OutfitItem&)>& which, std::string_view how);
 };
 
 SIM_API std::uint32_t leftHolsterCategory();

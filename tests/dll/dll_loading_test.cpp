@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "sim/game_double.h"
-#include "support/plugin.h"
+#include "sim/plugin_loader.h"
 #include "support/work_folder.h"
 
 namespace {
@@ -104,7 +104,7 @@ TEST(DllLoading, OpensNoFileAndCallsNoNativeBeforeTheScriptRuns) {
         ASSERT_EQ(probe, nullptr);
         ASSERT_GE(fileOpens.exchange(0), 1) << "the C runtime opens past the counter";
 
-        module = testing_support::loadPlugin();
+        module = sim::loadPlugin();
         EXPECT_EQ(fileOpens.load(), 0) << "a file was opened while the DLL loaded";
     }
     ASSERT_NE(module, nullptr);
@@ -114,7 +114,7 @@ TEST(DllLoading, OpensNoFileAndCallsNoNativeBeforeTheScriptRuns) {
     EXPECT_EQ(d.trace[0].module, module);
 
     EXPECT_EQ(sim::runFrames(2), 2);
-    testing_support::unloadPlugin(module);
+    sim::unloadPlugin(module);
     EXPECT_EQ(d.trace.back().type, sim::HostCall::Type::scriptUnregister);
     EXPECT_EQ(d.trace.back().module, module);
     sim::resetGameDouble();

@@ -10,7 +10,7 @@
 
 #include "sim/game_double.h"
 #include "sim/native_catalogue.h"
-#include "support/plugin.h"
+#include "sim/plugin_loader.h"
 #include "support/work_folder.h"
 
 namespace testing_support {
@@ -28,15 +28,15 @@ class ScenarioTest : public testing::Test {
     }
     void TearDown() override {
         if (module_ != nullptr) {
-            unloadPlugin(module_);
+            sim::unloadPlugin(module_);
         }
         sim::resetGameDouble();
     }
 
     sim::GameWorld& world() { return sim::gameDouble().world; }
-    HINSTANCE load() { return module_ = loadPlugin(); }
+    HINSTANCE load() { return module_ = sim::loadPlugin(); }
     void unload() {
-        unloadPlugin(module_);
+        sim::unloadPlugin(module_);
         module_ = nullptr;
     }
     // Runs frames and gives the state file's bytes after them.

@@ -1,8 +1,8 @@
-// The plug-in linked into the test program: Windows' part is played by calling DllMain.
+// The plug-in linked into the program: Windows' part is played by calling DllMain.
 #include "host/plugin_entry.h"
-#include "support/plugin.h"
+#include "sim/plugin_loader.h"
 
-namespace testing_support {
+namespace sim {
 
 HINSTANCE loadPlugin() {
     const auto module = reinterpret_cast<HINSTANCE>(0x00007FF640000000);
@@ -14,4 +14,4 @@ void unloadPlugin(HINSTANCE module) {
     DllMain(module, 0, nullptr);
 }
 
-}  // namespace testing_support
+}  // namespace sim

@@ -1,0 +1,12 @@
+// Loading and unloading the plug-in as Windows would: linked into the program (DllMain is
+// called directly), or the real OffHandHolster.asi from beside the program under wine.
+#pragma once
+
+#include "host/host_api.h"
+
+namespace sim {
+
+HINSTANCE loadPlugin();
+void unloadPlugin(HINSTANCE module);
+
+}  // namespace sim

@@ -1,0 +1,290 @@
+// The ride: a game folder of its own, the plug-in loaded into the game double, and one
+// timeline line for every frame in which something a player would notice changed.
+#include "ride.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+
+#include "sim/call_format.h"
+#include "sim/game_double.h"
+#include "sim/native_catalogue.h"
+#include "sim/plugin_loader.h"
+
+namespace offhand_sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* statePath = "Tandrel/donotedit.dat";
+constexpr float reach = 3.0f;
+constexpr int holdUntilLimit = 600;
+
+// A fresh game folder, current for the length of the ride.
+class GameFolder {
+  public:
+    GameFolder() : previous_(fs::current_path()) {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("offhand-sim-" + std::to_string(random()));
+        fs::create_directories(path_);
+        fs::current_path(path_);
+    }
+    ~GameFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+  private:
+    fs::path previous_;
+    fs::path path_;
+};
+
+void applyStateFile(const StateFileSetup& setup) {
+    std::error_code ignored;
+    if (setup.kind == StateFileSetup::Kind::noFolder) {
+        fs::remove_all("Tandrel", ignored);
+        return;
+    }
+    fs::create_directories("Tandrel", ignored);
+    fs::remove(statePath, ignored);
+    if (setup.kind == StateFileSetup::Kind::text) {
+        std::ofstream(statePath, std::ios::binary) << setup.text;
+    }
+}
+
+std::optional<std::string> stateFileContent() {
+    std::ifstream in(statePath, std::ios::binary);
+    if (!in.is_open()) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string inQuotes(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
+    }
+    return out + '"';
+}
+
+std::string describe(const StateFileSetup& setup) {
+    switch (setup.kind) {
+        case StateFileSetup::Kind::none:
+            return "no state file";
+        case StateFileSetup::Kind::noFolder:
+            return "no Tandrel folder";
+        case StateFileSetup::Kind::text:
+            break;
+    }
+    return "state file " + inQuotes(setup.text);
+}
+
+class Ride {
+  public:
+    Ride(const Scenario& scenario, const RideOptions& options, std::ostream& out)
+        : scenario_(scenario), options_(options), out_(out) {}
+
+    int play() {
+        GameFolder folder;
+        applyStateFile(scenario_.stateFile);
+        setUpWorld();
+        out_ << "Scenario " << scenario_.name << ": " << describe(scenario_.stateFile) << ", "
+             << (scenario_.hasHorse ? "a horse" : "no horse") << ", wearing " << wearing() << "\n";
+        out_ << " frame  distance  what happened\n";
+
+        const HINSTANCE module = sim::loadPlugin();
+        lastFile_ = stateFileContent();
+        for (const Step& step : scenario_.steps) {
+            playStep(step);
+        }
+        sim::unloadPlugin(module);
+
+        out_ << "End after " << frame_ << " frames: wearing " << wearing() << ", dual wield "
+             << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
+             << (lastFile_ ? "state file " + inQuotes(*lastFile_) : "no state file") << "\n";
+        sim::resetGameDouble();
+        return failed_ ? 1 : 0;
+    }
+
+  private:
+    sim::GameWorld& world() { return sim::gameDouble().world; }
+
+    void setUpWorld() {
+        sim::resetGameDouble();
+        sim::GameWorld& w = world();
+        w.horse = scenario_.hasHorse ? 514 : 0;
+        w.horsePosition = scenario_.horse;
+        w.playerPosition = scenario_.player;
+        w.outfit = scenario_.wearing;
+        w.holdFramesToComplete = scenario_.holdFrames;
+        w.unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
+        sim::gameDouble().recording = options_.trace;
+    }
+
+    std::string wearing() {
+        std::string list;
+        for (const sim::OutfitItem& item : world().outfit) {
+            list += (list.empty() ? "" : ", ") + sim::hashName(item.component);
+        }
+        return list.empty() ? "nothing" : list;
+    }
+
+    void playStep(const Step& step) {
+        out_ << "        line " << step.line << ": " << step.text << "\n";
+        switch (step.kind) {
+            case Step::Kind::walkTo:
+            case Step::Kind::walkToHorse: {
+                const sim::Vec3 from = world().playerPosition;
+                const sim::Vec3 to = step.kind == Step::Kind::walkTo ? step.target : besideHorse();
+                for (int i = 1; i <= step.frames; ++i) {
+                    const float t = static_cast<float>(i) / static_cast<float>(step.frames);
+                    world().playerPosition = {from.x + (to.x - from.x) * t,
+                                              from.y + (to.y - from.y) * t,
+                                              from.z + (to.z - from.z) * t};
+                    runFrame();
+                }
+                break;
+            }
+            case Step::Kind::holdSprint:
+                world().holdSprint(true);
+                for (int i = 0; i < step.frames; ++i) {
+                    runFrame();
+                }
+                world().holdSprint(false);
+                break;
+            case Step::Kind::holdSprintUntil: {
+                world().holdSprint(true);
+                bool done = false;
+                for (int i = 0; i < holdUntilLimit && !done; ++i) {
+                    done = runFrame() == step.prompt;
+                }
+                world().holdSprint(false);
+                if (!done) {
+                    out_ << "        " << inQuotes(step.prompt) << " did not complete within "
+                         << holdUntilLimit << " frames\n";
+                    failed_ = true;
+                }
+                break;
+            }
+            case Step::Kind::wait:
+                for (int i = 0; i < step.frames; ++i) {
+                    runFrame();
+                }
+                break;
+            case Step::Kind::gameWears:
+                world().wear(step.item.component, step.item.category);
+                pending_.push_back("the game puts on " + sim::hashName(step.item.component));
+                break;
+            case Step::Kind::stateFile:
+                applyStateFile(step.stateFile);
+                lastFile_ = stateFileContent();
+                pending_.push_back("now " + describe(step.stateFile));
+                break;
+        }
+    }
+
+    sim::Vec3 besideHorse() {
+        const sim::Vec3 horse = scenario_.hasHorse ? scenario_.horse : sim::Vec3{};
+        const sim::Vec3 player = world().playerPosition;
+        const float dx = player.x - horse.x;
+        const float dy = player.y - horse.y;
+        const float length = std::hypot(dx, dy);
+        if (length < 1e-3f) {
+            return {horse.x + 1.5f, horse.y, horse.z};
+        }
+        return {horse.x + dx / length * 1.5f, horse.y + dy / length * 1.5f, player.z};
+    }
+
+    // Runs one frame and reports it; gives the text of the prompt that completed in it.
+    std::string runFrame() {
+        sim::GameWorld& w = world();
+        std::vector<std::string> events = std::move(pending_);
+        pending_.clear();
+
+        const float distance = w.horseDistance();
+        const bool inReach = !(distance > reach);
+        if (frame_ == 0 ? inReach : inReach != lastInReach_) {
+            events.push_back(inReach ? "within reach of the horse" : "out of reach");
+        }
+        lastInReach_ = inReach;
+
+        if (w.heldControl != lastHeld_) {
+            events.push_back(w.heldControl != 0 ? "sprint held" : "sprint let go");
+            lastHeld_ = w.heldControl;
+        }
+        std::string completed;
+        std::vector<bool> shownBefore;
+        for (const sim::GamePrompt& prompt : w.prompts) {
+            shownBefore.push_back(prompt.shown());
+            if (prompt.completed) {
+                completed = prompt.text;
+                events.push_back(inQuotes(prompt.text) + " completed");
+            }
+        }
+
+        w.changes.clear();
+        sim::gameDouble().trace.clear();
+        ++frame_;
+        sim::runFrames(1);
+
+        for (std::string& change : w.changes) {
+            events.push_back(std::move(change));
+        }
+        w.changes.clear();
+        for (std::size_t i = 0; i < w.prompts.size(); ++i) {
+            const bool before = i < shownBefore.size() && shownBefore[i];
+            if (w.prompts[i].shown() != before) {
+                events.push_back(inQuotes(w.prompts[i].text) + (before ? " hidden" : " shown"));
+            }
+        }
+        const auto file = stateFileContent();
+        if (file != lastFile_) {
+            events.push_back(file ? "state file written: " + inQuotes(*file) : "state file gone");
+            lastFile_ = file;
+        }
+
+        if (!events.empty() || options_.trace) {
+            char head[32];
+            std::snprintf(head, sizeof head, "%6d  %8.1f  ", frame_, distance);
+            out_ << head;
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                out_ << (i == 0 ? "" : "; ") << events[i];
+            }
+            out_ << "\n";
+        }
+        if (options_.trace) {
+            for (const sim::HostCall& call : sim::gameDouble().trace) {
+                if (call.type == sim::HostCall::Type::native) {
+                    out_ << "                    " << sim::formatCall(call) << "\n";
+                }
+            }
+        }
+        return completed;
+    }
+
+    const Scenario& scenario_;
+    const RideOptions& options_;
+    std::ostream& out_;
+    std::vector<std::string> pending_;
+    std::optional<std::string> lastFile_;
+    int frame_ = 0;
+    bool lastInReach_ = false;
+    std::uint32_t lastHeld_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out) {
+    return Ride(scenario, options, out).play();
+}
+
+}  // namespace offhand_sim

@@ -1,0 +1,61 @@
+// A ride in the game double, as a small text file: how the world starts, then what the
+// player (and the game) do, step by step.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim/game_world.h"
+
+namespace offhand_sim {
+
+struct ScenarioError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What the state file is when the ride starts, or when a step changes it.
+struct StateFileSetup {
+    enum class Kind { text, none, noFolder } kind = Kind::none;
+    std::string text;
+};
+
+struct Step {
+    enum class Kind {
+        walkTo,
+        walkToHorse,
+        holdSprint,
+        holdSprintUntil,
+        wait,
+        gameWears,
+        stateFile
+    };
+    Kind kind = Kind::wait;
+    int line = 0;
+    std::string text;  // the line as written, for the timeline
+    int frames = 0;
+    sim::Vec3 target{};
+    std::string prompt;      // holdSprintUntil
+    sim::OutfitItem item{};  // gameWears
+    StateFileSetup stateFile;
+};
+
+struct Scenario {
+    std::string name;
+    std::vector<sim::OutfitItem> wearing;
+    StateFileSetup stateFile;
+    bool hasHorse = true;
+    sim::Vec3 horse{10.0f, 0.0f, 0.0f};
+    sim::Vec3 player{30.0f, 0.0f, 0.0f};
+    int holdFrames = 30;
+    std::vector<Step> steps;
+};
+
+// Reads the whole file before anything runs; a bad line throws "file:line: what is wrong".
+Scenario parseScenario(std::istream& in, const std::string& fileName);
+Scenario loadScenario(const std::string& path);
+
+}  // namespace offhand_sim
