@@ -3,30 +3,16 @@
 
 #include <bit>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
+#include "sim/game_names.h"
 #include "sim/native_catalogue.h"
 
 namespace sim {
 namespace {
 
-constexpr std::string_view knownNames[] = {
-    "holsters_left",
-    "INPUT_SPRINT",
-    "SP_WEAPON_DUALWIELD",
-    "clothing_sp_offhand_000",
-    "upgrade_offhand_holster",
-    "provision_reinforced_offhand_bear",
-    "provision_reinforced_offhand_boar",
-    "provision_reinforced_offhand_buffalo",
-    "provision_reinforced_offhand_cougar",
-    "provision_reinforced_offhand_deer",
-    "provision_reinforced_offhand_gator",
-    "provision_reinforced_offhand_panther",
-    "provision_reinforced_offhand_rabbit",
-    "provision_reinforced_offhand_snake",
-    "clothing_sp_offhand_004",
-};
+constexpr std::string_view otherNames[] = {"holsters_left", "INPUT_SPRINT", "SP_WEAPON_DUALWIELD"};
 
 std::string hex(std::uint64_t value) {
     char text[24];
@@ -60,9 +46,12 @@ std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
 }  // namespace
 
 std::string hashName(std::uint32_t hash) {
-    for (std::string_view name : knownNames) {
-        if (gameHash(name) == hash) {
-            return std::string(name);
+    for (const auto& names : {std::span<const std::string_view>(otherNames),
+                              std::span<const std::string_view>(offHandHolsterNames)}) {
+        for (std::string_view name : names) {
+            if (gameHash(name) == hash) {
+                return std::string(name);
+            }
         }
     }
     return hex(hash);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "sim/call_format.h"
+#include "sim/game_names.h"
 #include "sim/native_catalogue.h"
 
 namespace sim {
@@ -46,23 +47,6 @@ float f32(const HostCall& call, std::size_t i) {
     return std::bit_cast<float>(u32(call, i));
 }
 
-constexpr std::string_view offHandNames[] = {
-    "clothing_sp_offhand_000",
-    "upgrade_offhand_holster",
-    "provision_reinforced_offhand_bear",
-    "provision_reinforced_offhand_boar",
-    "provision_reinforced_offhand_buffalo",
-    "provision_reinforced_offhand_cougar",
-    "provision_reinforced_offhand_deer",
-    "provision_reinforced_offhand_gator",
-    "provision_reinforced_offhand_panther",
-    "provision_reinforced_offhand_rabbit",
-    "provision_reinforced_offhand_snake",
-    "clothing_sp_offhand_004",
-};
-constexpr std::uint32_t offHandHashes[] = {0x359EFAD1, 0xA5A5989B, 0xA5A5989C, 0xA5A5989D,
-                                           0xA5A5989E, 0x359EFAD3, 0xA5A5999C, 0x7AA0C153};
-
 }  // namespace
 
 std::uint32_t leftHolsterCategory() {
@@ -74,8 +58,9 @@ std::uint32_t sprintControl() {
 
 std::uint32_t categoryOfComponent(std::uint32_t component) {
     const bool named = std::ranges::any_of(
-        offHandNames, [&](std::string_view name) { return gameHash(name) == component; });
-    return named || std::ranges::find(offHandHashes, component) != std::end(offHandHashes)
+        offHandHolsterNames, [&](std::string_view name) { return gameHash(name) == component; });
+    return named || std::ranges::find(offHandHolsterHashes, component) !=
+                        std::end(offHandHolsterHashes)
                ? leftHolsterCategory()
                : 0;
 }
