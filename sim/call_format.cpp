@@ -23,8 +23,10 @@ std::string hex(std::uint64_t value) {
 std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
     const auto low = static_cast<std::uint32_t>(slot);
     switch (kind) {
-        case Kind::hash:
-            return hashName(low);
+        case Kind::hash: {
+            const std::string name = hashName(low);
+            return name.starts_with("0x") ? name : hex(low) + "(" + name + ")";
+        }
         case Kind::real: {
             char number[32];
             std::snprintf(number, sizeof number, "%g", std::bit_cast<float>(low));

@@ -1,5 +1,6 @@
 // Native calls written out for people: catalogue name, then the arguments decoded by kind
-// (hashes by name where known, else in hex; floats as numbers; strings quoted).
+// (hashes in hex, with the name where known: 0xB6B6122D(holsters_left); floats as numbers;
+// strings quoted).
 #pragma once
 
 #include <cstdint>

@@ -25,7 +25,7 @@ inline Calls promptCreation() {
         const std::string p = id;
         calls.insert(calls.end(),
                      {"promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
-                      "promptSetControlAction(" + p + ", INPUT_SPRINT)",
+                      "promptSetControlAction(" + p + ", 0x8FFC75D6(INPUT_SPRINT))",
                       std::string("createVarString(10, \"LITERAL_STRING\", \"") +
                           (text == 0 ? "Remove Off-Hand" : "Retrieve Off-Hand") + "\")",
                       "promptSetText(" + p + ", 0x7FF60000000" + std::to_string(text++) + ")",
@@ -45,7 +45,7 @@ inline Calls sample(const std::string& playerX) {
             "distanceBetweenCoords(" + playerX + ", 0, 0, 10, 0, 0, 0)",
             "promptGroupOfEntity(514)",
             "hashOfName(\"holsters_left\")",
-            "isWearingCategory(257, holsters_left)",
+            "isWearingCategory(257, 0xB6B6122D(holsters_left))",
             "variationRefreshBlocked()"};
 }
 
@@ -87,7 +87,7 @@ inline Calls removeAction(const std::string& component) {
             "removeOutfitItem(257, " + component + ", 0, 0)",
             "afterItemRemoved(257, 0)",
             "hashOfName(\"SP_WEAPON_DUALWIELD\")",
-            "setUnlocked(SP_WEAPON_DUALWIELD, false)",
+            "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), false)",
             "updatePedVariation(257, 0, 1, 1, 1, 0)",
             "finishOutfitChange(257)"};
 }
@@ -100,7 +100,7 @@ inline Calls retrieveAction(const std::string& component) {
             "playAnim(257, \"" + dictionary + "\", \"holster\", 1, 1, 1000, 1, 1, 0, 0, 0, 0, 0)",
             "applyOutfitItem(257, " + component + ", 0, 0, 0)",
             "hashOfName(\"SP_WEAPON_DUALWIELD\")",
-            "setUnlocked(SP_WEAPON_DUALWIELD, true)",
+            "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), true)",
             "updatePedVariation(257, 0, 1, 1, 1, 0)",
             "finishOutfitChange(257)"};
 }
@@ -109,12 +109,13 @@ inline Calls retrieveAction(const std::string& component) {
 inline Calls keepRemoved(bool wasWearing) {
     Calls calls;
     if (!wasWearing) {
-        calls = {"hashOfName(\"SP_WEAPON_DUALWIELD\")", "setUnlocked(SP_WEAPON_DUALWIELD, false)"};
+        calls = {"hashOfName(\"SP_WEAPON_DUALWIELD\")",
+                 "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), false)"};
     }
-    calls.insert(
-        calls.end(),
-        {"hashOfName(\"holsters_left\")", "playerPed()", "stripCategory(257, holsters_left, 0, 0)",
-         "updatePedVariation(257, 0, 1, 1, 1, 0)", "finishOutfitChange(257)"});
+    calls.insert(calls.end(),
+                 {"hashOfName(\"holsters_left\")", "playerPed()",
+                  "stripCategory(257, 0xB6B6122D(holsters_left), 0, 0)",
+                  "updatePedVariation(257, 0, 1, 1, 1, 0)", "finishOutfitChange(257)"});
     return calls;
 }
 

@@ -58,7 +58,7 @@ TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
                         "\", \"unholster\", 1, 1, 1000, 1, 1, 0, 0, 0, 0, 0)",
                     "removeOutfitItem(999, 0xA5A5989B, 0, 0)", "afterItemRemoved(999, 0)",
                     "hashOfName(\"SP_WEAPON_DUALWIELD\")",
-                    "setUnlocked(SP_WEAPON_DUALWIELD, false)",
+                    "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), false)",
                     "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
     EXPECT_EQ(state, (HolsterState{holster, false, true}));
     EXPECT_EQ(readStateFile(), "2779093147 0 1");
@@ -94,7 +94,7 @@ TEST_F(HolsterActionsTest, RetrievePutsBackTheComponentThatTheFileHolds) {
                     std::string("playAnim(999, \"") + retrieveDictionary +
                         "\", \"holster\", 1, 1, 1000, 1, 1, 0, 0, 0, 0, 0)",
                     "applyOutfitItem(999, 0x4D2, 0, 0, 0)", "hashOfName(\"SP_WEAPON_DUALWIELD\")",
-                    "setUnlocked(SP_WEAPON_DUALWIELD, true)",
+                    "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), true)",
                     "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
     EXPECT_EQ(state, (HolsterState{1234, true, false}));
     EXPECT_EQ(readStateFile(), "1234 1 0");
@@ -155,12 +155,12 @@ TEST_F(HolsterActionsTest, KeepRemovedStripsTheCategoryAndSwitchesDualWieldOffWh
 
     enforceRemoved(sample);
 
-    EXPECT_THAT(
-        traceText(),
-        ElementsAre("hashOfName(\"SP_WEAPON_DUALWIELD\")",
-                    "setUnlocked(SP_WEAPON_DUALWIELD, false)", "hashOfName(\"holsters_left\")",
-                    "playerPed()", "stripCategory(257, holsters_left, 0, 0)",
-                    "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
+    EXPECT_THAT(traceText(),
+                ElementsAre("hashOfName(\"SP_WEAPON_DUALWIELD\")",
+                            "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), false)",
+                            "hashOfName(\"holsters_left\")", "playerPed()",
+                            "stripCategory(257, 0xB6B6122D(holsters_left), 0, 0)",
+                            "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
     EXPECT_TRUE(world().wearsComponent(0x11111111));
     EXPECT_FALSE(readStateFile().has_value()) << "keep-removed writes no file";
@@ -170,7 +170,7 @@ TEST_F(HolsterActionsTest, KeepRemovedStripsTheCategoryAndSwitchesDualWieldOffWh
     enforceRemoved(sample);
     EXPECT_THAT(traceText(),
                 ElementsAre("hashOfName(\"holsters_left\")", "playerPed()",
-                            "stripCategory(257, holsters_left, 0, 0)",
+                            "stripCategory(257, 0xB6B6122D(holsters_left), 0, 0)",
                             "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
 }
 

@@ -27,13 +27,13 @@ TEST_F(HolsterPromptsTest, CreatesBothPromptsInTwentyCallsDisabledAndHidden) {
     EXPECT_EQ(prompts.retrievePrompt, HoldPrompt{-4});
     EXPECT_THAT(traceText(),
                 ElementsAre("promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
-                            "promptSetControlAction(-5, INPUT_SPRINT)",
+                            "promptSetControlAction(-5, 0x8FFC75D6(INPUT_SPRINT))",
                             "createVarString(10, \"LITERAL_STRING\", \"Remove Off-Hand\")",
                             "promptSetText(-5, 0x7FF600000000)", "promptSetStandardMode(-5, 1)",
                             "promptRegisterEnd(-5)", "promptSetEnabled(-5, false)",
                             "promptSetVisible(-5, false)",  //
                             "promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
-                            "promptSetControlAction(-4, INPUT_SPRINT)",
+                            "promptSetControlAction(-4, 0x8FFC75D6(INPUT_SPRINT))",
                             "createVarString(10, \"LITERAL_STRING\", \"Retrieve Off-Hand\")",
                             "promptSetText(-4, 0x7FF600000001)", "promptSetStandardMode(-4, 1)",
                             "promptRegisterEnd(-4)", "promptSetEnabled(-4, false)",
