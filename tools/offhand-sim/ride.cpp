@@ -253,8 +253,8 @@ class Ride {
 
         if (!events.empty() || options_.trace) {
             char head[32];
-            std::snprintf(head, sizeof head, events.empty() ? "%6d  %8.1f" : "%6d  %8.1f  ",
-                          frame_, distance);
+            std::snprintf(head, sizeof head, events.empty() ? "%6d  %8.1f" : "%6d  %8.1f  ", frame_,
+                          distance);
             out_ << head;
             for (std::size_t i = 0; i < events.size(); ++i) {
                 out_ << (i == 0 ? "" : "; ") << events[i];
