@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "sim/game_double.h"
 #include "sim/plugin_loader.h"
@@ -118,6 +120,37 @@ TEST(DllLoading, OpensNoFileAndCallsNoNativeBeforeTheScriptRuns) {
     EXPECT_EQ(d.trace.back().type, sim::HostCall::Type::scriptUnregister);
     EXPECT_EQ(d.trace.back().module, module);
     sim::resetGameDouble();
+}
+
+}  // namespace
+
+namespace {
+
+// The version resource carries the build's one version number.
+TEST(DllVersion, IsTheProjectVersion) {
+    wchar_t program[MAX_PATH];
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const std::wstring path = std::wstring(program).substr(0, std::wstring(program).rfind(L'\\')) +
+                              L"\\OffHandHolster.asi";
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(numbers, OFFHAND_VERSION);
+
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                               reinterpret_cast<void**>(&text), &length));
+    EXPECT_EQ(std::wstring(text),
+              std::wstring(OFFHAND_VERSION, OFFHAND_VERSION + std::strlen(OFFHAND_VERSION)));
 }
 
 }  // namespace
