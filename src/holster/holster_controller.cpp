@@ -13,9 +13,9 @@ namespace {
 
 constexpr float horseReach = 3.0f;
 
-// Not a number compares false and so counts as within reach.
-bool beyondReach(float distance) {
-    return distance > horseReach;
+// The only test is "farther than the reach"; not a number fails it and so is within reach.
+bool withinReach(float distance) {
+    return !(distance > horseReach);
 }
 
 void decidePrompt(HoldPrompt prompt, bool offered, PromptGroup group) {
@@ -40,7 +40,7 @@ void runHolsterFrame(HolsterState& state, const HolsterPrompts& prompts) {
         scanOffHandComponent(sample.ped, state.holsterComponent);
     }
 
-    const bool inReach = !beyondReach(sample.horseDistance);
+    const bool inReach = withinReach(sample.horseDistance);
     decidePrompt(prompts.removePrompt, state.offHandWorn && sample.wearingLeftHolster && inReach,
                  sample.horsePromptGroup);
     decidePrompt(prompts.retrievePrompt,
