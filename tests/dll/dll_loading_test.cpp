@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sim/game_double.h"
+#include "sim/game_folder.h"
 #include "sim/plugin_loader.h"
-#include "support/work_folder.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ class FileOpenCounter {
 };
 
 TEST(DllLoading, OpensNoFileAndCallsNoNativeBeforeTheScriptRuns) {
-    testing_support::WorkFolder folder;
-    testing_support::writeStateFile("2779093147 1 1");
+    sim::GameFolder folder;
+    sim::writeStateFile("2779093147 1 1");
     sim::resetGameDouble();
 
     HINSTANCE module = nullptr;

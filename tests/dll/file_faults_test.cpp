@@ -12,9 +12,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::readStateFile;
+using sim::readStateFile;
+using sim::writeStateFile;
 using testing_support::ScenarioTest;
-using testing_support::writeStateFile;
 
 using FileFaults = ScenarioTest;
 
@@ -32,7 +32,7 @@ TEST_F(FileFaults, AFileHeldOpenWithoutSharing) {
     world().wear(0xA5A5989B, sim::leftHolsterCategory());
     load();
     ASSERT_EQ(sim::runFrames(1), 1);
-    HANDLE held = CreateFileA(testing_support::statePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    HANDLE held = CreateFileA(sim::statePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     removeAtTheHorse(world());
@@ -45,8 +45,8 @@ TEST_F(FileFaults, AFileHeldOpenWithoutSharing) {
 
 TEST_F(FileFaults, AReadOnlyFile) {
     writeStateFile("2779093147 1 1");
-    SetFileAttributesA(testing_support::statePath, FILE_ATTRIBUTE_READONLY);
-    if (std::ofstream(testing_support::statePath, std::ios::app).is_open()) {
+    SetFileAttributesA(sim::statePath, FILE_ATTRIBUTE_READONLY);
+    if (std::ofstream(sim::statePath, std::ios::app).is_open()) {
         GTEST_SKIP() << "read-only files are writable here (wine run as root)";
     }
     world().wear(0xA5A5989B, sim::leftHolsterCategory());
@@ -54,7 +54,7 @@ TEST_F(FileFaults, AReadOnlyFile) {
     removeAtTheHorse(world());
     EXPECT_FALSE(world().wearsComponent(0xA5A5989B));
     EXPECT_EQ(readStateFile(), "2779093147 1 1");
-    SetFileAttributesA(testing_support::statePath, FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(sim::statePath, FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(FileFaults, NoFolder) {
@@ -70,7 +70,7 @@ TEST_F(FileFaults, NoFolder) {
 }
 
 TEST_F(FileFaults, AFolderWhereTheFileShouldBe) {
-    fs::create_directory(testing_support::statePath);
+    fs::create_directory(sim::statePath);
     world().wear(0xA5A5989B, sim::leftHolsterCategory());
     load();
     ASSERT_EQ(sim::runFrames(1), 1);
@@ -79,7 +79,7 @@ TEST_F(FileFaults, AFolderWhereTheFileShouldBe) {
     world().holdSprint(true);
     ASSERT_EQ(sim::runFrames(6), 6);
     EXPECT_TRUE(world().wearsComponent(0xA5A5989B));
-    EXPECT_TRUE(fs::is_directory(testing_support::statePath));
+    EXPECT_TRUE(fs::is_directory(sim::statePath));
     EXPECT_FALSE(fs::exists("Tandrel/donotedit.dat.new"));
 }
 

@@ -22,9 +22,9 @@ TEST_F(PluginLifecycle, LoadingRegistersOneScriptAndCallsNoNative) {
 }
 
 TEST_F(PluginLifecycle, ReadsTheStateFileOnlyOnceTheScriptRuns) {
-    testing_support::writeStateFile("2779093147 1 1");
+    sim::writeStateFile("2779093147 1 1");
     load();
-    testing_support::writeStateFile("5 0 0");  // what the first run must see
+    sim::writeStateFile("5 0 0");  // what the first run must see
     world().playerPosition = world().horsePosition;
     frames(1);
     EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown()) << "started removed, from 5 0 0";
@@ -55,13 +55,13 @@ TEST_F(PluginLifecycle, UnloadingUnregistersTheSameModule) {
 }
 
 TEST_F(PluginLifecycle, ARestartedScriptStartsOverFromTheStateFile) {
-    testing_support::writeStateFile("2779093147 0 0");
+    sim::writeStateFile("2779093147 0 0");
     load();
     walkTo(11.0f);
     frames(2);
     EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown());
 
-    testing_support::writeStateFile("2779093147 1 1");
+    sim::writeStateFile("2779093147 1 1");
     world().wear(0xA5A5989B, sim::leftHolsterCategory());
     sim::restartScript();
     sim::gameDouble().trace.clear();

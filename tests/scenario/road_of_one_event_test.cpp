@@ -9,6 +9,8 @@
 namespace {
 
 using namespace testing_support;
+using sim::readStateFile;
+using sim::writeStateFile;
 using testing::ElementsAreArray;
 
 using RoadOfOneEvent = ScenarioTest;

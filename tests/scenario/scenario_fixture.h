@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "sim/game_double.h"
+#include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
-#include "support/work_folder.h"
 
 namespace testing_support {
 
@@ -42,11 +42,11 @@ class ScenarioTest : public testing::Test {
     // Runs frames and gives the state file's bytes after them.
     std::optional<std::string> frames(int count = 1) {
         EXPECT_EQ(sim::runFrames(count), count);
-        return readStateFile();
+        return sim::readStateFile();
     }
     void walkTo(float x) { world().playerPosition = {x, 0.0f, 0.0f}; }
 
-    WorkFolder folder;
+    sim::GameFolder folder;
 
   private:
     HINSTANCE module_ = nullptr;

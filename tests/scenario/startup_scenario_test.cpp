@@ -8,6 +8,8 @@
 namespace {
 
 using namespace testing_support;
+using sim::readStateFile;
+using sim::writeStateFile;
 using testing::ElementsAreArray;
 
 using StartUp = ScenarioTest;

@@ -7,19 +7,18 @@
 #include "persistence/holster_state_file.h"
 #include "sim/call_format.h"
 #include "sim/game_double.h"
+#include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "support/trace_view.h"
-#include "support/work_folder.h"
 
 namespace {
 
 using namespace offhand;
+using sim::readStateFile;
+using sim::writeStateFile;
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testing_support::readStateFile;
 using testing_support::traceText;
-using testing_support::WorkFolder;
-using testing_support::writeStateFile;
 
 constexpr const char* removeDictionary =
     "mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip";
@@ -40,7 +39,7 @@ class HolsterActionsTest : public testing::Test {
     void TearDown() override { sim::resetGameDouble(); }
     sim::GameWorld& world() { return sim::gameDouble().world; }
 
-    WorkFolder folder;
+    sim::GameFolder folder;
     FrameSample sample;
 };
 
@@ -114,7 +113,7 @@ TEST_F(HolsterActionsTest, RetrieveKeepsTheValuesInMemoryWhenTheFileCannotBeUsed
                           Case{"no file", false, ""}}) {
         sim::resetGameDouble();
         world().player = 999;
-        std::filesystem::remove(testing_support::statePath);
+        std::filesystem::remove(sim::statePath);
         if (c.withFile) {
             writeStateFile(c.content);
         }

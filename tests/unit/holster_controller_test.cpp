@@ -8,17 +8,16 @@
 
 #include "holster/holster_controller.h"
 #include "sim/game_double.h"
+#include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "support/trace_view.h"
-#include "support/work_folder.h"
 
 namespace {
 
 using namespace offhand;
+using sim::readStateFile;
 using testing_support::countCalls;
 using testing_support::nativeHash;
-using testing_support::readStateFile;
-using testing_support::WorkFolder;
 
 constexpr std::uint32_t holster = 0xA5A5989B;
 
@@ -60,7 +59,7 @@ class HolsterControllerTest : public testing::Test {
         return shows == 1;
     }
 
-    WorkFolder folder;
+    sim::GameFolder folder;
     HolsterPrompts prompts;
 };
 
@@ -190,7 +189,7 @@ TEST_F(HolsterControllerTest, BothCompletionsInOneFrameEndWorn) {
     EXPECT_LT(removeAt - trace.begin(), applyAt - trace.begin());
 
     sim::gameDouble().trace.clear();
-    std::filesystem::remove(testing_support::statePath);
+    std::filesystem::remove(sim::statePath);
     world().forceResult = nullptr;
     runHolsterFrame(state, prompts);
     EXPECT_FALSE(readStateFile().has_value()) << "the next frame writes nothing";
@@ -221,7 +220,7 @@ TEST_F(HolsterControllerTest, WritesTheFileWhenTheWornFlagChangedSinceTheLastFra
     EXPECT_EQ(state.previousWorn, false);
     EXPECT_EQ(readStateFile(), "2779093147 0 0");
 
-    std::filesystem::remove(testing_support::statePath);
+    std::filesystem::remove(sim::statePath);
     runHolsterFrame(state, prompts);
     EXPECT_FALSE(readStateFile().has_value()) << "equal flags write nothing";
 }

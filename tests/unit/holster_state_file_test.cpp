@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "persistence/holster_state_file.h"
-#include "support/work_folder.h"
+#include "sim/game_folder.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -20,9 +20,8 @@ namespace {
 using offhand::HolsterState;
 using offhand::loadHolsterState;
 using offhand::saveHolsterState;
-using testing_support::readStateFile;
-using testing_support::WorkFolder;
-using testing_support::writeStateFile;
+using sim::readStateFile;
+using sim::writeStateFile;
 namespace fs = std::filesystem;
 
 const HolsterState unreadable{0, true, true};
@@ -71,7 +70,7 @@ TEST(HolsterStateLoad, ReadsEachContentByTheFieldRules) {
          unreadable},
     };
     for (const LoadCase& c : cases) {
-        WorkFolder folder;
+        sim::GameFolder folder;
         writeStateFile(c.content);
         HolsterState state{77, false, true};
         loadHolsterState(state);
@@ -82,13 +81,13 @@ TEST(HolsterStateLoad, ReadsEachContentByTheFieldRules) {
 TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
     const HolsterState before{42, false, true};
     {
-        WorkFolder folder(false);  // no "Tandrel"
+        sim::GameFolder folder(false);  // no "Tandrel"
         HolsterState state = before;
         loadHolsterState(state);
         EXPECT_EQ(state, before);
     }
     {
-        WorkFolder folder;  // "Tandrel" without the file
+        sim::GameFolder folder;  // "Tandrel" without the file
         HolsterState state = before;
         loadHolsterState(state);
         EXPECT_EQ(state, before);
@@ -96,7 +95,7 @@ TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
 }
 
 TEST(HolsterStateLoad, NeverReadsALeftOverTemporaryFile) {
-    WorkFolder folder;
+    sim::GameFolder folder;
     std::ofstream(offhand::holsterStateTempPath) << "5 1 1";
     HolsterState state{42, false, false};
     loadHolsterState(state);
@@ -108,7 +107,7 @@ TEST(HolsterStateLoad, NeverReadsALeftOverTemporaryFile) {
 }
 
 TEST(HolsterStateSave, RoundTripsEveryComponentAndFlagPair) {
-    WorkFolder folder;
+    sim::GameFolder folder;
     for (std::uint32_t component : {0u, 1u, 2147483647u, 2147483648u, 4294967295u}) {
         for (bool worn : {false, true}) {
             for (bool previous : {false, true}) {
@@ -130,7 +129,7 @@ TEST(HolsterStateSave, WritesExactlyTheThreeFieldsWithoutALineBreak) {
         {{4294967295, true, false}, "4294967295 1 0"},
         {{10, false, false}, "10 0 0"},
     };
-    WorkFolder folder;
+    sim::GameFolder folder;
     for (const auto& [state, bytes] : cases) {
         saveHolsterState(state.holsterComponent, state.offHandWorn, state.previousWorn);
         EXPECT_EQ(readStateFile(), bytes);
@@ -139,15 +138,15 @@ TEST(HolsterStateSave, WritesExactlyTheThreeFieldsWithoutALineBreak) {
 }
 
 TEST(HolsterStateSave, ReplacesALongerOldContentCompletely) {
-    WorkFolder folder;
+    sim::GameFolder folder;
     writeStateFile("4294967295 1 1\nnotes a player left here");
     saveHolsterState(0, false, false);
     EXPECT_EQ(readStateFile(), "0 0 0");
-    EXPECT_EQ(fs::file_size(testing_support::statePath), 5u);
+    EXPECT_EQ(fs::file_size(sim::statePath), 5u);
 }
 
 TEST(HolsterStateSave, CreatesNothingWithoutTheFolder) {
-    WorkFolder folder(false);
+    sim::GameFolder folder(false);
     saveHolsterState(2779093147, true, true);
     EXPECT_TRUE(fs::is_empty(folder.path()));
     HolsterState state{1, false, false};
@@ -156,15 +155,15 @@ TEST(HolsterStateSave, CreatesNothingWithoutTheFolder) {
 }
 
 TEST(HolsterStateSave, LeavesAFolderInThePlaceOfTheFileAlone) {
-    WorkFolder folder;
-    fs::create_directory(testing_support::statePath);
+    sim::GameFolder folder;
+    fs::create_directory(sim::statePath);
     saveHolsterState(2779093147, true, true);
-    EXPECT_TRUE(fs::is_directory(testing_support::statePath));
+    EXPECT_TRUE(fs::is_directory(sim::statePath));
     EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
 }
 
 TEST(HolsterStateSave, OverwritesALeftOverTemporaryFile) {
-    WorkFolder folder;
+    sim::GameFolder folder;
     std::ofstream(offhand::holsterStateTempPath) << "garbage left by a crash, longer than a state";
     saveHolsterState(7, true, false);
     EXPECT_EQ(readStateFile(), "7 1 0");
@@ -175,7 +174,7 @@ TEST(HolsterStateSave, OverwritesALeftOverTemporaryFile) {
 
 // A full disk: the temporary file leads to /dev/full, where every write fails.
 TEST(HolsterStateSave, KeepsTheOldStateWhenTheWriteFails) {
-    WorkFolder folder;
+    sim::GameFolder folder;
     writeStateFile("2779093147 1 1");
     fs::create_symlink("/dev/full", offhand::holsterStateTempPath);
     saveHolsterState(5, false, true);
@@ -188,11 +187,11 @@ TEST(HolsterStateSave, KeepsTheOldStateWhenTheWriteFails) {
 // Root writes through any permission bits, so the save runs in a child that has dropped to an
 // unprivileged user: a rename in a writable folder would replace the read-only file.
 TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
-    WorkFolder folder;
+    sim::GameFolder folder;
     writeStateFile("2779093147 1 1");
     fs::permissions(folder.path(), fs::perms::all);
     fs::permissions("Tandrel", fs::perms::all);
-    fs::permissions(testing_support::statePath,
+    fs::permissions(sim::statePath,
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     const pid_t child = fork();
@@ -201,7 +200,7 @@ TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
             _exit(3);
         }
-        std::ofstream probe(testing_support::statePath, std::ios::app);
+        std::ofstream probe(sim::statePath, std::ios::app);
         if (probe.is_open()) {
             _exit(4);  // the file could be written after all: the case would prove nothing
         }
@@ -220,12 +219,12 @@ TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
 
 // A read-only file keeps its content; a rename onto it must not win either.
 TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
-    WorkFolder folder;
+    sim::GameFolder folder;
     writeStateFile("2779093147 1 1");
-    fs::permissions(testing_support::statePath,
+    fs::permissions(sim::statePath,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (std::ofstream(testing_support::statePath, std::ios::app).is_open()) {
+    if (std::ofstream(sim::statePath, std::ios::app).is_open()) {
         // wine run as root maps the attribute to permission bits, which root writes through
         GTEST_SKIP() << "read-only files are writable here, so this case would prove nothing";
     }
@@ -236,9 +235,9 @@ TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
 
 // Another program holds the file open without sharing: both operations go on quietly.
 TEST(HolsterStateFile, LeavesAFileHeldOpenWithoutSharingAlone) {
-    WorkFolder folder;
+    sim::GameFolder folder;
     writeStateFile("2779093147 1 1");
-    HANDLE held = CreateFileA(testing_support::statePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    HANDLE held = CreateFileA(sim::statePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     saveHolsterState(5, false, false);

@@ -5,13 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <random>
 
 #include "sim/call_format.h"
 #include "sim/game_double.h"
+#include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
 
@@ -20,31 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* statePath = "Tandrel/donotedit.dat";
+using sim::statePath;
 constexpr float reach = 3.0f;
 constexpr int holdUntilLimit = 600;
-
-// A fresh game folder, current for the length of the ride.
-class GameFolder {
-  public:
-    GameFolder() : previous_(fs::current_path()) {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("offhand-sim-" + std::to_string(random()));
-        fs::create_directories(path_);
-        fs::current_path(path_);
-    }
-    ~GameFolder() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
-
-  private:
-    fs::path previous_;
-    fs::path path_;
-};
 
 void applyStateFile(const StateFileSetup& setup) {
     std::error_code ignored;
@@ -55,16 +31,8 @@ void applyStateFile(const StateFileSetup& setup) {
     fs::create_directories("Tandrel", ignored);
     fs::remove(statePath, ignored);
     if (setup.kind == StateFileSetup::Kind::text) {
-        std::ofstream(statePath, std::ios::binary) << setup.text;
+        sim::writeStateFile(setup.text);
     }
-}
-
-std::optional<std::string> stateFileContent() {
-    std::ifstream in(statePath, std::ios::binary);
-    if (!in.is_open()) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string inQuotes(const std::string& text) {
@@ -93,7 +61,7 @@ class Ride {
         : scenario_(scenario), options_(options), out_(out) {}
 
     int play() {
-        GameFolder folder;
+        sim::GameFolder folder(false);
         applyStateFile(scenario_.stateFile);
         setUpWorld();
         out_ << "Scenario " << scenario_.name << ": " << describe(scenario_.stateFile) << ", "
@@ -101,7 +69,7 @@ class Ride {
         out_ << " frame  distance  what happened\n";
 
         const HINSTANCE module = sim::loadPlugin();
-        lastFile_ = stateFileContent();
+        lastFile_ = sim::readStateFile();
         for (const Step& step : scenario_.steps) {
             playStep(step);
         }
@@ -185,7 +153,7 @@ class Ride {
                 break;
             case Step::Kind::stateFile:
                 applyStateFile(step.stateFile);
-                lastFile_ = stateFileContent();
+                lastFile_ = sim::readStateFile();
                 pending_.push_back("now " + describe(step.stateFile));
                 break;
         }
@@ -245,7 +213,7 @@ class Ride {
                 events.push_back(inQuotes(w.prompts[i].text) + (before ? " hidden" : " shown"));
             }
         }
-        const auto file = stateFileContent();
+        const auto file = sim::readStateFile();
         if (file != lastFile_) {
             events.push_back(file ? "state file written: " + inQuotes(*file) : "state file gone");
             lastFile_ = file;

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -18,6 +16,7 @@
 #include "persistence/holster_state_file.h"
 #include "sim/call_format.h"
 #include "sim/game_double.h"
+#include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 
 namespace {
@@ -25,19 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using offhand::HolsterState;
 
-constexpr const char* statePath = "Tandrel/donotedit.dat";
-
-std::optional<std::string> fileContent() {
-    std::error_code ignored;
-    if (!fs::is_regular_file(statePath, ignored)) {
-        return std::nullopt;
-    }
-    std::ifstream in(statePath, std::ios::binary);
-    if (!in.is_open()) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using sim::statePath;
 
 [[noreturn]] void broken(long long frame, unsigned long long seed, const std::string& what) {
     std::fprintf(stderr, "offhand-soak: frame %lld (seed %llu): %s\n", frame, seed, what.c_str());
@@ -75,11 +62,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const fs::path folder =
-        fs::temp_directory_path() / ("offhand-soak-" + std::to_string(getpid()));
-    fs::create_directories(folder / "Tandrel");
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
+    sim::GameFolder folder;
 
     std::mt19937_64 random(seed);
     auto chance = [&](double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; };
@@ -169,7 +152,7 @@ int main(int argc, char** argv) {
                     break;
                 case 1:
                     fs::remove_all(statePath, ignored);
-                    std::ofstream(statePath, std::ios::binary) << "corrupted by hand";
+                    sim::writeStateFile("corrupted by hand");
                     break;
                 case 2:
                     fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read,
@@ -190,13 +173,13 @@ int main(int argc, char** argv) {
             }
         }
 
-        const auto before = fileContent();
+        const auto before = sim::readStateFile();
         const std::uint32_t componentBefore = state.holsterComponent;
         const bool wornBefore = state.offHandWorn;
         promptCalls.clear();
         offhand::runHolsterFrame(state, prompts);
         world.endFrame();
-        const auto after = fileContent();
+        const auto after = sim::readStateFile();
 
         if (unknownNative) {
             broken(frame, seed, "a native outside the catalogue: " + unknownName);
@@ -261,8 +244,6 @@ int main(int argc, char** argv) {
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fs::current_path(previous);
-    fs::remove_all(folder);
     std::printf(
         "offhand-soak: %lld frames (seed %llu) in %.1f s, %.0f frames/s\n"
         "  checked every frame: file contents (%lld, %lld writes seen), one offer or withdrawal "

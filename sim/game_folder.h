@@ -1,5 +1,5 @@
-// A fresh working folder per test, standing in for the game folder: the state file is
-// opened relative to it.
+// A fresh game folder: the working directory against which the plug-in opens its state
+// file, made for one test, ride or soak and removed again afterwards.
 #pragma once
 
 #include <filesystem>
@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-namespace testing_support {
+namespace sim {
 
-class WorkFolder {
+class GameFolder {
   public:
     // Creates an empty folder, with or without "Tandrel" in it, and makes it current.
-    explicit WorkFolder(bool withStateFolder = true);
-    ~WorkFolder();
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
+    explicit GameFolder(bool withStateFolder = true);
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -27,7 +27,7 @@ class WorkFolder {
 inline constexpr const char* statePath = "Tandrel/donotedit.dat";
 
 void writeStateFile(std::string_view bytes);
-// The state file's bytes, or nothing when it cannot be read.
+// The state file's bytes, or nothing when there is no regular file to read.
 std::optional<std::string> readStateFile();
 
-}  // namespace testing_support
+}  // namespace sim

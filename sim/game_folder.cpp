@@ -1,20 +1,20 @@
-// Temporary working folders and state-file helpers for the tests.
-#include "support/work_folder.h"
+// Game folders in the temporary directory, and reading and writing the state file there.
+#include "sim/game_folder.h"
 
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <random>
 
-namespace testing_support {
+namespace sim {
 
-WorkFolder::WorkFolder(bool withStateFolder) : previous_(std::filesystem::current_path()) {
+GameFolder::GameFolder(bool withStateFolder) : previous_(std::filesystem::current_path()) {
     static std::atomic<unsigned> counter{0};
     const auto base = std::filesystem::temp_directory_path();
     std::random_device random;
     do {
         path_ =
-            base / ("offhand-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
+            base / ("offhand-game-" + std::to_string(random()) + "-" + std::to_string(counter++));
     } while (!std::filesystem::create_directory(path_));
     if (withStateFolder) {
         std::filesystem::create_directory(path_ / "Tandrel");
@@ -22,7 +22,7 @@ WorkFolder::WorkFolder(bool withStateFolder) : previous_(std::filesystem::curren
     std::filesystem::current_path(path_);
 }
 
-WorkFolder::~WorkFolder() {
+GameFolder::~GameFolder() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     // Undo what a test may have made read-only, so the folder can go.
@@ -39,6 +39,10 @@ void writeStateFile(std::string_view bytes) {
 }
 
 std::optional<std::string> readStateFile() {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(statePath, ignored)) {
+        return std::nullopt;  // reading a folder would throw
+    }
     std::ifstream in(statePath, std::ios::binary);
     if (!in.is_open()) {
         return std::nullopt;
@@ -46,4 +50,4 @@ std::optional<std::string> readStateFile() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace testing_support
+}  // namespace sim
