@@ -4,10 +4,6 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-wine_program() {
-    if [ -x /usr/lib/wine/wine64 ]; then echo /usr/lib/wine/wine64; else command -v wine64 || command -v wine; fi
-}
-
 # Debian package of each tool the build and tests need.
 missing_packages() {
     local missing=()
@@ -18,7 +14,7 @@ missing_packages() {
     command -v unzip >/dev/null || missing+=(unzip)
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
     command -v x86_64-w64-mingw32-dlltool >/dev/null || missing+=(binutils-mingw-w64-x86-64)
-    [ -n "$(wine_program)" ] || missing+=(wine64)
+    [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || missing+=(wine64)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev libgmock-dev)
     [ "${1:-}" = test ] || { echo "${missing[@]}"; return; }
@@ -68,9 +64,7 @@ ensure_wine_prefix() {
     local prefix="$root/build/windows/wine"
     [ -f "$prefix/system.reg" ] && return 0
     mkdir -p "$prefix"
-    run_quietly "wine prefix" env WINEPREFIX="$prefix" WINEDEBUG=-all \
-        WINEDLLOVERRIDES="mscoree,mshtml=" "$(wine_program)" wineboot --init
-    env WINEPREFIX="$prefix" "$(dirname "$(wine_program)")/wineserver" -w 2>/dev/null || true
+    run_quietly "wine prefix" env WINEPREFIX="$prefix" scripts/wine-run wineboot --init
 }
 
 configure_and_build() {

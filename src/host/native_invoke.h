@@ -33,9 +33,6 @@ struct Exactly {
 };
 
 // Argument slots. 32-bit values are zero-extended, never sign-extended.
-constexpr std::uint64_t argSlot(std::uint32_t value) {
-    return value;
-}
 constexpr std::uint64_t argSlot(std::int32_t value) {
     return static_cast<std::uint32_t>(value);
 }

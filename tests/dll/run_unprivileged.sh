@@ -15,18 +15,15 @@ else
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     mkdir "$work/bin" "$work/home"
-    cp "$program" "$(dirname "$program")"/*.dll "$(dirname "$program")"/*.asi "$work/bin/"
+    cp "$program" "$(dirname "$program")"/*.dll "$(dirname "$program")"/*.asi \
+        "$here/../../scripts/wine-run" "$work/bin/"
     chmod 755 "$work"
     chown -R 65534:65534 "$work/bin" "$work/home"
-    wine=/usr/lib/wine/wine64
-    [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
     as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
-               env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEDEBUG=-all
-               WINEDLLOVERRIDES="mscoree,mshtml=")
-    "${as_nobody[@]}" "$wine" wineboot --init >/dev/null 2>&1
-    output=$("${as_nobody[@]}" "$wine" "$work/bin/$(basename "$program")" \
-        --gtest_filter="$filter" 2>&1 | tr -d '\r') || true
-    "${as_nobody[@]}" "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+               env HOME="$work/home" WINEPREFIX="$work/home/prefix" "$work/bin/wine-run")
+    "${as_nobody[@]}" wineboot --init >/dev/null 2>&1
+    output=$("${as_nobody[@]}" "$work/bin/$(basename "$program")" --gtest_filter="$filter" 2>&1 |
+        tr -d '\r') || true
 fi
 echo "$output" | tail -4
 if grep -q "SKIPPED\|FAILED" <<<"$output" || ! grep -q "\[  PASSED  \]" <<<"$output"; then
