@@ -45,6 +45,28 @@ std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
     }
 }
 
+// The file's bytes as a scenario writes them: quoted, with \\, \", \n, \t and \xHH escapes.
+std::string quoted(const std::string& bytes) {
+    std::string out = "\"";
+    for (const char c : bytes) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
 }  // namespace
 
 std::string hashName(std::uint32_t hash) {
@@ -67,6 +89,10 @@ std::string formatCall(const HostCall& call) {
             return "scriptUnregister(" + hex(reinterpret_cast<std::uintptr_t>(call.module)) + ")";
         case HostCall::Type::scriptWait:
             return "scriptWait(" + std::to_string(call.waitTime) + ")";
+        case HostCall::Type::fileRead:
+            return "load " + quoted(call.bytes);
+        case HostCall::Type::fileWrite:
+            return "save " + quoted(call.bytes);
         case HostCall::Type::native:
             break;
     }

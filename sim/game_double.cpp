@@ -6,6 +6,7 @@
 
 #include "sim/native_catalogue.h"
 #include "sim/script_context.h"
+#include "sim/state_file_watch.h"
 
 namespace sim {
 namespace {
@@ -13,14 +14,24 @@ namespace {
 HostCall pending;
 ResultSlots resultBuffer{};
 
-void record(HostCall call) {
-    GameDouble& d = gameDouble();
+void recordOne(GameDouble& d, HostCall call) {
     if (d.observer) {
         d.observer(call);
     }
     if (d.recording) {
         d.trace.push_back(std::move(call));
     }
+}
+
+// What the plug-in did to the state file since the last host call comes before this call.
+void record(HostCall call) {
+    GameDouble& d = gameDouble();
+    if (d.fileEvents) {
+        for (HostCall& event : takeStateFileEvents()) {
+            recordOne(d, std::move(event));
+        }
+    }
+    recordOne(d, std::move(call));
 }
 
 }  // namespace
@@ -42,6 +53,9 @@ int runFrames(int count) {
     for (; ran < count && !d.scripts.empty(); ++ran) {
         if (!scriptStarted()) {
             startScript(d.scripts.front().entry);
+        }
+        if (d.fileEvents) {
+            skipStateFileEvents();  // the game's and the test's doings between frames
         }
         resumeScript();
         d.world.endFrame();

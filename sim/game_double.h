@@ -21,7 +21,8 @@ struct RegisteredScript {
 struct GameDouble {
     GameWorld world;
     std::vector<HostCall> trace;
-    bool recording = true;                          // off for long runs that only watch
+    bool recording = true;    // off for long runs that only watch
+    bool fileEvents = false;  // the state file's loads and saves too (see state_file_watch.h)
     std::function<void(const HostCall&)> observer;  // sees every call, recorded or not
     std::vector<RegisteredScript> scripts;
     long long framesRun = 0;

@@ -13,13 +13,16 @@ namespace sim {
 using ResultSlots = std::array<UINT64, 3>;
 
 struct HostCall {
-    enum class Type { scriptRegister, scriptUnregister, scriptWait, native };
+    // fileRead and fileWrite are the plug-in's loads and saves of the state file, recorded
+    // where the platform shows them (see state_file_watch.h).
+    enum class Type { scriptRegister, scriptUnregister, scriptWait, native, fileRead, fileWrite };
     Type type = Type::native;
     HINSTANCE module = nullptr;  // registration calls
     std::uint32_t waitTime = 0;  // scriptWait
     std::uint64_t hash = 0;      // natives
     std::vector<std::uint64_t> args;
     std::vector<std::string> strings;  // the text behind each string argument, read at call time
+    std::string bytes;                 // fileRead: the bytes read; fileWrite: the bytes written
 
     bool isNative(std::uint64_t nativeHash) const {
         return type == Type::native && hash == nativeHash;

@@ -1,0 +1,91 @@
+// The game double's record of the plug-in's loads and saves: each in its place among the host
+// calls, with the bytes read or written, and nothing of what the test itself does to the file.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "scenario/scenario_fixture.h"
+#include "sim/call_format.h"
+#include "sim/state_file_watch.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing_support::ScenarioTest;
+
+struct Neighbours {
+    std::string before;
+    std::string event;
+    std::string after;
+    friend bool operator==(const Neighbours&, const Neighbours&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Neighbours& n) {
+        return out << n.before << " | " << n.event << " | " << n.after;
+    }
+};
+
+// Each file event with the host calls on either side of it.
+std::vector<Neighbours> fileEvents() {
+    const auto& trace = sim::gameDouble().trace;
+    std::vector<Neighbours> found;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const auto type = trace[i].type;
+        if (type == sim::HostCall::Type::fileRead || type == sim::HostCall::Type::fileWrite) {
+            found.push_back({i > 0 ? sim::formatCall(trace[i - 1]) : "", sim::formatCall(trace[i]),
+                             i + 1 < trace.size() ? sim::formatCall(trace[i + 1]) : ""});
+        }
+    }
+    return found;
+}
+
+class StateFileEvents : public ScenarioTest {
+  protected:
+    void SetUp() override {
+        ScenarioTest::SetUp();
+        sim::gameDouble().fileEvents = true;
+    }
+};
+
+TEST_F(StateFileEvents, EachLoadAndSaveInItsPlaceWithItsBytes) {
+    sim::writeStateFile("2779093147 1 1");
+    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    load();
+    walkTo(11.0f);
+    world().holdSprint(true);
+    frames(4);  // the hold completes in the third frame, the remove runs in the fourth
+    world().holdSprint(false);
+    frames(1);
+    world().holdSprint(true);
+    frames(5);  // the retrieve, and the frame after it
+
+    EXPECT_THAT(
+        fileEvents(),
+        ElementsAre(
+            Neighbours{"scriptRegister(0x7FF640000000)", "load \"2779093147 1 1\"",
+                       "promptRegisterBegin()"},
+            Neighbours{"updatePedVariation(257, 0, 1, 1, 1, 0)", "save \"2779093147 0 1\"",
+                       "finishOutfitChange(257)"},
+            Neighbours{"variationRefreshBlocked()", "save \"2779093147 0 0\"",
+                       "promptSetEnabled(1001, false)"},
+            Neighbours{"promptHoldCompleted(1002, 0)", "load \"2779093147 0 0\"",
+                       "animDictExists(\"mech_inventory@equip@fallback@base@unarmed@lhip\")"},
+            Neighbours{"updatePedVariation(257, 0, 1, 1, 1, 0)", "save \"2779093147 1 0\"",
+                       "finishOutfitChange(257)"},
+            Neighbours{"variationRefreshBlocked()", "save \"2779093147 1 1\"",
+                       "componentCount(257)"}));
+}
+
+TEST_F(StateFileEvents, WhatTheTestDoesIsNotThePlugInsAndAFailedOpenIsNoEvent) {
+    std::filesystem::remove("Tandrel");
+    load();
+    frames(1);  // nothing to load and, removed at start, nothing to write
+    std::filesystem::create_directory("Tandrel");
+    sim::writeStateFile("");
+    frames(1);
+    sim::writeStateFile("0 1 1");
+    EXPECT_EQ(sim::readStateFile(), "0 1 1");
+    frames(1);
+    EXPECT_THAT(fileEvents(), ElementsAre());
+    ASSERT_TRUE(sim::stateFileEventsVisible());
+}
+
+}  // namespace
