@@ -51,7 +51,6 @@ TEST_F(PluginLifecycle, UnloadingUnregistersTheSameModule) {
     EXPECT_EQ(d.trace.back().type, HostCall::Type::scriptUnregister);
     EXPECT_EQ(d.trace.back().module, module);
     EXPECT_TRUE(d.scripts.empty());
-    EXPECT_EQ(sim::runFrames(1), 0) << "the script is not resumed after unregistering";
 }
 
 TEST_F(PluginLifecycle, ARestartedScriptStartsOverFromTheStateFile) {

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "holster/holster_actions.h"
 #include "persistence/holster_state_file.h"
 #include "sim/call_format.h"
@@ -25,6 +29,24 @@ constexpr const char* removeDictionary =
 constexpr const char* retrieveDictionary = "mech_inventory@equip@fallback@base@unarmed@lhip";
 constexpr std::uint32_t holster = 0xA5A5989B;
 
+using FileAtCall = std::pair<std::string, std::string>;
+
+// The state file's content as each native call finds it, and `freshPed` as the answer to every
+// playerPed call.
+std::shared_ptr<std::vector<FileAtCall>> watchFileAtEachCall(std::int32_t freshPed) {
+    auto seen = std::make_shared<std::vector<FileAtCall>>();
+    sim::gameDouble().world.forceResult = [seen, freshPed](const sim::HostCall& call) {
+        seen->emplace_back(std::string(sim::findNative(call.hash)->name),
+                           readStateFile().value_or("no file"));
+        std::optional<sim::ResultSlots> answer;
+        if (call.isNative(testing_support::nativeHash("playerPed"))) {
+            answer = sim::ResultSlots{static_cast<std::uint32_t>(freshPed), 0, 0};
+        }
+        return answer;
+    };
+    return seen;
+}
+
 class HolsterActionsTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -44,7 +66,12 @@ class HolsterActionsTest : public testing::Test {
 };
 
 TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
+    // The sample's ped is the player; a fresh playerPed call answers another handle.
+    world().player = 999;
+    world().wear(holster, sim::leftHolsterCategory());
     world().unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
+    writeStateFile("2779093147 1 1");
+    const auto fileAtCalls = watchFileAtEachCall(257);
     HolsterState state{holster, true, true};
 
     removeOffHand(sample, state);
@@ -61,12 +88,16 @@ TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
                     "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
     EXPECT_EQ(state, (HolsterState{holster, false, true}));
     EXPECT_EQ(readStateFile(), "2779093147 0 1");
+    EXPECT_FALSE(world().wearsComponent(holster)) << "the holster came off";
     EXPECT_FALSE(world().unlocked("SP_WEAPON_DUALWIELD"));
     EXPECT_EQ(holsterAnimDictionary, removeDictionary);
     EXPECT_EQ(holsterAnimName, "unholster");
-    // The file is written before the outfit change is finished.
-    const auto& trace = sim::gameDouble().trace;
-    EXPECT_EQ(trace.back().hash, testing_support::nativeHash("finishOutfitChange"));
+    // The file is written after the appearance refresh and before the outfit change is finished.
+    ASSERT_EQ(fileAtCalls->size(), 10u);
+    for (std::size_t i = 0; i + 1 < fileAtCalls->size(); ++i) {
+        EXPECT_EQ((*fileAtCalls)[i].second, "2779093147 1 1") << (*fileAtCalls)[i].first;
+    }
+    EXPECT_EQ(fileAtCalls->back(), FileAtCall("finishOutfitChange", "2779093147 0 1"));
 }
 
 TEST_F(HolsterActionsTest, RemoveWithNoRecordedComponentStillEndsRemoved) {
@@ -82,6 +113,7 @@ TEST_F(HolsterActionsTest, RemoveWithNoRecordedComponentStillEndsRemoved) {
 TEST_F(HolsterActionsTest, RetrievePutsBackTheComponentThatTheFileHolds) {
     world().player = 999;
     writeStateFile("1234 0 0");
+    const auto fileAtCalls = watchFileAtEachCall(999);
     HolsterState state{holster, false, false};
 
     retrieveOffHand(sample, state);
@@ -100,6 +132,11 @@ TEST_F(HolsterActionsTest, RetrievePutsBackTheComponentThatTheFileHolds) {
     EXPECT_TRUE(world().wearsComponent(1234));
     EXPECT_TRUE(world().unlocked("SP_WEAPON_DUALWIELD"));
     EXPECT_EQ(holsterAnimName, "holster");
+    ASSERT_EQ(fileAtCalls->size(), 9u);
+    for (std::size_t i = 0; i + 1 < fileAtCalls->size(); ++i) {
+        EXPECT_EQ((*fileAtCalls)[i].second, "1234 0 0") << (*fileAtCalls)[i].first;
+    }
+    EXPECT_EQ(fileAtCalls->back(), FileAtCall("finishOutfitChange", "1234 1 0"));
 }
 
 // A file that opens but cannot be read must not replace the component in memory with 0.

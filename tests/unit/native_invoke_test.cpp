@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "host/game_natives.h"
@@ -19,6 +20,14 @@ struct SlotCase {
     std::uint64_t slot;
     std::uint64_t expected;
 };
+
+// The pointer's own eight bytes, as the host reads an address from its slot.
+std::uint64_t addressBytes(const void* pointer) {
+    std::uint64_t bytes;
+    static_assert(sizeof pointer == sizeof bytes);
+    std::memcpy(&bytes, &pointer, sizeof bytes);
+    return bytes;
+}
 
 TEST(ArgumentSlots, EncodeEveryKindAsTheHostExpects) {
     const char* text = "holsters_left";
@@ -37,8 +46,8 @@ TEST(ArgumentSlots, EncodeEveryKindAsTheHostExpects) {
         {"negative float keeps its sign bit in the low half", argSlot(-1.5f), 0x00000000BFC00000},
         {"negative zero", argSlot(-0.0f), 0x0000000080000000},
         {"64-bit game text unchanged", argSlot(GameText{0xFFFFFFFF00000001}), 0xFFFFFFFF00000001},
-        {"string address whole", argSlot(text), reinterpret_cast<std::uintptr_t>(text)},
-        {"buffer address whole", argSlot(&buffer), reinterpret_cast<std::uintptr_t>(&buffer)},
+        {"string address whole", argSlot(text), addressBytes(text)},
+        {"buffer address whole", argSlot(&buffer), addressBytes(&buffer)},
     };
     for (const SlotCase& c : cases) {
         EXPECT_EQ(c.slot, c.expected) << c.what;
