@@ -67,6 +67,16 @@ ensure_wine_prefix() {
     run_quietly "wine prefix" env WINEPREFIX="$prefix" scripts/wine-run wineboot --init
 }
 
+# One wine server for a stretch of wine runs, started with its output on no pipe: programs run
+# behind a pipe then neither start it nor wait for it to linger and go.
+start_wine_server() {
+    WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -p </dev/null >/dev/null 2>&1
+    trap stop_wine_server EXIT
+}
+stop_wine_server() {
+    WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -k >/dev/null 2>&1 || true
+}
+
 configure_and_build() {
     local preset=$1
     shift

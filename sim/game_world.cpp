@@ -17,7 +17,6 @@ namespace {
 // takes eight bytes for a four-byte result sees garbage.
 constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
 constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
-constexpr std::uint64_t gameTextBase = 0x00007FF600000000;
 
 ResultSlots word(std::uint32_t value) {
     return {unusedBits | value, unusedSlot, unusedSlot};
@@ -48,6 +47,10 @@ float f32(const HostCall& call, std::size_t i) {
 }
 
 }  // namespace
+
+std::uint64_t gameTextHandle(std::size_t index) {
+    return gameTextBase + index;
+}
 
 std::uint32_t leftHolsterCategory() {
     return gameHash("holsters_left");
@@ -204,7 +207,7 @@ ResultSlots GameWorld::answer(const HostCall& call) {
     }
     if (name == "createVarString") {
         gameTexts.push_back(call.strings.at(1) == "LITERAL_STRING" ? call.strings.at(2) : "");
-        return {gameTextBase + gameTexts.size() - 1, unusedSlot, unusedSlot};
+        return {gameTextHandle(gameTexts.size() - 1), unusedSlot, unusedSlot};
     }
     if (name == "promptHoldCompleted") {
         const GamePrompt* prompt = promptById(i32(call, 0));

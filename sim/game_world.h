@@ -2,6 +2,7 @@
 // the player's hold of a control. It answers the plug-in's natives and plays their effects back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -95,6 +96,10 @@ struct GameWorld {
   private:
     void takeOff(const std::function<bool(const OutfitItem&)>& which, std::string_view how);
 };
+
+// The game text that createVarString gives for the index-th text made.
+inline constexpr std::uint64_t gameTextBase = 0x00007FF600000000;
+SIM_API std::uint64_t gameTextHandle(std::size_t index);
 
 SIM_API std::uint32_t leftHolsterCategory();
 SIM_API std::uint32_t sprintControl();

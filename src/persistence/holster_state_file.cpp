@@ -9,6 +9,11 @@ namespace offhand {
 
 StateFileRead readHolsterState(HolsterState& state) noexcept {
     try {
+        // Windows cannot open a folder as a file; Linux can, and must not read one as the state.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(holsterStatePath, ignored)) {
+            return StateFileRead::notOpened;
+        }
         std::ifstream in(holsterStatePath);
         if (!in.is_open()) {
             return StateFileRead::notOpened;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <set>
 
 namespace frame_model {
@@ -291,6 +292,10 @@ StateFile unopenable(bool folderExists, StateFile::Entry entry, bool readable) {
     return f;
 }
 
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ModelStartUpLoad : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(ModelStartUpLoad, GivesTheFieldRulesOutcome) {
@@ -571,6 +576,11 @@ struct OfferCase {
     bool retrieveOffered;
 };
 
+void PrintTo(const OfferCase& c, std::ostream* out) {
+    *out << (c.worn ? "worn" : "removed") << (c.wearing ? ", wearing" : ", nothing worn")
+         << ", distance " << c.distance;
+}
+
 class ModelOffer : public testing::TestWithParam<OfferCase> {};
 
 TEST_P(ModelOffer, OffersOrWithdrawsEachPromptEveryFrame) {
@@ -620,6 +630,10 @@ struct ScanCase {
     std::uint32_t componentAfter;  // the file holds 5
     int nameHashes;                // hashOfName calls of the scan itself
 };
+
+void PrintTo(const ScanCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ModelScan : public testing::TestWithParam<ScanCase> {};
 
@@ -748,6 +762,10 @@ struct SaveCase {
     bool writable;
     bool lands;
 };
+
+void PrintTo(const SaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ModelSave : public testing::TestWithParam<SaveCase> {};
 

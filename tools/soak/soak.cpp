@@ -1,56 +1,94 @@
 // offhand-soak: a long seeded random ride in the game double, with the state file deleted,
-// corrupted, made read-only or its folder removed at random moments, and the plug-in's
-// promises checked after every frame.
-#include <unistd.h>
-
+// corrupted, rewritten, made read-only or its folder removed at random moments. Every frame the
+// plug-in's host calls and file events are compared with the frame model's, and the few promises
+// that the model does not see (what the world then shows) are checked too.
+#include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <limits>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
-#include "holster/holster_controller.h"
-#include "persistence/holster_state_file.h"
-#include "sim/call_format.h"
+#include "model/frame_model.h"
+#include "model_check.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
+#include "sim/game_names.h"
 #include "sim/native_catalogue.h"
+#include "sim/plugin_loader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using offhand::HolsterState;
-
 using sim::statePath;
 
-[[noreturn]] void broken(long long frame, unsigned long long seed, const std::string& what) {
-    std::fprintf(stderr, "offhand-soak: frame %lld (seed %llu): %s\n", frame, seed, what.c_str());
-    std::exit(1);
-}
-
-// What the plug-in asked of each prompt in one frame.
-struct PromptCalls {
-    int group = 0;
-    int enableOn = 0;
-    int enableOff = 0;
-    int showOn = 0;
-    int showOff = 0;
-};
-
-struct Checks {
-    long long files = 0;
-    long long prompts = 0;
-    long long shown = 0;
-    long long keptOff = 0;
-    long long natives = 0;
-    long long writesSeen = 0;
+struct Tally {
+    long long calls = 0;
+    long long fileEvents = 0;
     long long removes = 0;
     long long retrieves = 0;
-    long long fileEvents = 0;
+    long long fileSystemChanges = 0;
+    long long restarts = 0;
+    long long forcedAnswers = 0;
 };
+
+// Everything the game may put on the player: every off-hand holster it knows, one of the category
+// that is none of them, and things of other categories.
+std::vector<sim::OutfitItem> wardrobe() {
+    std::vector<sim::OutfitItem> items;
+    for (std::string_view name : sim::offHandHolsterNames) {
+        items.push_back({sim::gameHash(name), sim::leftHolsterCategory()});
+    }
+    for (std::uint32_t hash : sim::offHandHolsterHashes) {
+        items.push_back({hash, sim::leftHolsterCategory()});
+    }
+    items.push_back({0x359EFAD2, sim::leftHolsterCategory()});  // between two members
+    items.push_back({0x11111111, 0x22222222});
+    items.push_back({0x33333333, 0x44444444});
+    return items;
+}
+
+// What other programs and the player do to the file system between two frames.
+void changeFiles(int which) {
+    std::error_code ignored;
+    switch (which) {
+        case 0:
+            fs::remove_all(statePath, ignored);
+            break;
+        case 1:
+            fs::remove_all(statePath, ignored);
+            sim::writeStateFile("corrupted by hand");
+            break;
+        case 2:
+            fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read, ignored);
+            break;
+        case 3:
+            fs::remove_all("Tandrel", ignored);
+            break;
+        case 4:
+            fs::remove_all(statePath, ignored);
+            fs::create_directories(statePath, ignored);  // a folder where the file was
+            break;
+        case 5:
+            fs::remove_all(statePath, ignored);
+            sim::writeStateFile("1234 0 0");  // another component, removed
+            break;
+        case 6:
+            fs::remove_all(statePath, ignored);
+            sim::writeStateFile("3000000000 1 0\n");
+            break;
+        default:
+            fs::create_directories("Tandrel", ignored);
+            fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write, ignored);
+            break;
+    }
+}
 
 }  // namespace
 
@@ -63,195 +101,159 @@ int main(int argc, char** argv) {
     }
 
     sim::GameFolder folder;
-
     std::mt19937_64 random(seed);
     auto chance = [&](double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; };
-    auto pick = [&](int n) { return std::uniform_int_distribution<>(0, n - 1)(random); };
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
 
     sim::resetGameDouble();
     sim::GameDouble& d = sim::gameDouble();
     sim::GameWorld& world = d.world;
-    d.recording = false;
+    d.fileEvents = true;
     world.holdFramesToComplete = 20;
     world.wear("clothing_sp_offhand_000");
     world.playerPosition = {30.0f, 0.0f, 0.0f};
-
-    Checks checks;
-    long long frame = 0;
-    std::map<std::int32_t, PromptCalls> promptCalls;
-    bool unknownNative = false;
-    std::string unknownName;
-    const std::uint64_t setGroup = sim::findNative("promptSetGroup")->hash;
-    const std::uint64_t setEnabled = sim::findNative("promptSetEnabled")->hash;
-    const std::uint64_t setVisible = sim::findNative("promptSetVisible")->hash;
-    d.observer = [&](const sim::HostCall& call) {
-        if (call.type != sim::HostCall::Type::native) {
-            return;
-        }
-        ++checks.natives;
-        if (sim::findNative(call.hash) == nullptr) {
-            unknownNative = true;
-            unknownName = sim::formatCall(call);
-        }
-        const auto prompt = static_cast<std::int32_t>(call.args.empty() ? 0 : call.args[0]);
-        if (call.hash == setGroup) {
-            ++promptCalls[prompt].group;
-        } else if (call.hash == setEnabled) {
-            ++(call.args.at(1) ? promptCalls[prompt].enableOn : promptCalls[prompt].enableOff);
-        } else if (call.hash == setVisible) {
-            ++(call.args.at(1) ? promptCalls[prompt].showOn : promptCalls[prompt].showOff);
-        }
-    };
-
-    const sim::OutfitItem holsters[] = {
-        {sim::gameHash("clothing_sp_offhand_000"), sim::leftHolsterCategory()},
-        {sim::gameHash("provision_reinforced_offhand_gator"), sim::leftHolsterCategory()},
-        {0xA5A5989B, sim::leftHolsterCategory()},
-        {0x359EFAD2, sim::leftHolsterCategory()},  // no member of the set
-    };
-    const sim::Vec3 places[] = {{11.0f, 0.0f, 0.0f},
-                                {12.9f, 0.0f, 0.0f},
-                                {13.1f, 0.0f, 0.0f},
-                                {40.0f, 5.0f, 0.0f},
-                                {0.0f, 0.0f, 0.0f}};
+    const std::vector<sim::OutfitItem> items = wardrobe();
+    const sim::Vec3 places[] = {{11.0f, 0.0f, 0.0f}, {12.9f, 0.0f, 0.0f}, {13.0f, 0.0f, 0.0f},
+                                {13.1f, 0.0f, 0.0f}, {40.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
+                                {1.0f, 2.0f, 0.0f}};
+    const std::set<std::string> dictionaries = world.animDictionaries;
     sim::Vec3 target = places[0];
 
-    HolsterState state{0, false, false};
-    offhand::loadHolsterState(state);
-    const offhand::HolsterPrompts prompts = offhand::createHolsterPrompts();
-    const auto started = std::chrono::steady_clock::now();
+    frame_model::FrameModel model;
+    std::int32_t prompts[2] = {0, 0};
+    bool startUp = true;
+    sim::loadPlugin();
 
-    for (frame = 1; frame <= frames; ++frame) {
+    Tally tally;
+    const auto started = std::chrono::steady_clock::now();
+    for (long long frame = 1; frame <= frames; ++frame) {
         // The player and the game.
+        world.forceResult = nullptr;
         if (chance(0.01)) {
             target = places[pick(std::size(places))];
         }
         sim::Vec3& p = world.playerPosition;
-        p.x += (target.x - p.x) * 0.2f;
-        p.y += (target.y - p.y) * 0.2f;
+        if (chance(0.005)) {
+            p = target;  // exactly there
+        } else {
+            p.x += (target.x - p.x) * 0.2f;
+            p.y += (target.y - p.y) * 0.2f;
+        }
         if (chance(0.03)) {
             world.holdSprint(world.heldControl == 0);
         }
-        if (chance(0.002)) {
-            const sim::OutfitItem& item = holsters[pick(std::size(holsters))];
+        if (chance(0.003)) {
+            const sim::OutfitItem& item = items[pick(items.size())];
             world.wear(item.component, item.category);
         }
         if (chance(0.0005)) {
             world.horse = world.horse == 0 ? 514 : 0;
         }
-
-        // The file system under the plug-in's feet.
-        bool touched = false;
         if (chance(0.002)) {
-            touched = true;
-            ++checks.fileEvents;
-            std::error_code ignored;
-            switch (pick(6)) {
-                case 0:
-                    fs::remove_all(statePath, ignored);
-                    break;
-                case 1:
-                    fs::remove_all(statePath, ignored);
-                    sim::writeStateFile("corrupted by hand");
-                    break;
-                case 2:
-                    fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read,
-                                    ignored);
-                    break;
-                case 3:
-                    fs::remove_all("Tandrel", ignored);
-                    break;
-                case 4:
-                    fs::remove_all(statePath, ignored);
-                    fs::create_directories(statePath, ignored);  // a folder where the file was
-                    break;
-                default:
-                    fs::create_directories("Tandrel", ignored);
-                    fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write,
-                                    ignored);
-                    break;
-            }
+            world.refreshBlocked = !world.refreshBlocked;
+        }
+        if (chance(0.002)) {
+            world.animDictionaries =
+                world.animDictionaries.empty() ? dictionaries : std::set<std::string>{};
+        }
+        // Answers the world would not give of itself, for one frame.
+        if (chance(0.002)) {
+            ++tally.forcedAnswers;
+            const std::uint64_t forced[] = {sim::findNative("componentCount")->hash,
+                                            sim::findNative("distanceBetweenCoords")->hash,
+                                            sim::findNative("promptHoldCompleted")->hash};
+            const std::uint64_t which = forced[pick(std::size(forced))];
+            const std::uint32_t value =
+                which == forced[0] ? static_cast<std::uint32_t>(chance(0.5) ? -1 : INT32_MIN)
+                : which == forced[1]
+                    ? std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN())
+                    : 1u;  // both prompts complete at once
+            world.forceResult = [which, value](const sim::HostCall& call) {
+                return call.hash == which ? std::optional<sim::ResultSlots>({value, 0, 0})
+                                          : std::nullopt;
+            };
         }
 
-        const auto before = sim::readStateFile();
-        const std::uint32_t componentBefore = state.holsterComponent;
-        const bool wornBefore = state.offHandWorn;
-        promptCalls.clear();
-        offhand::runHolsterFrame(state, prompts);
-        world.endFrame();
-        const auto after = sim::readStateFile();
+        // The file system under the plug-in's feet, and now and then a reload of scripts.
+        if (chance(0.002)) {
+            ++tally.fileSystemChanges;
+            changeFiles(static_cast<int>(pick(8)));
+        }
+        if (chance(0.0003)) {
+            ++tally.restarts;
+            sim::restartScript();
+            startUp = true;
+        }
 
-        if (unknownNative) {
-            broken(frame, seed, "a native outside the catalogue: " + unknownName);
+        frame_model::StateFile file = soak::stateFileOnDisk();
+        const std::string fileBefore = soak::describe(file);
+        std::vector<frame_model::Event> expected;
+        if (startUp) {
+            const frame_model::StartWorld start = soak::startWorldOf(world);
+            expected = model.startUp(start, file);
+            prompts[0] = start.promptIds[0];
+            prompts[1] = start.promptIds[1];
+            startUp = false;
         }
-        // Each prompt got exactly one whole offer or one whole withdrawal.
-        for (const offhand::HoldPrompt prompt : {prompts.removePrompt, prompts.retrievePrompt}) {
-            const PromptCalls c = promptCalls[static_cast<std::int32_t>(prompt)];
-            const bool offer = c.group == 1 && c.enableOn == 1 && c.showOn == 1 &&
-                               c.enableOff == 0 && c.showOff == 0;
-            const bool withdraw = c.group == 0 && c.enableOn == 0 && c.showOn == 0 &&
-                                  c.enableOff == 1 && c.showOff == 1;
-            if (offer == withdraw) {
-                broken(frame, seed, "a prompt was neither offered nor withdrawn exactly once");
-            }
-            ++checks.prompts;
+        const bool wornBefore = model.state().offHandWorn;
+        const auto frameEvents =
+            model.frame(soak::frameWorldOf(world, prompts[0], prompts[1]), file);
+        expected.insert(expected.end(), frameEvents.begin(), frameEvents.end());
+
+        d.trace.clear();
+        sim::runFrames(1);
+
+        auto broken = [&](const std::string& what) {
+            std::fprintf(stderr,
+                         "offhand-soak: frame %lld (seed %llu; replay with scripts/soak %lld %llu)"
+                         "%s, the state file before it: %s\n%s\n",
+                         frame, seed, frame, seed,
+                         expected.size() > frameEvents.size() ? " with the script's start-up" : "",
+                         fileBefore.c_str(), what.c_str());
+            std::exit(1);
+        };
+        if (const auto difference = soak::firstDifference(expected, d.trace)) {
+            broken("the plug-in differs from the model\n" + *difference);
         }
+        if (const auto difference = soak::fileDifference(file)) {
+            broken(*difference);
+        }
+        // What the world then shows, which the calls alone do not say (of this run of the script:
+        // the game double keeps the prompts of an earlier one as they were left).
         int shown = 0;
         for (const sim::GamePrompt& prompt : world.prompts) {
-            shown += prompt.shown();
+            shown += prompt.shown() && (prompt.id == prompts[0] || prompt.id == prompts[1]);
         }
         if (shown > 1) {
-            broken(frame, seed, "two prompts shown at once");
+            broken("two prompts shown at once");
         }
-        ++checks.shown;
-        if (!state.offHandWorn && world.wears(sim::leftHolsterCategory())) {
-            broken(frame, seed, "removed, yet something is worn in holsters_left");
+        if (!model.state().offHandWorn && world.wears(sim::leftHolsterCategory())) {
+            broken("removed, yet something is worn in holsters_left");
         }
-        ++checks.keptOff;
 
-        // What the plug-in wrote loads back to what it holds (the component may have been
-        // recorded by the scan after the write, which the next write carries).
-        if (after != before && after) {
-            ++checks.writesSeen;
-            if (after->size() < 5 || after->size() > 14) {
-                broken(frame, seed,
-                       "the state file holds " + std::to_string(after->size()) + " bytes");
-            }
-            HolsterState loaded{~0u, !state.offHandWorn, !state.previousWorn};
-            if (offhand::readHolsterState(loaded) != offhand::StateFileRead::read ||
-                loaded.offHandWorn != state.offHandWorn ||
-                loaded.previousWorn != state.previousWorn ||
-                (loaded.holsterComponent != state.holsterComponent &&
-                 loaded.holsterComponent != componentBefore)) {
-                broken(frame, seed, "the state file \"" + *after + "\" differs from the state");
-            }
-        } else if (after != before) {
-            broken(frame, seed, "the state file went away during a frame");
+        tally.calls += static_cast<long long>(d.trace.size());
+        for (const sim::HostCall& call : d.trace) {
+            tally.fileEvents += call.type == sim::HostCall::Type::fileRead ||
+                                call.type == sim::HostCall::Type::fileWrite;
         }
-        // A change of the worn flag reaches a writable file in the same frame.
-        std::error_code ec;
-        const bool writable =
-            !touched && fs::is_directory("Tandrel", ec) && !fs::is_directory(statePath, ec) &&
-            (getuid() == 0 || access(statePath, W_OK) == 0 || !fs::exists(statePath, ec));
-        if (state.offHandWorn != wornBefore) {
-            ++(state.offHandWorn ? checks.retrieves : checks.removes);
-            if (writable && after == before) {
-                broken(frame, seed, "the worn flag changed and the file was not written");
-            }
+        if (model.state().offHandWorn != wornBefore) {
+            ++(model.state().offHandWorn ? tally.retrieves : tally.removes);
         }
-        ++checks.files;
     }
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf(
         "offhand-soak: %lld frames (seed %llu) in %.1f s, %.0f frames/s\n"
-        "  checked every frame: file contents (%lld, %lld writes seen), one offer or withdrawal "
-        "per prompt (%lld), at most one prompt shown (%lld), removed means nothing in "
-        "holsters_left (%lld), only catalogue natives (%lld calls)\n"
-        "  the ride: %lld removes, %lld retrieves, %lld file system events\n",
-        frames, seed, seconds, static_cast<double>(frames) / seconds, checks.files,
-        checks.writesSeen, checks.prompts, checks.shown, checks.keptOff, checks.natives,
-        checks.removes, checks.retrieves, checks.fileEvents);
+        "  every frame equal to the model: %lld host calls and state file events (%lld loads and "
+        "saves), the file's bytes; at most one prompt shown, nothing in holsters_left while "
+        "removed\n"
+        "  the ride: %lld removes, %lld retrieves, %lld file system changes, %lld script restarts, "
+        "%lld forced answers\n",
+        frames, seed, seconds, static_cast<double>(frames) / seconds, tally.calls, tally.fileEvents,
+        tally.removes, tally.retrieves, tally.fileSystemChanges, tally.restarts,
+        tally.forcedAnswers);
     return 0;
 }

@@ -1,0 +1,34 @@
+// The frame model beside the plug-in: what the game double will answer, handed to the model, and
+// the plug-in's recorded calls and file events compared with what the model expects.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/frame_model.h"
+#include "sim/game_world.h"
+#include "sim/host_call.h"
+
+namespace soak {
+
+// The answers the double gives at the top of a frame or a start-up, as the model takes them.
+frame_model::StartWorld startWorldOf(const sim::GameWorld& world);
+frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, std::int32_t removePrompt,
+                                     std::int32_t retrievePrompt);
+// The state file and its folder as they stand in the current folder.
+frame_model::StateFile stateFileOnDisk();
+
+// The state file in words ("no folder", "a folder in its place", "\"0 1 1\", read-only").
+std::string describe(const frame_model::StateFile& file);
+
+// Where the plug-in first differs from the model, with both sides around that place, one call
+// per line; nothing when they agree.
+std::optional<std::string> firstDifference(const std::vector<frame_model::Event>& expected,
+                                           const std::vector<sim::HostCall>& actual);
+
+// The state file's bytes as the model has them and as they are on disk; nothing when they agree.
+std::optional<std::string> fileDifference(const frame_model::StateFile& expected);
+
+}  // namespace soak
