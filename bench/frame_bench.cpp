@@ -221,10 +221,13 @@ int main(int argc, char** argv) {
         rows.push_back(row);
     }
 
+    std::printf("instructions per frame: Callgrind, %llu frames less %llu\n",
+                static_cast<unsigned long long>(2 * countedFrames),
+                static_cast<unsigned long long>(countedFrames));
     std::printf(
-        "instructions per frame: Callgrind, %llu frames; time per frame: medians of %d pairs of "
-        "a plug-in and a limit batch of about %.0f us each, ratio with its quartiles\n",
-        static_cast<unsigned long long>(countedFrames), pairs, batchNs / 1000);
+        "time per frame: medians of %d pairs, each a plug-in batch then a limit batch of as many "
+        "frames (about %.0f us); pair ratio with its quartiles\n",
+        pairs, batchNs / 1000);
     std::printf("%-13s %9s %9s %6s | %9s %9s %6s %11s | %5s %6s %5s\n", "case", "plug-in", "limit",
                 "ratio", "plug-in", "limit", "ratio", "quartiles", "calls", "allocs", "opens");
     std::printf("%-13s %26s | %38s |\n", "", "instructions per frame", "ns per frame");

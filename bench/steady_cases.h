@@ -29,7 +29,7 @@ class CaseRunner {
   public:
     explicit CaseRunner(SteadyCase c);
 
-    // The measured code: the instruction counts find these two by name.
+    // The measured code; scripts/bench finds these two by name to count their instructions.
     void pluginFrames(std::uint64_t frames);
     void limitFrames(std::uint64_t frames) const;
 
