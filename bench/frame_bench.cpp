@@ -83,8 +83,8 @@ double timeBatch(Run run) {
     return nanoseconds(Clock::now() - start);
 }
 
-double median(std::vector<double> values, double quantile = 0.5) {
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(quantile * (values.size() - 1));
+double quantile(std::vector<double> values, double q) {
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * (values.size() - 1));
     std::nth_element(values.begin(), at, values.end());
     return *at;
 }
@@ -129,11 +129,11 @@ Timed timePairs(CaseRunner& runner, int pairs) {
     Timed t;
     t.allocations = static_cast<double>(bench::heapAllocations() - allocations0) / timedFrames;
     t.opens = static_cast<double>(bench::fileOpens() - opens0) / timedFrames;
-    t.pluginNs = median(plugin);
-    t.limitNs = median(limit);
-    t.ratio = median(ratios);
-    t.ratioLow = median(ratios, 0.25);
-    t.ratioHigh = median(ratios, 0.75);
+    t.pluginNs = quantile(plugin, 0.5);
+    t.limitNs = quantile(limit, 0.5);
+    t.ratio = quantile(ratios, 0.5);
+    t.ratioLow = quantile(ratios, 0.25);
+    t.ratioHigh = quantile(ratios, 0.75);
     return t;
 }
 
