@@ -1,182 +1,263 @@
 // The cost of one frame of the real controller in its steady states, against a host whose
 // natives only give fixed results; beside each, the limit: the same native sequence replayed
 // from an array with no logic at all.
-#include <benchmark/benchmark.h>
-
-#include <bit>
+//
+// Two figures: instructions per frame, counted under Callgrind (`--count` runs the frames it
+// counts), which the goal judges because they do not move with the machine; and times,
+// measured in short pairs of a plug-in batch and a limit batch so that each pair sees one
+// speed of the machine.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "counters.h"
-#include "fixed_host.h"
-#include "holster/holster_controller.h"
+#include "steady_cases.h"
 
 namespace {
 
-using offhand::HolsterState;
+using bench::CaseRunner;
+using bench::SteadyCase;
 
-enum class Steady { wornFar, wornNear, removed };
+// Callgrind dumps its counts after each call of the measured functions, one file per call,
+// numbered from 1; `--count` makes these calls in this order, `--instructions` reads them so.
+constexpr std::uint64_t countedFrames = 50;
+constexpr int dumpsPerCase = 4;
 
-constexpr const char* steadyName(Steady s) {
-    return s == Steady::wornFar ? "worn_far" : s == Steady::wornNear ? "worn_near" : "removed";
+void runCounted() {
+    for (SteadyCase c : bench::steadyCases()) {
+        CaseRunner runner(c);
+        runner.pluginFrames(countedFrames);
+        runner.pluginFrames(2 * countedFrames);
+        runner.limitFrames(countedFrames);
+        runner.limitFrames(2 * countedFrames);
+    }
 }
 
-std::uint64_t floatResult(float value) {
-    return std::bit_cast<std::uint32_t>(value);
+std::optional<double> dumpedInstructions(const std::string& prefix, int dump) {
+    std::ifstream in(prefix + "." + std::to_string(dump));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("summary: ", 0) == 0) {
+            return std::strtod(line.c_str() + 9, nullptr);
+        }
+    }
+    return std::nullopt;
 }
 
-// Natives answer as in the steady state; the outfit has `components` items, each the
-// off-hand holster, so every one is compared against the whole set.
-HolsterState setUp(Steady steady, int components) {
-    bench::clearFixedResults();
-    bench::setFixedResult(0x096275889B8E0EE0, 257);                // playerPed
-    bench::setFixedResult(0xB48050D326E9A2F3, 514);                // playerHorse
-    bench::setFixedResult(0xA86D5F069399F44D, floatResult(1.0f));  // entityCoords
-    bench::setFixedResult(0x0BE7F4E3CDBAFB28,                      // distanceBetweenCoords
-                          floatResult(steady == Steady::wornFar ? 50.0f : 1.5f));
-    bench::setFixedResult(0xB796970BD125FCE8, 771);                        // promptGroupOfEntity
-    bench::setFixedResult(0xFD340785ADF8CFB7, 0x12345678);                 // hashOfName
-    bench::setFixedResult(0xFB4891BD7578CDC1, steady != Steady::removed);  // isWearingCategory
-    bench::setFixedResult(0x90403E8107B60E81, static_cast<std::uint64_t>(components));
-    bench::setFixedResult(0x77BA37622E22023B, 0xA5A5989B);  // componentAtIndex
-    bench::setFixedResult(0x04F97DE45A519419, 1001);        // promptRegisterBegin
-    const bool worn = steady != Steady::removed;
-    return HolsterState{0xA5A5989B, worn, worn};
+struct Instructions {
+    double plugin = 0;
+    double limit = 0;
+};
+
+// The difference of a run of 2n frames and one of n is n frames without the call around them.
+std::optional<Instructions> countedInstructions(const std::string& prefix, int caseIndex) {
+    const int first = caseIndex * dumpsPerCase + 1;
+    double counts[dumpsPerCase];
+    for (int i = 0; i < dumpsPerCase; ++i) {
+        const auto count = dumpedInstructions(prefix, first + i);
+        if (!count) {
+            return std::nullopt;
+        }
+        counts[i] = *count;
+    }
+    const double frames = static_cast<double>(countedFrames);
+    return Instructions{(counts[1] - counts[0]) / frames, (counts[3] - counts[2]) / frames};
 }
 
-struct Measured {
+using Clock = std::chrono::steady_clock;
+
+double nanoseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::nano>(d).count();
+}
+
+template <typename Run>
+double timeBatch(Run run) {
+    const auto start = Clock::now();
+    run();
+    return nanoseconds(Clock::now() - start);
+}
+
+double quantile(std::vector<double> values, double q) {
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * (values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+struct Timed {
     double pluginNs = 0;
     double limitNs = 0;
-    double calls = 0;
+    double ratio = 0;
+    double ratioLow = 0;  // quartiles of the pair ratios
+    double ratioHigh = 0;
     double allocations = 0;
     double opens = 0;
 };
-std::map<std::string, Measured> table;
 
-std::string caseName(Steady steady, int components) {
-    return std::string(steadyName(steady)) + "/" + std::to_string(components);
-}
+// A batch lasts about `batchNs`: far shorter than the seconds for which the machine keeps
+// one speed, far longer than reading the clock.
+constexpr double batchNs = 50'000;
 
-void pluginFrame(benchmark::State& st, Steady steady, int components) {
-    HolsterState state = setUp(steady, components);
-    const offhand::HolsterPrompts prompts = offhand::createHolsterPrompts();
-    offhand::runHolsterFrame(state, prompts);  // settles the state before measuring
-    const auto calls0 = bench::nativeCallsMade();
+Timed timePairs(CaseRunner& runner, int pairs) {
+    std::uint64_t frames = 1;
+    while (timeBatch([&] { runner.pluginFrames(frames); }) < batchNs) {
+        frames *= 2;
+    }
+    for (int i = 0; i < 20; ++i) {
+        runner.pluginFrames(frames);
+        runner.limitFrames(frames);
+    }
+    std::vector<double> plugin, limit, ratios;
+    plugin.reserve(static_cast<std::size_t>(pairs));
+    limit.reserve(static_cast<std::size_t>(pairs));
+    ratios.reserve(static_cast<std::size_t>(pairs));
     const auto allocations0 = bench::heapAllocations();
     const auto opens0 = bench::fileOpens();
-    for (auto _ : st) {
-        offhand::runHolsterFrame(state, prompts);
+    for (int i = 0; i < pairs; ++i) {
+        const double a = timeBatch([&] { runner.pluginFrames(frames); });
+        const double b = timeBatch([&] { runner.limitFrames(frames); });
+        plugin.push_back(a / static_cast<double>(frames));
+        limit.push_back(b / static_cast<double>(frames));
+        ratios.push_back(a / b);
     }
-    const double frames = static_cast<double>(st.iterations());
-    Measured& m = table[caseName(steady, components)];
-    m.calls = static_cast<double>(bench::nativeCallsMade() - calls0) / frames;
-    m.allocations = static_cast<double>(bench::heapAllocations() - allocations0) / frames;
-    m.opens = static_cast<double>(bench::fileOpens() - opens0) / frames;
-    st.counters["calls/frame"] = m.calls;
-    st.counters["allocs/frame"] = m.allocations;
-    st.counters["opens/frame"] = m.opens;
+    const double timedFrames = static_cast<double>(frames) * pairs;
+    Timed t;
+    t.allocations = static_cast<double>(bench::heapAllocations() - allocations0) / timedFrames;
+    t.opens = static_cast<double>(bench::fileOpens() - opens0) / timedFrames;
+    t.pluginNs = quantile(plugin, 0.5);
+    t.limitNs = quantile(limit, 0.5);
+    t.ratio = quantile(ratios, 0.5);
+    t.ratioLow = quantile(ratios, 0.25);
+    t.ratioHigh = quantile(ratios, 0.75);
+    return t;
 }
-
-void limitFrame(benchmark::State& st, Steady steady, int components) {
-    HolsterState state = setUp(steady, components);
-    const offhand::HolsterPrompts prompts = offhand::createHolsterPrompts();
-    offhand::runHolsterFrame(state, prompts);
-    std::vector<bench::CapturedCall> calls;
-    calls.reserve(4096);
-    bench::startCapture(&calls);
-    offhand::runHolsterFrame(state, prompts);
-    bench::stopCapture();
-    for (auto _ : st) {
-        for (const bench::CapturedCall& call : calls) {
-            nativeInit(call.hash);
-            for (std::size_t i = 0; i < call.count; ++i) {
-                nativePush64(call.slots[i]);
-            }
-            benchmark::DoNotOptimize(nativeCall());
-        }
-    }
-    st.counters["calls/frame"] = static_cast<double>(calls.size());
-}
-
-class TableReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
-                continue;
-            }
-            const std::string name = run.run_name.function_name;
-            const auto slash = name.find('/');
-            const std::string kind = name.substr(0, slash);
-            Measured& m = table[name.substr(slash + 1)];
-            (kind == "plugin" ? m.pluginNs : m.limitNs) = run.GetAdjustedRealTime();
-        }
-    }
-};
-
-}  // namespace
 
 // The counters must see what they count, or a 0 in the table would prove nothing.
 bool countersWork() {
     const auto allocations = bench::heapAllocations();
     const auto opens = bench::fileOpens();
-    auto* text = new std::string(100, 'x');
-    benchmark::DoNotOptimize(text);
+    auto* volatile text = new std::string(100, 'x');
     delete text;
     std::ifstream("/dev/null").close();  // the way the state file is opened
     return bench::heapAllocations() > allocations && bench::fileOpens() > opens;
 }
 
+struct Row {
+    std::string name;
+    std::optional<Instructions> instructions;
+    Timed timed;
+    std::size_t calls = 0;
+};
+
+void printPerComponent(const std::vector<Row>& rows) {
+    for (const char* steady : {"worn_far", "worn_near", "removed"}) {
+        const Row* one = nullptr;
+        const Row* sixty = nullptr;
+        for (const Row& row : rows) {
+            one = row.name == std::string(steady) + "/1" ? &row : one;
+            sixty = row.name == std::string(steady) + "/60" ? &row : sixty;
+        }
+        if (one == nullptr || sixty == nullptr) {
+            continue;
+        }
+        std::printf("%-10s per extra component: ", steady);
+        if (one->instructions && sixty->instructions) {
+            std::printf("%.0f instructions, ",
+                        (sixty->instructions->plugin - one->instructions->plugin) / 59.0);
+        }
+        std::printf("%.1f ns, %.1f native calls\n",
+                    (sixty->timed.pluginNs - one->timed.pluginNs) / 59.0,
+                    (static_cast<double>(sixty->calls) - static_cast<double>(one->calls)) / 59.0);
+    }
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: frame_bench [--instructions CALLGRIND_OUT] [--pairs N]\n"
+                 "       frame_bench --count   (under valgrind --tool=callgrind, see "
+                 "scripts/bench)\n");
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::string instructionsPrefix;
+    int pairs = 2000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--count") == 0 && argc == 2) {
+            runCounted();
+            return 0;
+        } else if (std::strcmp(argv[i], "--instructions") == 0 && i + 1 < argc) {
+            instructionsPrefix = argv[++i];
+        } else if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) {
+            pairs = std::atoi(argv[++i]);
+        } else {
+            return usage();
+        }
+    }
+    if (pairs < 1) {
+        return usage();
+    }
     if (!countersWork()) {
         std::fprintf(stderr, "frame_bench: the allocation or file-open counter counts nothing\n");
         return 1;
     }
-    for (Steady steady : {Steady::wornFar, Steady::wornNear, Steady::removed}) {
-        for (int components : {1, 20, 60}) {
-            const std::string name = caseName(steady, components);
-            benchmark::RegisterBenchmark(("plugin/" + name).c_str(), pluginFrame, steady,
-                                         components)
-                ->Unit(benchmark::kNanosecond)
-                ->Repetitions(7)
-                ->ReportAggregatesOnly(true);
-            benchmark::RegisterBenchmark(("limit/" + name).c_str(), limitFrame, steady, components)
-                ->Unit(benchmark::kNanosecond)
-                ->Repetitions(7)
-                ->ReportAggregatesOnly(true);
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
-    std::printf("\nmedians of 7 runs\n%-14s %12s %12s %7s %12s %13s %12s\n", "case", "plug-in ns",
-                "limit ns", "ratio", "calls/frame", "allocs/frame", "opens/frame");
+    std::vector<Row> rows;
+    const auto cases = bench::steadyCases();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        CaseRunner runner(cases[i]);
+        Row row{bench::caseName(cases[i]), std::nullopt, timePairs(runner, pairs),
+                runner.callsPerFrame()};
+        if (!instructionsPrefix.empty()) {
+            row.instructions = countedInstructions(instructionsPrefix, static_cast<int>(i));
+        }
+        rows.push_back(row);
+    }
+
+    std::printf("instructions per frame: Callgrind, %llu frames less %llu\n",
+                static_cast<unsigned long long>(2 * countedFrames),
+                static_cast<unsigned long long>(countedFrames));
+    std::printf(
+        "time per frame: medians of %d pairs, each a plug-in batch then a limit batch of as many "
+        "frames (about %.0f us); pair ratio with its quartiles\n",
+        pairs, batchNs / 1000);
+    std::printf("%-13s %9s %9s %6s | %9s %9s %6s %11s | %5s %6s %5s\n", "case", "plug-in", "limit",
+                "ratio", "plug-in", "limit", "ratio", "quartiles", "calls", "allocs", "opens");
+    std::printf("%-13s %26s | %38s |\n", "", "instructions per frame", "ns per frame");
+    bool counted = true;
     bool withinGoal = true;
-    for (const auto& [name, m] : table) {
-        if (m.pluginNs == 0 || m.limitNs == 0) {
-            continue;
+    for (const Row& row : rows) {
+        std::printf("%-13s ", row.name.c_str());
+        if (row.instructions) {
+            const double ratio = row.instructions->plugin / row.instructions->limit;
+            withinGoal = withinGoal && ratio <= 1.15;
+            std::printf("%9.0f %9.0f %6.3f", row.instructions->plugin, row.instructions->limit,
+                        ratio);
+        } else {
+            counted = false;
+            std::printf("%9s %9s %6s", "-", "-", "-");
         }
-        const double ratio = m.pluginNs / m.limitNs;
-        withinGoal = withinGoal && ratio <= 1.15 && m.allocations == 0 && m.opens == 0;
-        std::printf("%-14s %12.1f %12.1f %7.3f %12.0f %13.2f %12.2f\n", name.c_str(), m.pluginNs,
-                    m.limitNs, ratio, m.calls, m.allocations, m.opens);
+        const Timed& t = row.timed;
+        withinGoal = withinGoal && t.allocations == 0 && t.opens == 0;
+        std::printf(" | %9.1f %9.1f %6.2f %5.2f-%5.2f | %5zu %6.2f %5.2f\n", t.pluginNs, t.limitNs,
+                    t.ratio, t.ratioLow, t.ratioHigh, row.calls, t.allocations, t.opens);
     }
-    for (const char* steady : {"worn_far", "worn_near", "removed"}) {
-        const auto one = table.find(std::string(steady) + "/1");
-        const auto sixty = table.find(std::string(steady) + "/60");
-        if (one != table.end() && sixty != table.end() && one->second.pluginNs > 0) {
-            std::printf("%-10s per extra component: %.1f ns, %.1f native calls\n", steady,
-                        (sixty->second.pluginNs - one->second.pluginNs) / 59.0,
-                        (sixty->second.calls - one->second.calls) / 59.0);
-        }
+    printPerComponent(rows);
+    if (!counted) {
+        std::printf(
+            "goal: not judged, instructions were not counted (scripts/bench counts them)\n");
+        return 1;
     }
-    std::printf("goal (ratio <= 1.15, no allocation, no file open per steady frame): %s\n",
-                withinGoal ? "met" : "NOT met");
+    std::printf(
+        "goal (instructions per steady frame <= 1.15 x the limit, no allocation, no file open): "
+        "%s\n",
+        withinGoal ? "met" : "NOT met");
     return 0;
 }

@@ -17,9 +17,9 @@ missing_packages() {
     [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || missing+=(wine64)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev libgmock-dev)
-    [ "${1:-}" = test ] || { echo "${missing[@]}"; return; }
+    [ "${1:-}" = test ] || [ "${1:-}" = bench ] || { echo "${missing[@]}"; return; }
+    [ "${1:-}" != bench ] || command -v valgrind >/dev/null || missing+=(valgrind)
     command -v clang++ >/dev/null || missing+=(clang)
-    [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
     command -v clang-format >/dev/null || missing+=(clang-format)
     echo "${missing[@]}"
 }
