@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "arguments.h"
 #include "ride.h"
 #include "scenario.h"
 #include "sim/game_folder.h"
@@ -197,6 +198,36 @@ TEST(DefaultRide, AHoldThatNeverCompletesFailsTheRide) {
     std::ostringstream out;
     EXPECT_EQ(offhand_sim::playScenario(scenario, {}, out), 1);
     EXPECT_THAT(out.str(), testing::HasSubstr("did not complete within 600 frames"));
+}
+
+TEST(CommandLine, TakesOneScenarioFileAtMostAndEndsOptionsAtTwoDashes) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string path;
+        bool trace;
+        bool help;
+        std::string error;
+    };
+    const std::string fallback = "scenarios/default-ride.txt";
+    const Case cases[] = {
+        {{}, fallback, false, false, ""},
+        {{"--trace", "a.txt"}, "a.txt", true, false, ""},
+        {{"--", "--trace"}, "--trace", false, false, ""},
+        {{"-"}, "-", false, false, ""},
+        {{"a.txt", "b.txt"}, fallback, false, false, "one scenario file at most, not 2"},
+        {{"a.txt", "--", "-b"}, fallback, false, false, "one scenario file at most, not 2"},
+        {{"--native"}, fallback, false, false, "unknown option --native"},
+        {{"--bogus", "--help"}, fallback, false, true, "unknown option --bogus"},
+        {{"-h"}, fallback, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        const auto got = offhand_sim::parseArguments(c.args);
+        const std::string shown = testing::PrintToString(c.args);
+        EXPECT_EQ(got.path, c.path) << shown;
+        EXPECT_EQ(got.options.trace, c.trace) << shown;
+        EXPECT_EQ(got.help, c.help) << shown;
+        EXPECT_EQ(got.error, c.error) << shown;
+    }
 }
 
 std::string timelineOf(std::string_view bytes) {

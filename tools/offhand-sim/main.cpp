@@ -10,6 +10,7 @@
 #include <io.h>
 #endif
 
+#include "arguments.h"
 #include "ride.h"
 #include "scenario.h"
 
@@ -21,11 +22,6 @@ constexpr const char* usage =
     "game double and prints the timeline. --trace adds every native call; -- ends the\n"
     "options. The file format: scripts/offhand-sim --help.\n";
 
-int badArguments(const std::string& what) {
-    std::cerr << "offhand-sim: " << what << "\n" << usage;
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,31 +30,19 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    offhand_sim::RideOptions options;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--trace") {
-            options.trace = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
-            return 0;
-        } else {
-            return badArguments("unknown option " + arg);
-        }
+    const offhand_sim::Arguments arguments =
+        offhand_sim::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (arguments.help) {
+        std::cout << usage;
+        return 0;
     }
-    if (files.size() > 1) {
-        return badArguments("one scenario file at most, not " + std::to_string(files.size()));
+    if (!arguments.error.empty()) {
+        std::cerr << "offhand-sim: " << arguments.error << "\n" << usage;
+        return 2;
     }
     try {
-        const offhand_sim::Scenario scenario =
-            offhand_sim::loadScenario(files.empty() ? "scenarios/default-ride.txt" : files[0]);
-        return offhand_sim::playScenario(scenario, options, std::cout);
+        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
+        return offhand_sim::playScenario(scenario, arguments.options, std::cout);
     } catch (const offhand_sim::ScenarioError& error) {
         std::cerr << "offhand-sim: " << error.what() << "\n";
         return 2;
