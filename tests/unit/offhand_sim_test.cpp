@@ -182,7 +182,7 @@ TEST(DefaultRide, ShowsBothPromptsCompletingAndEveryWriteInOrder) {
           "clothing_sp_offhand_000 stripped", "\"Retrieve Off-Hand\" completed",
           "clip \"holster\" played", "clothing_sp_offhand_000 put on", "SP_WEAPON_DUALWIELD on",
           "state file written: \"899611344 1 0\"", "state file written: \"899611344 1 1\"",
-          "\"Remove Off-Hand\" hidden",
+          "   487      3.04  out of reach; \"Remove Off-Hand\" hidden",
           "End after 542 frames: wearing clothing_sp_offhand_000, dual wield "
           "on, state file \"899611344 1 1\""}) {
         const std::size_t found = timeline.find(line, at);

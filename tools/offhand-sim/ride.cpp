@@ -44,13 +44,14 @@ std::string distanceText(float distance) {
         return "nan";  // the C libraries disagree on its sign
     }
     const bool inReach = !(distance > reach);
+    constexpr int mostDigits = 9;  // a float next to the reach needs 7
     char text[64];
     for (int digits = 2;; ++digits) {
         const auto end =
             std::to_chars(text, text + sizeof text, distance, std::chars_format::fixed, digits).ptr;
         double printed = 0.0;
         std::from_chars(text, end, printed);
-        if (!(printed > reach) == inReach || digits == 9) {
+        if (!(printed > reach) == inReach || digits == mostDigits) {
             return std::string(text, end);
         }
     }

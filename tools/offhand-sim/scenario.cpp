@@ -1,4 +1,5 @@
-// The scenario file format: one directive per line, '#' starts a comment.
+// The scenario file format: one directive per line, '#' starts a comment. The file is read
+// as bytes, the same on every system, and every line must say exactly what it means.
 #include "scenario.h"
 
 #include <algorithm>
