@@ -2,6 +2,8 @@
 // timeline line for every frame in which something a player would notice changed.
 #include "ride.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -35,12 +37,24 @@ void applyStateFile(const StateFileSetup& setup) {
     }
 }
 
-std::string inQuotes(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
+// Two decimals, or as many more as it takes for the printed distance to pass the reach test
+// as the real one does: "3.00" is always within reach, "3.004" out of it.
+std::string distanceText(float distance) {
+    if (std::isnan(distance)) {
+        return "nan";  // the C libraries disagree on its sign
     }
-    return out + '"';
+    const bool inReach = !(distance > reach);
+    constexpr int mostDigits = 9;  // a float next to the reach needs 7
+    char text[64];
+    for (int digits = 2;; ++digits) {
+        const auto end =
+            std::to_chars(text, text + sizeof text, distance, std::chars_format::fixed, digits).ptr;
+        double printed = 0.0;
+        std::from_chars(text, end, printed);
+        if (!(printed > reach) == inReach || digits == mostDigits) {
+            return std::string(text, end);
+        }
+    }
 }
 
 std::string describe(const StateFileSetup& setup) {
@@ -52,7 +66,7 @@ std::string describe(const StateFileSetup& setup) {
         case StateFileSetup::Kind::text:
             break;
     }
-    return "state file " + inQuotes(setup.text);
+    return "state file " + quoteText(setup.text);
 }
 
 class Ride {
@@ -75,9 +89,10 @@ class Ride {
         }
         sim::unloadPlugin(module);
 
-        out_ << "End after " << frame_ << " frames: wearing " << wearing() << ", dual wield "
+        out_ << "End after " << frame_ << (frame_ == 1 ? " frame" : " frames") << ": wearing "
+             << wearing() << ", dual wield "
              << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
-             << (lastFile_ ? "state file " + inQuotes(*lastFile_) : "no state file") << "\n";
+             << (lastFile_ ? "state file " + quoteText(*lastFile_) : "no state file") << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
     }
@@ -136,7 +151,7 @@ class Ride {
                 }
                 world().holdSprint(false);
                 if (!done) {
-                    out_ << "        " << inQuotes(step.prompt) << " did not complete within "
+                    out_ << "        " << quoteText(step.prompt) << " did not complete within "
                          << holdUntilLimit << " frames\n";
                     failed_ = true;
                 }
@@ -194,7 +209,7 @@ class Ride {
             shownBefore.push_back(prompt.shown());
             if (prompt.completed) {
                 completed = prompt.text;
-                events.push_back(inQuotes(prompt.text) + " completed");
+                events.push_back(quoteText(prompt.text) + " completed");
             }
         }
 
@@ -210,20 +225,21 @@ class Ride {
         for (std::size_t i = 0; i < w.prompts.size(); ++i) {
             const bool before = i < shownBefore.size() && shownBefore[i];
             if (w.prompts[i].shown() != before) {
-                events.push_back(inQuotes(w.prompts[i].text) + (before ? " hidden" : " shown"));
+                events.push_back(quoteText(w.prompts[i].text) + (before ? " hidden" : " shown"));
             }
         }
         const auto file = sim::readStateFile();
         if (file != lastFile_) {
-            events.push_back(file ? "state file written: " + inQuotes(*file) : "state file gone");
+            events.push_back(file ? "state file written: " + quoteText(*file) : "state file gone");
             lastFile_ = file;
         }
 
         if (!events.empty() || options_.trace) {
-            char head[32];
-            std::snprintf(head, sizeof head, events.empty() ? "%6d  %8.1f" : "%6d  %8.1f  ", frame_,
-                          distance);
-            out_ << head;
+            char number[16];
+            std::snprintf(number, sizeof number, "%6d", frame_);
+            const std::string shown = distanceText(distance);
+            out_ << number << std::string(2 + 8 - std::min<std::size_t>(8, shown.size()), ' ')
+                 << shown << (events.empty() ? "" : "  ");
             for (std::size_t i = 0; i < events.size(); ++i) {
                 out_ << (i == 0 ? "" : "; ") << events[i];
             }

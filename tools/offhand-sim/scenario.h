@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/game_world.h"
@@ -35,7 +35,7 @@ struct Step {
     };
     Kind kind = Kind::wait;
     int line = 0;
-    std::string text;  // the line as written, for the timeline
+    std::string text;  // the line as written, without its comment, for the timeline
     int frames = 0;
     sim::Vec3 target{};
     std::string prompt;      // holdSprintUntil
@@ -55,7 +55,12 @@ struct Scenario {
 };
 
 // Reads the whole file before anything runs; a bad line throws "file:line: what is wrong".
-Scenario parseScenario(std::istream& in, const std::string& fileName);
+// The bytes are the file's as stored: LF or CRLF line ends, an optional UTF-8 byte-order mark.
+Scenario parseScenario(std::string_view bytes, const std::string& fileName);
+// A path that is no readable file (a folder, say) throws "path: cannot be opened".
 Scenario loadScenario(const std::string& path);
+
+// A text in double quotes with the file format's escapes, so that it reads back as it was.
+std::string quoteText(std::string_view text);
 
 }  // namespace offhand_sim

@@ -1,0 +1,32 @@
+// The runner's command line, apart from main so that both builds test it.
+#include "arguments.h"
+
+namespace offhand_sim {
+
+Arguments parseArguments(const std::vector<std::string>& args) {
+    Arguments out;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            files.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--trace") {
+            out.options.trace = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (out.error.empty()) {
+            out.error = "unknown option " + arg;
+        }
+    }
+    if (files.size() > 1 && out.error.empty()) {
+        out.error = "one scenario file at most, not " + std::to_string(files.size());
+    }
+    if (files.size() == 1) {
+        out.path = files[0];
+    }
+    return out;
+}
+
+}  // namespace offhand_sim

@@ -1,0 +1,22 @@
+// The runner's command line: options, then at most one scenario file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ride.h"
+
+namespace offhand_sim {
+
+struct Arguments {
+    RideOptions options;
+    std::string path = "scenarios/default-ride.txt";
+    bool help = false;
+    std::string error;  // what is wrong with the command line, if anything
+};
+
+// Arguments after the program's name; "--" ends the options. Help, when asked for, goes
+// before any error.
+Arguments parseArguments(const std::vector<std::string>& args);
+
+}  // namespace offhand_sim
