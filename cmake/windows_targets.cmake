@@ -26,6 +26,24 @@ add_dependencies(OffHandHolster host_import_lib)
 target_link_libraries(OffHandHolster PRIVATE ${HOST_IMPORT_LIB})
 target_link_options(OffHandHolster PRIVATE ${OFFHAND_STATIC_RUNTIME} -Wl,--exclude-all-symbols -s)
 
+# The plug-in alone builds with the win32 thread model of the same GCC: its runtime then
+# uses Windows threads directly, and winpthreads, which would hook the game process from
+# before DllMain on (a vectored exception handler, a callback on every thread start and
+# exit), stays out. Nothing C++ crosses the DLL boundary, so the two models never meet.
+find_program(OFFHAND_WIN32_CXX ${MINGW_TRIPLE}-g++-win32 REQUIRED)
+execute_process(COMMAND ${OFFHAND_WIN32_CXX} -dumpversion OUTPUT_VARIABLE win32_version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpversion OUTPUT_VARIABLE build_version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE "-win32$" "" win32_version "${win32_version}")
+string(REGEX REPLACE "-posix$" "" build_version "${build_version}")
+if(NOT win32_version STREQUAL build_version)
+    message(FATAL_ERROR "${OFFHAND_WIN32_CXX} is GCC ${win32_version}, the build's is ${build_version}")
+endif()
+set(win32_launcher ${CMAKE_SOURCE_DIR}/cmake/substitute_compiler.sh ${OFFHAND_WIN32_CXX})
+set_target_properties(OffHandHolster PROPERTIES
+    CXX_COMPILER_LAUNCHER "${win32_launcher}" CXX_LINKER_LAUNCHER "${win32_launcher}")
+
 # The game double as the host DLL, exporting the host's six decorated names.
 add_library(ScriptHookRDR2 SHARED ${GAME_DOUBLE_SOURCES} sim/ScriptHookRDR2.def)
 target_include_directories(ScriptHookRDR2 PUBLIC ${CMAKE_SOURCE_DIR} src)
