@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The TLS directory step on small DLLs linked here: it clears the directory of a DLL whose
+# only TLS part is the runtime's, and refuses each way in which code can rely on it.
+set -euo pipefail
+cc=$1
+objdump=$2
+step=$(realpath "$3")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "drop_tls_directory_test: $*" >&2; exit 1; }
+
+cat >entry.c <<'C'
+int __stdcall DllMain(void *module, unsigned reason, void *reserved) { return 1; }
+C
+# One way each of relying on the TLS directory.
+cat >index.s <<'S'
+    .text
+    .globl read_tls_slot
+read_tls_slot:
+    movl _tls_index(%rip), %eax
+    ret
+S
+cat >template.s <<'S'
+    .section .tls$, "w"
+    .globl counter
+counter:
+    .long 42
+S
+cat >callback.s <<'S'
+    .text
+on_thread_start:
+    movl $1, %eax
+    ret
+    .section .CRT$XLB, "dr"
+    .quad on_thread_start
+S
+cat >initialiser.s <<'S'
+    .text
+init_thread_local:
+    ret
+    .section .CRT$XDC, "dr"
+    .quad init_thread_local
+S
+
+link() { "$cc" -shared -o "$1.dll" "${@:2}" -Wl,-Map="$1.map",--cref; }
+
+link plain entry.c
+"$objdump" -p plain.dll | grep -q "^Entry 9 0000000000000000 00000000" &&
+    fail "the runtime brought no TLS directory, so the clean case proves nothing"
+python3 "$step" plain.dll plain.map || fail "refused a DLL whose only TLS part is the runtime's"
+"$objdump" -p plain.dll | grep -q "^Entry 9 0000000000000000 00000000" ||
+    fail "the TLS directory is still there"
+"$objdump" -h plain.dll | grep -q " \.tls " && fail "a section is still named .tls"
+
+# Each case and what its refusal must name.
+for case in "index:references _tls_index" "template:4 bytes into .tls\$" \
+    "callback:8 bytes into .CRT\$XLB" "initialiser:8 bytes into .CRT\$XDC"; do
+    name=${case%%:*}
+    expected=${case#*:}
+    link "$name" entry.c "$name.s"
+    if python3 "$step" "$name.dll" "$name.map" 2>"$name.err"; then
+        fail "$name: the step dropped a TLS directory that the code needs"
+    fi
+    grep -qF "$expected" "$name.err" || fail "$name: the refusal does not say '$expected': $(cat "$name.err")"
+    "$objdump" -p "$name.dll" | grep -q "^Entry 9 0000000000000000 00000000" &&
+        fail "$name: the DLL was changed although the step refused"
+done
+echo "drop_tls_directory_test: cleared the runtime's directory; refused _tls_index, template, callback, initialiser"
