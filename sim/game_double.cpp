@@ -79,6 +79,7 @@ std::vector<const HostCall*> nativeCalls() {
 using sim::HostCall;
 
 void scriptRegister(HINSTANCE module, void (*entry)()) {
+    ++sim::gameDouble().hostOperations;
     HostCall call;
     call.type = HostCall::Type::scriptRegister;
     call.module = module;
@@ -87,6 +88,7 @@ void scriptRegister(HINSTANCE module, void (*entry)()) {
 }
 
 void scriptUnregister(HINSTANCE module) {
+    ++sim::gameDouble().hostOperations;
     HostCall call;
     call.type = HostCall::Type::scriptUnregister;
     call.module = module;
@@ -99,6 +101,7 @@ void scriptUnregister(HINSTANCE module) {
 }
 
 void scriptWait(DWORD waitTime) {
+    ++sim::gameDouble().hostOperations;
     HostCall call;
     call.type = HostCall::Type::scriptWait;
     call.waitTime = waitTime;
@@ -107,15 +110,18 @@ void scriptWait(DWORD waitTime) {
 }
 
 void nativeInit(UINT64 hash) {
+    ++sim::gameDouble().hostOperations;
     sim::pending = HostCall{};
     sim::pending.hash = hash;
 }
 
 void nativePush64(UINT64 value) {
+    ++sim::gameDouble().hostOperations;
     sim::pending.args.push_back(value);
 }
 
 UINT64* nativeCall() {
+    ++sim::gameDouble().hostOperations;
     HostCall call = std::move(sim::pending);
     sim::pending = HostCall{};
     call.strings.resize(call.args.size());

@@ -24,6 +24,7 @@ struct GameDouble {
     bool recording = true;                          // off for long runs that only watch
     std::function<void(const HostCall&)> observer;  // sees every call, recorded or not
     std::vector<RegisteredScript> scripts;
+    long long hostOperations = 0;  // every call of the six operations, each part of a native too
     long long framesRun = 0;
 };
 
