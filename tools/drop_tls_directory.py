@@ -11,17 +11,20 @@ DllMain and on every thread start and exit in the game:
 - `__dyn_tls_dtor` runs those key destructors when a thread ends, and frees the list when the
   DLL unloads.
 Without the directory the list never starts: key registrations succeed but are not kept. The
-only key in the DLL is the one of emulated TLS (libgcc), which holds the C++ exception state
-of each thread that throws in the plug-in, the script's thread alone; its destructor would
-free that small block when such a thread ends. The script's thread ends with the game, so
-at most that block stays behind. The C runtime's own start-up still calls `__dyn_tls_init`
-for the loading thread inside the DLL's entry point, before DllMain, where it does nothing.
+one key destructor allowed in the DLL is that of emulated TLS (libgcc), whose key holds the
+C++ exception state (also read by the file streams) of each thread that runs the plug-in's
+code: the script's thread alone, which ends with the game. The destructor would free that
+small block when the thread ends; now at most that block stays behind. The runtime's
+start-up still calls `__dyn_tls_init` itself, for the loading thread inside the DLL's entry
+point before DllMain, where it finds nothing to do.
 
-Native TLS would break: code reading `_tls_index` would get slot 0, the game's own. So this
-refuses, and the build fails, if the linker map shows that anything but tlssup references
-`_tls_index`, puts content into the TLS template, or adds a TLS callback or initialiser
-(`.CRT$XL*`, `.CRT$XD*`). The map also has to describe this very image. Only headers change:
-the directory entry is cleared and the section that held the template is named ".data".
+Native TLS would break: code reading `_tls_index` would get slot 0, the game's own; and any
+other thread key (thread-local objects with destructors make one) would lose its destructor.
+So this refuses, and the build fails, if the linker map shows that anything references
+`_tls_index`, creates a thread key or registers a key destructor beyond the runtime's own
+use, puts content into the TLS template, or adds a TLS callback or initialiser (`.CRT$XL*`,
+`.CRT$XD*`). The map also has to describe this very image. Only headers change: the
+directory entry is cleared and the section that held the template is named ".data".
 """
 import re
 import sys
@@ -32,10 +35,18 @@ INPUT_SECTION = re.compile(r"^ (\.\S+)(?:\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(.+)
 WRAPPED_REST = re.compile(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(.+)$")
 SYMBOL = re.compile(r"^\s+0x([0-9a-f]+)\s+(\S+)$")
 TLS_SECTIONS = re.compile(r"^\.tls|^\.CRT\$X[LD]")
+# What needs the directory, by symbol: the only runtime objects that may refer to it.
+ALLOWED_REFERENCES = {
+    "_tls_index": (),
+    "__gthr_win32_key_create": (),
+    "__mingwthr_key_dtor": ("emutls.o", "gthr-win32.o"),
+    "___w64_mingwthr_add_key_dtor": ("tlsmthread.o",),
+}
 
 
-def from_tlssup(file: str) -> bool:
-    return re.search(r"tlssup\.o\)?$", file) is not None
+def member(file: str, names) -> bool:
+    """Whether a map's file is one of these runtime objects (an archive member)."""
+    return any(file.endswith(f"({name})") or file.endswith(f"-{name})") for name in names)
 
 
 def read_map(path: str):
@@ -77,9 +88,10 @@ def read_map(path: str):
 
 
 def native_tls_users(sections, files):
-    users = [f"{file} references _tls_index" for file in files.get("_tls_index", [])[1:]]
+    users = [f"{file} references {symbol}" for symbol, allowed in ALLOWED_REFERENCES.items()
+             for file in files.get(symbol, [])[1:] if not member(file, allowed)]
     users += [f"{file} puts {size} bytes into {name}" for name, size, file in sections
-              if TLS_SECTIONS.match(name) and size and not from_tlssup(file)]
+              if TLS_SECTIONS.match(name) and size and not member(file, ["tlssup.o"])]
     return users
 
 

@@ -2,7 +2,7 @@
 # The TLS directory step on small DLLs linked here: it clears the directory of a DLL whose
 # only TLS part is the runtime's, and refuses each way in which code can rely on it.
 set -euo pipefail
-cc=$1
+cxx=$1
 objdump=$2
 step=$(realpath "$3")
 work=$(mktemp -d)
@@ -10,8 +10,8 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "drop_tls_directory_test: $*" >&2; exit 1; }
 
-cat >entry.c <<'C'
-int __stdcall DllMain(void *module, unsigned reason, void *reserved) { return 1; }
+cat >entry.cpp <<'C'
+extern "C" int __stdcall DllMain(void *, unsigned, void *) { return 1; }
 C
 # One way each of relying on the TLS directory.
 cat >index.s <<'S'
@@ -35,6 +35,11 @@ on_thread_start:
     .section .CRT$XLB, "dr"
     .quad on_thread_start
 S
+cat >thread_local.cpp <<'C'
+#include <string>
+thread_local std::string name;
+extern "C" void name_thread() { name = "thread"; }
+C
 cat >initialiser.s <<'S'
     .text
 init_thread_local:
@@ -43,9 +48,9 @@ init_thread_local:
     .quad init_thread_local
 S
 
-link() { "$cc" -shared -o "$1.dll" "${@:2}" -Wl,-Map="$1.map",--cref; }
+link() { "$cxx" -shared -static -o "$1.dll" "${@:2}" -Wl,-Map="$1.map",--cref; }
 
-link plain entry.c
+link plain entry.cpp
 "$objdump" -p plain.dll | grep -q "^Entry 9 0000000000000000 00000000" &&
     fail "the runtime brought no TLS directory, so the clean case proves nothing"
 python3 "$step" plain.dll plain.map || fail "refused a DLL whose only TLS part is the runtime's"
@@ -55,10 +60,11 @@ python3 "$step" plain.dll plain.map || fail "refused a DLL whose only TLS part i
 
 # Each case and what its refusal must name.
 for case in "index:references _tls_index" "template:4 bytes into .tls\$" \
-    "callback:8 bytes into .CRT\$XLB" "initialiser:8 bytes into .CRT\$XDC"; do
+    "callback:8 bytes into .CRT\$XLB" "initialiser:8 bytes into .CRT\$XDC" \
+    "thread_local:references __gthr_win32_key_create"; do
     name=${case%%:*}
     expected=${case#*:}
-    link "$name" entry.c "$name.s"
+    link "$name" entry.cpp "$name".[sc]*
     if python3 "$step" "$name.dll" "$name.map" 2>"$name.err"; then
         fail "$name: the step dropped a TLS directory that the code needs"
     fi
@@ -66,4 +72,4 @@ for case in "index:references _tls_index" "template:4 bytes into .tls\$" \
     "$objdump" -p "$name.dll" | grep -q "^Entry 9 0000000000000000 00000000" &&
         fail "$name: the DLL was changed although the step refused"
 done
-echo "drop_tls_directory_test: cleared the runtime's directory; refused _tls_index, template, callback, initialiser"
+echo "drop_tls_directory_test: cleared the runtime's directory; refused _tls_index, template, callback, initialiser, thread key"
