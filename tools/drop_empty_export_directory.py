@@ -25,9 +25,7 @@ def main(path: str) -> int:
     if functions or names:
         print(f"{path}: exports {functions} functions, {names} names", file=sys.stderr)
         return 1
-    dll.clear_directory(EXPORT_DIRECTORY)
-    dll.rename_section(b".edata", b".rdata")
-    dll.save()
+    dll.drop_directory(EXPORT_DIRECTORY, b".edata", b".rdata")
     return 0
 
 

@@ -114,9 +114,7 @@ def main(dll_path: str, map_path: str) -> int:
     if (start, end) != (symbols.get("_tls_start"), symbols.get("_tls_end")) or zero_fill:
         print(f"{map_path} does not describe the TLS template of {dll_path}", file=sys.stderr)
         return 1
-    dll.clear_directory(TLS_DIRECTORY)
-    dll.rename_section(b".tls", b".data")
-    dll.save()
+    dll.drop_directory(TLS_DIRECTORY, b".tls", b".data")
     return 0
 
 

@@ -22,8 +22,13 @@ class PeImage:
         """(rva, size) of a data directory entry."""
         return struct.unpack_from("<II", self.image, self.optional + 112 + 8 * index)
 
-    def clear_directory(self, index: int) -> None:
+    def drop_directory(self, index: int, section: bytes, new_name: bytes) -> None:
+        """Clears a data directory entry, names the section that held it after what its bytes
+        now are, and writes the image back."""
         struct.pack_into("<II", self.image, self.optional + 112 + 8 * index, 0, 0)
+        self.rename_section(section, new_name)
+        with open(self.path, "r+b") as f:
+            f.write(self.image)
 
     def section_headers(self):
         sections = struct.unpack_from("<H", self.image, self.pe + 6)[0]
@@ -45,7 +50,3 @@ class PeImage:
 
     def unpack_at_rva(self, layout: str, rva: int):
         return struct.unpack_from(layout, self.image, self.file_offset(rva))
-
-    def save(self) -> None:
-        with open(self.path, "r+b") as f:
-            f.write(self.image)
