@@ -58,6 +58,12 @@ python3 "$step" plain.dll plain.map || fail "refused a DLL whose only TLS part i
     fail "the TLS directory is still there"
 "$objdump" -h plain.dll | grep -q " \.tls " && fail "a section is still named .tls"
 
+# A map from another link: here the TLS template lies two pages further on.
+printf '    .text\n    .fill 8192, 1, 0x90\n' >padding.s
+link padded entry.cpp padding.s
+python3 "$step" padded.dll plain.map 2>padded.err && fail "took the map of another DLL"
+grep -qF "does not describe" padded.err || fail "the stale map refusal says: $(cat padded.err)"
+
 # Each case and what its refusal must name.
 for case in "index:references _tls_index" "template:4 bytes into .tls\$" \
     "callback:8 bytes into .CRT\$XLB" "initialiser:8 bytes into .CRT\$XDC" \
@@ -72,4 +78,4 @@ for case in "index:references _tls_index" "template:4 bytes into .tls\$" \
     "$objdump" -p "$name.dll" | grep -q "^Entry 9 0000000000000000 00000000" &&
         fail "$name: the DLL was changed although the step refused"
 done
-echo "drop_tls_directory_test: cleared the runtime's directory; refused _tls_index, template, callback, initialiser, thread key"
+echo "drop_tls_directory_test: cleared the runtime's directory; refused a stale map, _tls_index, template, callback, initialiser, thread key"
