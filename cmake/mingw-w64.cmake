@@ -1,4 +1,7 @@
-# Cross build for 64-bit Windows with MinGW-w64 (posix thread model); test programs run under wine.
+# Cross build for 64-bit Windows with MinGW-w64; test programs run under wine.
+# The posix thread model for the game double, the tests and the tools: GoogleTest 1.12 needs
+# std::mutex, which GCC 12 has only there. The plug-in builds with the win32 model (see
+# windows_targets.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -24,7 +24,27 @@ target_include_directories(OffHandHolster PRIVATE src)
 set_target_properties(OffHandHolster PROPERTIES PREFIX "" SUFFIX ".asi")
 add_dependencies(OffHandHolster host_import_lib)
 target_link_libraries(OffHandHolster PRIVATE ${HOST_IMPORT_LIB})
-target_link_options(OffHandHolster PRIVATE ${OFFHAND_STATIC_RUNTIME} -Wl,--exclude-all-symbols -s)
+set(OFFHAND_DLL_MAP ${CMAKE_BINARY_DIR}/OffHandHolster.map)
+target_link_options(OffHandHolster PRIVATE ${OFFHAND_STATIC_RUNTIME} -Wl,--exclude-all-symbols -s
+                    -Wl,-Map=${OFFHAND_DLL_MAP},--cref)
+
+# The plug-in alone builds with the win32 thread model of the same GCC: its runtime then
+# uses Windows threads directly, and winpthreads, which would hook the game process from
+# before DllMain on (a vectored exception handler, a callback on every thread start and
+# exit), stays out. Nothing C++ crosses the DLL boundary, so the two models never meet.
+find_program(OFFHAND_WIN32_CXX ${MINGW_TRIPLE}-g++-win32 REQUIRED)
+execute_process(COMMAND ${OFFHAND_WIN32_CXX} -dumpversion OUTPUT_VARIABLE win32_version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpversion OUTPUT_VARIABLE build_version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE "-win32$" "" win32_version "${win32_version}")
+string(REGEX REPLACE "-posix$" "" build_version "${build_version}")
+if(NOT win32_version STREQUAL build_version)
+    message(FATAL_ERROR "${OFFHAND_WIN32_CXX} is GCC ${win32_version}, the build's is ${build_version}")
+endif()
+set(win32_launcher ${CMAKE_SOURCE_DIR}/cmake/substitute_compiler.sh ${OFFHAND_WIN32_CXX})
+set_target_properties(OffHandHolster PROPERTIES
+    CXX_COMPILER_LAUNCHER "${win32_launcher}" CXX_LINKER_LAUNCHER "${win32_launcher}")
 
 # The game double as the host DLL, exporting the host's six decorated names.
 add_library(ScriptHookRDR2 SHARED ${GAME_DOUBLE_SOURCES} sim/ScriptHookRDR2.def)
@@ -33,11 +53,16 @@ target_compile_definitions(ScriptHookRDR2 PRIVATE SIM_BUILDING_DLL INTERFACE SIM
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
 target_link_options(ScriptHookRDR2 PRIVATE ${OFFHAND_STATIC_RUNTIME})
 
-# GNU ld writes an export directory even when nothing is exported; the plug-in carries none.
+# GNU ld writes an export directory even when nothing is exported, and the runtime brings a
+# TLS directory whose callbacks would run on every thread of the game; the plug-in carries
+# neither (the second step fails the build if anything in the DLL needs native TLS).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(TARGET OffHandHolster POST_BUILD
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/drop_empty_export_directory.py
             $<TARGET_FILE:OffHandHolster>
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/drop_tls_directory.py
+            $<TARGET_FILE:OffHandHolster> ${OFFHAND_DLL_MAP}
+    BYPRODUCTS ${OFFHAND_DLL_MAP}
     VERBATIM)
 
 # The release package: the plug-in, an empty Tandrel folder and a read-me for players.

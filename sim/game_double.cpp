@@ -93,6 +93,7 @@ std::vector<const HostCall*> nativeCalls() {
 using sim::HostCall;
 
 void scriptRegister(HINSTANCE module, void (*entry)()) {
+    ++sim::gameDouble().hostOperations;
     HostCall call;
     call.type = HostCall::Type::scriptRegister;
     call.module = module;
@@ -101,6 +102,7 @@ void scriptRegister(HINSTANCE module, void (*entry)()) {
 }
 
 void scriptUnregister(HINSTANCE module) {
+    ++sim::gameDouble().hostOperations;
     HostCall call;
     call.type = HostCall::Type::scriptUnregister;
     call.module = module;
@@ -113,6 +115,7 @@ void scriptUnregister(HINSTANCE module) {
 }
 
 void scriptWait(DWORD waitTime) {
+    ++sim::gameDouble().hostOperations;
     HostCall call;
     call.type = HostCall::Type::scriptWait;
     call.waitTime = waitTime;
@@ -121,15 +124,18 @@ void scriptWait(DWORD waitTime) {
 }
 
 void nativeInit(UINT64 hash) {
+    ++sim::gameDouble().hostOperations;
     sim::pending = HostCall{};
     sim::pending.hash = hash;
 }
 
 void nativePush64(UINT64 value) {
+    ++sim::gameDouble().hostOperations;
     sim::pending.args.push_back(value);
 }
 
 UINT64* nativeCall() {
+    ++sim::gameDouble().hostOperations;
     HostCall call = std::move(sim::pending);
     sim::pending = HostCall{};
     call.strings.resize(call.args.size());

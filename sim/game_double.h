@@ -25,6 +25,7 @@ struct GameDouble {
     bool fileEvents = false;  // the state file's loads and saves too (see state_file_watch.h)
     std::function<void(const HostCall&)> observer;  // sees every call, recorded or not
     std::vector<RegisteredScript> scripts;
+    long long hostOperations = 0;  // every call of the six operations, each part of a native too
     long long framesRun = 0;
 };
 
