@@ -23,7 +23,9 @@ case "$program" in
         # A wine server of its own, started inside this namespace, where the small disk is seen.
         export WINEPREFIX="$work/prefix"
         "$here/../../scripts/wine-run" wineboot --init >/dev/null 2>&1
-        temp=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp | head -1)
+        temp=$("$here/../../scripts/wine-run" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
+        temp="$WINEPREFIX/drive_c/$(tr '\\' / <<<"${temp#C:\\}")"
+        mkdir -p "$temp"
         mount -t tmpfs -o size=64k offhand-small-disk "$temp"
         output=$("$here/../../scripts/wine-run" "$program" --gtest_filter="$filter" 2>&1 |
             tr -d '\r') || true

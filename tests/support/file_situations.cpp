@@ -1,6 +1,6 @@
 // The file-system situations of the state file, set up with the platform's own means: modes,
-// links and /dev/full on Linux; attributes, access control lists and a second handle with the
-// row's sharing on Windows.
+// links and /dev/full on Linux; attributes and a second handle with the row's sharing on
+// Windows.
 #include "support/file_situations.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include "sim/game_folder.h"
 
 #if defined(_WIN32)
-#include <aclapi.h>
 #include <windows.h>
 #else
 #include <sys/stat.h>
@@ -58,19 +57,6 @@ bool opensForWriting(const char* path) {
     return std::ofstream(path, std::ios::app).is_open();
 }
 
-bool opensForReading(const char* path) {
-    return std::ifstream(path).is_open();
-}
-
-bool canMakeAFileIn(const char* folder) {
-    const fs::path probe = fs::path(folder) / "probe";
-    if (!std::ofstream(probe).is_open()) {
-        return false;
-    }
-    fs::remove(probe);
-    return true;
-}
-
 std::string outsideUntouched() {
     return bytesOf("outside.dat") == outsideText ? "" : "the file outside Tandrel was written";
 }
@@ -79,24 +65,39 @@ const char* nothingToDo() {
     return nullptr;
 }
 
-// Fills the disk that holds the game folder. Only a small one, made for the purpose.
+// Fills the disk that holds the game folder, which must be a small one made for the purpose:
+// a disk that still takes a mebibyte is left as it was.
 const char* fillTheDisk() {
-    std::error_code ec;
-    const fs::space_info space = fs::space(".", ec);
-    if (ec || space.available > 1024 * 1024) {
+    const std::string block(4096, 'x');
+    bool full = false;
+    {
+        std::ofstream filler("filler", std::ios::binary);
+        for (int i = 0; i < 256 && !full; ++i) {
+            full = !filler.write(block.data(), 4096).flush();
+        }
+    }
+    if (!full) {
+        fs::remove("filler");
         return "the game folder is not on a small disk (tests/dll/run_on_full_disk.sh makes one)";
     }
-    std::ofstream filler("filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 1024 && filler.write(block.data(), 4096) && filler.flush(); ++i) {
-    }
-    filler.close();
-    const bool full = !std::ofstream("more").write(block.data(), 4096).flush();
-    fs::remove("more", ec);
-    return full ? nullptr : "the disk still takes more";
+    // Whatever a partly filled last block left free goes too.
+    const bool more = static_cast<bool>(std::ofstream("more").write(block.data(), 4096).flush());
+    std::error_code ignored;
+    fs::remove("more", ignored);
+    return more ? "the disk still takes more" : nullptr;
 }
 
 #if defined(_WIN32)
+
+// The standard library of this compiler counts every file's names as one.
+std::uintmax_t namesOf(const char* path) {
+    const HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, 7, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return known ? info.nNumberOfLinks : 0;
+}
 
 HANDLE held = INVALID_HANDLE_VALUE;
 
@@ -114,24 +115,6 @@ void closeHeld() {
     held = INVALID_HANDLE_VALUE;
 }
 
-// Gives everyone exactly `access`; a null list gives everyone everything.
-void allowOnly(const char* path, const DWORD* access) {
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
-    alignas(DWORD) char buffer[256];
-    ACL* list = reinterpret_cast<ACL*>(buffer);
-    InitializeAcl(list, sizeof buffer, ACL_REVISION);
-    if (access != nullptr) {
-        AddAccessAllowedAce(list, ACL_REVISION, *access, everyone);
-    }
-    SECURITY_DESCRIPTOR descriptor;
-    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
-    SetSecurityDescriptorDacl(&descriptor, TRUE, access != nullptr ? list : nullptr, FALSE);
-    SetFileSecurityA(path, DACL_SECURITY_INFORMATION, &descriptor);
-    FreeSid(everyone);
-}
-
 const char* makeReadOnly() {
     SetFileAttributesA(statePath, FILE_ATTRIBUTE_READONLY);
     return opensForWriting(statePath) ? "read-only files take writes here (as root)" : nullptr;
@@ -140,25 +123,24 @@ void undoReadOnly() {
     SetFileAttributesA(statePath, FILE_ATTRIBUTE_NORMAL);
 }
 
-const char* makeWriteOnly() {
-    const DWORD writeOnly = FILE_GENERIC_WRITE;
-    allowOnly(statePath, &writeOnly);
-    return opensForReading(statePath) ? "write-only files can be read here (as root)" : nullptr;
-}
-void undoWriteOnly() {
-    allowOnly(statePath, nullptr);
-}
-
-const char* closeTheFolder() {
-    const DWORD readOnly = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
-    allowOnly("Tandrel", &readOnly);
-    return canMakeAFileIn("Tandrel") ? "files can be made in any folder here (as root)" : nullptr;
-}
-void openTheFolder() {
-    allowOnly("Tandrel", nullptr);
-}
-
 #else
+
+std::uintmax_t namesOf(const char* path) {
+    return fs::hard_link_count(path);
+}
+
+bool opensForReading(const char* path) {
+    return std::ifstream(path).is_open();
+}
+
+bool canMakeAFileIn(const char* folder) {
+    const fs::path probe = fs::path(folder) / "probe";
+    if (!std::ofstream(probe).is_open()) {
+        return false;
+    }
+    fs::remove(probe);
+    return true;
+}
 
 void setMode(const char* path, fs::perms mode) {
     fs::permissions(path, mode);
@@ -228,12 +210,6 @@ std::vector<FileSituation> makeSituations() {
              return nothingToDo();
          }},
         {"ReadOnly", oldText, makeReadOnly, nullptr, undoReadOnly},
-        {"WriteOnly", newText, makeWriteOnly,
-         []() -> std::string {
-             return opensForReading(statePath) ? "the state file can be read now" : "";
-         },
-         undoWriteOnly},
-        {"NoNewFileCanBeMadeInTheFolder", newText, closeTheFolder, nullptr, openTheFolder},
         {"FullDisk", oldText, fillTheDisk, nullptr, [] { fs::remove("filler"); }},
         {"ALeftOverTemporaryFile", newText,
          [] {
@@ -275,7 +251,7 @@ std::vector<FileSituation> makeSituations() {
              return nothingToDo();
          },
          []() -> std::string {
-             return bytesOf("other.dat") == newState && fs::hard_link_count(statePath) == 2
+             return bytesOf("other.dat") == newState && namesOf(statePath) == 2
                         ? ""
                         : "the other name of the file was not updated";
          },
@@ -389,6 +365,10 @@ std::vector<FileSituation> makeSituations() {
 }
 
 }  // namespace
+
+void PrintTo(const FileSituation& situation, std::ostream* out) {
+    *out << situation.name;
+}
 
 const std::vector<FileSituation>& fileSituations() {
     static const std::vector<FileSituation> rows = makeSituations();

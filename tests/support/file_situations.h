@@ -3,6 +3,7 @@
 // the real plug-in save through a remove at the horse. Both write newState over oldState.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct FileSituation {
     std::vector<std::string> beside{};
     bool noFolder = false;
 };
+
+void PrintTo(const FileSituation& situation, std::ostream* out);
 
 // The situations that exist on this platform.
 const std::vector<FileSituation>& fileSituations();
