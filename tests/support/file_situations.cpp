@@ -299,6 +299,14 @@ std::vector<FileSituation> makeSituations() {
          },
          nullptr, closeHeld},
 #else
+        // Under wine 8 these cannot be made from a Windows program: its emulation of access
+        // control lists refuses opens that Windows allows, and the owner's own changes.
+        {"WriteOnly", newText, makeWriteOnly,
+         []() -> std::string {
+             return opensForReading(statePath) ? "the state file can be read now" : "";
+         },
+         undoWriteOnly},
+        {"NoNewFileCanBeMadeInTheFolder", newText, closeTheFolder, nullptr, openTheFolder},
         {"ItsOwnMode", newText,
          [] {
              setMode(statePath, ownMode);
