@@ -268,6 +268,18 @@ std::vector<FileSituation> makeSituations() {
              const DWORD attributes = GetFileAttributesA(statePath);
              return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? "" : "the file is no longer hidden";
          }},
+        // The replace is refused, so the plain write lands, without making the file anew.
+        {"HiddenAndHeldForReading", newText,
+         [] {
+             SetFileAttributesA(statePath, FILE_ATTRIBUTE_HIDDEN);
+             holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+             return heldOpen();
+         },
+         []() -> std::string {
+             const DWORD attributes = GetFileAttributesA(statePath);
+             return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? "" : "the file is no longer hidden";
+         },
+         closeHeld},
         {"LockedWithoutSharing", oldText,
          [] {
              holdOpen(GENERIC_READ | GENERIC_WRITE, 0);
