@@ -1,12 +1,13 @@
 // File access on POSIX systems, where the native build and its tests run.
+#include "host/file_access.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
-
-#include "host/file_access.h"
+#include <cstdio>
+#include <cstring>
 
 namespace offhand::files {
 
@@ -29,10 +30,17 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 
 // A rename reaches the disk only with its folder.
 void flushFolderOf(const char* path) {
-    const std::string name(path);
-    const std::size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    char folder[256] = ".";
+    const char* slash = std::strrchr(path, '/');
+    if (slash != nullptr) {
+        const std::size_t length = static_cast<std::size_t>(slash - path);
+        if (length >= sizeof folder) {
+            return;
+        }
+        std::memcpy(folder, path, length);
+        folder[length] = '\0';
+    }
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -126,7 +134,9 @@ bool writeInPlace(const char* path, const char* bytes, std::size_t size) noexcep
     if (fd < 0) {
         return false;
     }
-    ::ftruncate(fd, 0);  // refused by devices, which have nothing to cut
+    // A device refuses the cut, having nothing to cut; the write still goes to it.
+    const bool cut = ::ftruncate(fd, 0) == 0;
+    static_cast<void>(cut);
     if (writeAll(fd, bytes, size)) {
         ::fsync(fd);
     }

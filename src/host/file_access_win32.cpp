@@ -1,7 +1,7 @@
 // File access on Windows, where the plug-in runs.
-#include <windows.h>
-
 #include "host/file_access.h"
+
+#include <windows.h>
 
 namespace offhand::files {
 
