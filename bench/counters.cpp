@@ -1,9 +1,10 @@
-// Counting replacements of operator new and fopen; each forwards to the real one.
+// Counting replacements of operator new, fopen and open; each forwards to the real one.
 #include "counters.h"
 
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -56,4 +57,28 @@ extern "C" FILE* fopen64(const char* path, const char* mode) {
 }
 extern "C" FILE* fopen(const char* path, const char* mode) {
     return countedOpen("fopen", path, mode);
+}
+
+// The save opens its files with open(2), not through the streams.
+namespace {
+using OpenFd = int (*)(const char*, int, ...);
+int countedOpenFd(const char* name, const char* path, int flags, va_list rest) {
+    ++opens;
+    const unsigned mode = (flags & 0100 /* O_CREAT */) != 0 ? va_arg(rest, unsigned) : 0u;
+    return reinterpret_cast<OpenFd>(dlsym(RTLD_NEXT, name))(path, flags, mode);
+}
+}  // namespace
+extern "C" int open(const char* path, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = countedOpenFd("open", path, flags, rest);
+    va_end(rest);
+    return fd;
+}
+extern "C" int open64(const char* path, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = countedOpenFd("open64", path, flags, rest);
+    va_end(rest);
+    return fd;
 }

@@ -1,5 +1,5 @@
 // Heap allocations and file opens made by this process, counted by replacing the global
-// allocation functions and the C library's fopen.
+// allocation functions and the C library's fopen and open.
 #pragma once
 
 #include <cstdint>

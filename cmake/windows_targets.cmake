@@ -65,11 +65,14 @@ add_custom_command(TARGET OffHandHolster POST_BUILD
     BYPRODUCTS ${OFFHAND_DLL_MAP}
     VERBATIM)
 
-# The release package: the plug-in, an empty Tandrel folder and a read-me for players.
+# The release package: the plug-in, an empty Tandrel folder, a read-me for players, the
+# changelog and the licence (as .txt, with Windows line ends, for players to open).
 set(PACKAGE_NAME OffHandHolster-${PROJECT_VERSION}-win64)
 set(PACKAGE_ZIP ${CMAKE_BINARY_DIR}/${PACKAGE_NAME}.zip)
 set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
 configure_file(packaging/README.txt.in ${CMAKE_BINARY_DIR}/package-readme.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(CHANGELOG.md ${CMAKE_BINARY_DIR}/package-changelog.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(LICENSE ${CMAKE_BINARY_DIR}/package-license.txt @ONLY NEWLINE_STYLE CRLF)
 add_custom_command(
     OUTPUT ${PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE}
@@ -77,10 +80,15 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:OffHandHolster> ${PACKAGE_STAGE}/
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package-readme.txt
             ${PACKAGE_STAGE}/README.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package-changelog.txt
+            ${PACKAGE_STAGE}/CHANGELOG.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package-license.txt
+            ${PACKAGE_STAGE}/LICENSE.txt
     COMMAND ${CMAKE_COMMAND} -E rm -f ${PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E chdir ${PACKAGE_STAGE} ${CMAKE_COMMAND} -E tar cf ${PACKAGE_ZIP}
-            --format=zip OffHandHolster.asi Tandrel README.txt
+            --format=zip OffHandHolster.asi Tandrel README.txt CHANGELOG.txt LICENSE.txt
     DEPENDS OffHandHolster ${CMAKE_BINARY_DIR}/package-readme.txt
+            ${CMAKE_BINARY_DIR}/package-changelog.txt ${CMAKE_BINARY_DIR}/package-license.txt
     COMMENT "Release package ${PACKAGE_NAME}.zip")
 add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})
 file(WRITE ${CMAKE_BINARY_DIR}/package-name.txt ${PACKAGE_NAME}.zip)

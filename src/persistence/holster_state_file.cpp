@@ -1,15 +1,19 @@
-// The state file on disk: one open, read or write, and close per call, nothing kept between.
+// The state file on disk: nothing kept between calls. A save writes a new file and puts it in
+// the state file's place once the whole text is on the disk, wherever that is safe, and
+// otherwise writes the state file as it is, so it lands wherever a plain write would.
 #include "persistence/holster_state_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "host/file_access.h"
+
 namespace offhand {
 
 StateFileRead readHolsterState(HolsterState& state) noexcept {
     try {
-        // Windows cannot open a folder as a file; Linux can, and must not read one as the state.
+        // On Linux a folder opens for reading; where the plug-in runs, it does not.
         std::error_code ignored;
         if (std::filesystem::is_directory(holsterStatePath, ignored)) {
             return StateFileRead::notOpened;
@@ -30,54 +34,28 @@ void loadHolsterState(HolsterState& state) noexcept {
     }
 }
 
-namespace {
-
-// An existing state file must take writes before it is replaced: a rename would also
-// replace a read-only or locked file, which has to keep its content.
-bool stateFileWritableOrMissing() {
-    std::error_code ignored;
-    if (std::filesystem::symlink_status(holsterStatePath, ignored).type() ==
-        std::filesystem::file_type::not_found) {
-        return true;
-    }
-    std::fstream probe(holsterStatePath, std::ios::in | std::ios::out);
-    return probe.is_open();
-}
-
-// The whole text reaches the temporary file, or the temporary file is gone again.
-bool writeTempFile(const StateText& text) {
-    std::ofstream out(holsterStateTempPath, std::ios::out | std::ios::trunc);
-    if (!out.is_open()) {
-        return false;
-    }
-    out.write(text.bytes, static_cast<std::streamsize>(text.size));
-    out.close();
-    if (out.fail()) {
-        std::error_code ignored;
-        std::filesystem::remove(holsterStateTempPath, ignored);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void saveHolsterState(std::uint32_t component, bool worn, bool previous) noexcept {
-    try {
-        if (!stateFileWritableOrMissing()) {
+    const StateText text = formatHolsterState(component, worn, previous);
+    const files::WriteProbe probe = files::probeForWrite(holsterStatePath);
+    if (probe.target == files::WriteTarget::refused) {
+        return;
+    }
+    if (probe.target == files::WriteTarget::inPlace || !files::removeEntry(holsterStateTempPath)) {
+        files::writeInPlace(holsterStatePath, text.bytes, text.size);
+        return;
+    }
+    switch (files::writeNewFile(holsterStateTempPath, text.bytes, text.size, probe.keep)) {
+        case files::NewFileWrite::failed:
+            return;  // the disk cannot take the text: the old one stays
+        case files::NewFileWrite::notCreated:
+            files::writeInPlace(holsterStatePath, text.bytes, text.size);
             return;
-        }
-        if (!writeTempFile(formatHolsterState(component, worn, previous))) {
-            return;
-        }
-        std::error_code ec;
-        std::filesystem::rename(holsterStateTempPath, holsterStatePath, ec);
-        if (ec) {
-            std::filesystem::remove(holsterStateTempPath, ec);
-        }
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(holsterStateTempPath, ignored);
+        case files::NewFileWrite::written:
+            break;
+    }
+    if (!files::replaceFile(holsterStateTempPath, holsterStatePath)) {
+        files::removeEntry(holsterStateTempPath);
+        files::writeInPlace(holsterStatePath, text.bytes, text.size);
     }
 }
 

@@ -9,8 +9,8 @@
 namespace offhand {
 
 inline constexpr const char* holsterStatePath = "Tandrel/donotedit.dat";
-// A save writes here first and replaces the state file only with a complete text; the load
-// never looks at it, so one left behind by a crash is harmless.
+// A save writes here first and replaces the state file only with a complete text. Whatever has
+// this name before a save is removed; the load never looks at it.
 inline constexpr const char* holsterStateTempPath = "Tandrel/donotedit.dat.new";
 
 enum class StateFileRead { notOpened, read, unreadable };
@@ -21,8 +21,9 @@ StateFileRead readHolsterState(HolsterState& state) noexcept;
 // As readHolsterState, but a file that opens and cannot be read gives 0, true, true.
 void loadHolsterState(HolsterState& state) noexcept;
 
-// Replaces the file's content with the three values. A missing folder, or a state file that
-// cannot be opened for writing, leaves everything as it was; so does a save that fails part way.
+// Replaces the file's content with the three values wherever a plain write (open for writing,
+// cut, write) would. A missing folder, or a state file that does not open for writing, leaves
+// everything as it was; so does a disk that cannot take the text. A link is written through.
 void saveHolsterState(std::uint32_t component, bool worn, bool previous) noexcept;
 
 }  // namespace offhand

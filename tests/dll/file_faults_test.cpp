@@ -1,5 +1,5 @@
-// The real DLL under Windows file semantics: whatever stands in the way of the state file,
-// the plug-in goes on, the old content stays, and nothing is thrown.
+// The real DLL under Windows file semantics: in every situation of the file system the plug-in
+// goes on, its save lands wherever a plain write would, and the old content stays elsewhere.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "scenario/scenario_fixture.h"
+#include "support/file_situations.h"
 
 namespace {
 
@@ -25,36 +26,6 @@ void removeAtTheHorse(sim::GameWorld& world) {
     ASSERT_EQ(sim::runFrames(6), 6);
     world.holdSprint(false);
     ASSERT_EQ(sim::runFrames(2), 2);
-}
-
-TEST_F(FileFaults, AFileHeldOpenWithoutSharing) {
-    writeStateFile("2779093147 1 1");
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
-    load();
-    ASSERT_EQ(sim::runFrames(1), 1);
-    HANDLE held = CreateFileA(sim::statePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    removeAtTheHorse(world());
-    CloseHandle(held);
-    EXPECT_FALSE(world().wearsComponent(0xA5A5989B)) << "the plug-in went on";
-    EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown());
-    EXPECT_EQ(readStateFile(), "2779093147 1 1");
-    EXPECT_FALSE(fs::exists("Tandrel/donotedit.dat.new"));
-}
-
-TEST_F(FileFaults, AReadOnlyFile) {
-    writeStateFile("2779093147 1 1");
-    SetFileAttributesA(sim::statePath, FILE_ATTRIBUTE_READONLY);
-    if (std::ofstream(sim::statePath, std::ios::app).is_open()) {
-        GTEST_SKIP() << "read-only files are writable here (wine run as root)";
-    }
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
-    load();
-    removeAtTheHorse(world());
-    EXPECT_FALSE(world().wearsComponent(0xA5A5989B));
-    EXPECT_EQ(readStateFile(), "2779093147 1 1");
-    SetFileAttributesA(sim::statePath, FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(FileFaults, NoFolder) {
@@ -82,5 +53,31 @@ TEST_F(FileFaults, AFolderWhereTheFileShouldBe) {
     EXPECT_TRUE(fs::is_directory(sim::statePath));
     EXPECT_FALSE(fs::exists("Tandrel/donotedit.dat.new"));
 }
+
+class SaveInSituation : public ScenarioTest,
+                        public testing::WithParamInterface<testing_support::FileSituation> {};
+
+// The situation arises after the plug-in has loaded a worn holster; the remove then saves.
+TEST_P(SaveInSituation, ThePlugInSavesWhereAPlainWriteWould) {
+    const testing_support::FileSituation& situation = GetParam();
+    writeStateFile(testing_support::oldState);
+    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    load();
+    ASSERT_EQ(sim::runFrames(1), 1);
+    if (const char* notHere = situation.setUp()) {
+        if (situation.release != nullptr) {
+            situation.release();
+        }
+        GTEST_SKIP() << notHere;
+    }
+    removeAtTheHorse(world());
+    EXPECT_FALSE(world().wearsComponent(0xA5A5989B)) << "the plug-in went on";
+    EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown());
+    EXPECT_EQ(testing_support::checkAfterSave(situation), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSituations, SaveInSituation,
+                         testing::ValuesIn(testing_support::fileSituations()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The state file on a real file system: the field rules of the load, the exact bytes of a save,
-// and a save that cannot complete leaving the old state in place.
+// The state file on a real file system: the field rules of the load and the exact bytes of a
+// save. What a save does in each situation of the file system is state_file_situations_test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,9 +10,6 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -92,6 +89,13 @@ TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
         loadHolsterState(state);
         EXPECT_EQ(state, before);
     }
+    {
+        sim::GameFolder folder;  // a folder in the file's place, which Windows does not open
+        fs::create_directory(sim::statePath);
+        HolsterState state = before;
+        loadHolsterState(state);
+        EXPECT_EQ(state, before);
+    }
 }
 
 TEST(HolsterStateLoad, NeverReadsALeftOverTemporaryFile) {
@@ -145,93 +149,7 @@ TEST(HolsterStateSave, ReplacesALongerOldContentCompletely) {
     EXPECT_EQ(fs::file_size(sim::statePath), 5u);
 }
 
-TEST(HolsterStateSave, CreatesNothingWithoutTheFolder) {
-    sim::GameFolder folder(false);
-    saveHolsterState(2779093147, true, true);
-    EXPECT_TRUE(fs::is_empty(folder.path()));
-    HolsterState state{1, false, false};
-    loadHolsterState(state);
-    EXPECT_EQ(state, (HolsterState{1, false, false}));
-}
-
-TEST(HolsterStateSave, LeavesAFolderInThePlaceOfTheFileAlone) {
-    sim::GameFolder folder;
-    fs::create_directory(sim::statePath);
-    saveHolsterState(2779093147, true, true);
-    EXPECT_TRUE(fs::is_directory(sim::statePath));
-    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
-}
-
-TEST(HolsterStateSave, OverwritesALeftOverTemporaryFile) {
-    sim::GameFolder folder;
-    std::ofstream(offhand::holsterStateTempPath) << "garbage left by a crash, longer than a state";
-    saveHolsterState(7, true, false);
-    EXPECT_EQ(readStateFile(), "7 1 0");
-    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
-}
-
-#if !defined(_WIN32)
-
-// A full disk: the temporary file leads to /dev/full, where every write fails.
-TEST(HolsterStateSave, KeepsTheOldStateWhenTheWriteFails) {
-    sim::GameFolder folder;
-    writeStateFile("2779093147 1 1");
-    fs::create_symlink("/dev/full", offhand::holsterStateTempPath);
-    saveHolsterState(5, false, true);
-    EXPECT_EQ(readStateFile(), "2779093147 1 1");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(offhand::holsterStateTempPath)))
-        << "the failed temporary file is removed";
-    ASSERT_TRUE(fs::exists("/dev/full")) << "only the link went, not the device";
-}
-
-// Root writes through any permission bits, so the save runs in a child that has dropped to an
-// unprivileged user: a rename in a writable folder would replace the read-only file.
-TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
-    sim::GameFolder folder;
-    writeStateFile("2779093147 1 1");
-    fs::permissions(folder.path(), fs::perms::all);
-    fs::permissions("Tandrel", fs::perms::all);
-    fs::permissions(sim::statePath,
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            _exit(3);
-        }
-        std::ofstream probe(sim::statePath, std::ios::app);
-        if (probe.is_open()) {
-            _exit(4);  // the file could be written after all: the case would prove nothing
-        }
-        saveHolsterState(5, false, false);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "3: could not drop privileges, 4: file was writable";
-    EXPECT_EQ(readStateFile(), "2779093147 1 1");
-    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
-}
-
-#else
-
-// A read-only file keeps its content; a rename onto it must not win either.
-TEST(HolsterStateSave, KeepsAReadOnlyStateFile) {
-    sim::GameFolder folder;
-    writeStateFile("2779093147 1 1");
-    fs::permissions(sim::statePath,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    if (std::ofstream(sim::statePath, std::ios::app).is_open()) {
-        // wine run as root maps the attribute to permission bits, which root writes through
-        GTEST_SKIP() << "read-only files are writable here, so this case would prove nothing";
-    }
-    saveHolsterState(5, false, false);
-    EXPECT_EQ(readStateFile(), "2779093147 1 1");
-    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
-}
+#if defined(_WIN32)
 
 // Another program holds the file open without sharing: both operations go on quietly.
 TEST(HolsterStateFile, LeavesAFileHeldOpenWithoutSharingAlone) {

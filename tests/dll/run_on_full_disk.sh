@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs test cases with their game folders on a small disk of their own (a 64 KiB tmpfs in a
+# mount namespace, so nothing outside it fills up), which the cases fill. Takes native programs
+# and Windows programs (run under wine, in a prefix of their own whose temporary folder is that
+# disk). Fails when a selected case is skipped or nothing ran.
+#   run_on_full_disk.sh PROGRAM GTEST_FILTER
+set -euo pipefail
+program=$1
+filter=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${OFFHAND_IN_MOUNT_NAMESPACE:-}" ]; then
+    namespace=(unshare --mount --propagation private)
+    [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount --propagation private)
+    exec "${namespace[@]}" env OFFHAND_IN_MOUNT_NAMESPACE=1 "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'umount "$work/disk" "${temp:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir "$work/disk"
+case "$program" in
+    *.exe)
+        # A wine server of its own, started inside this namespace, where the small disk is seen.
+        export WINEPREFIX="$work/prefix"
+        "$here/../../scripts/wine-run" wineboot --init >/dev/null 2>&1
+        temp=$("$here/../../scripts/wine-run" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
+        temp="$WINEPREFIX/drive_c/$(tr '\\' / <<<"${temp#C:\\}")"
+        mkdir -p "$temp"
+        mount -t tmpfs -o size=64k offhand-small-disk "$temp"
+        output=$("$here/../../scripts/wine-run" "$program" --gtest_filter="$filter" 2>&1 |
+            tr -d '\r') || true
+        ;;
+    *)
+        mount -t tmpfs -o size=64k offhand-small-disk "$work/disk"
+        output=$(TMPDIR="$work/disk" "$program" --gtest_filter="$filter" 2>&1) || true
+        ;;
+esac
+echo "$output" | tail -4
+if grep -q "SKIPPED\|FAILED" <<<"$output" || ! grep -q "\[  PASSED  \]" <<<"$output"; then
+    echo "$output" | grep -A8 "Failure\|Skipped" | head -60 >&2
+    echo "run_on_full_disk: a case failed, was skipped, or nothing ran" >&2
+    exit 1
+fi

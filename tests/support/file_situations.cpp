@@ -1,0 +1,443 @@
+// The file-system situations of the state file, set up with the platform's own means: modes,
+// links and /dev/full on Linux; attributes and a second handle with the row's sharing on
+// Windows.
+#include "support/file_situations.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "sim/game_folder.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace testing_support {
+
+namespace {
+
+namespace fs = std::filesystem;
+using sim::statePath;
+
+constexpr const char* tempPath = "Tandrel/donotedit.dat.new";
+constexpr const char* outsideText = "a file outside Tandrel";
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in.is_open() ? std::string(std::istreambuf_iterator<char>(in), {}) : "(unreadable)";
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> names(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string joined(const std::vector<std::string>& list) {
+    std::string text;
+    for (const std::string& name : list) {
+        text += (text.empty() ? "" : " ") + name;
+    }
+    return "[" + text + "]";
+}
+
+bool opensForWriting(const char* path) {
+    return std::ofstream(path, std::ios::app).is_open();
+}
+
+std::string outsideUntouched() {
+    return bytesOf("outside.dat") == outsideText ? "" : "the file outside Tandrel was written";
+}
+
+const char* nothingToDo() {
+    return nullptr;
+}
+
+// Fills the disk that holds the game folder, which must be a small one made for the purpose:
+// a disk that still takes a mebibyte is left as it was.
+const char* fillTheDisk() {
+    const std::string block(4096, 'x');
+    bool full = false;
+    {
+        std::ofstream filler("filler", std::ios::binary);
+        for (int i = 0; i < 256 && !full; ++i) {
+            full = !filler.write(block.data(), 4096).flush();
+        }
+    }
+    if (!full) {
+        fs::remove("filler");
+        return "the game folder is not on a small disk (tests/dll/run_on_full_disk.sh makes one)";
+    }
+    // Whatever a partly filled last block left free goes too.
+    const bool more = static_cast<bool>(std::ofstream("more").write(block.data(), 4096).flush());
+    std::error_code ignored;
+    fs::remove("more", ignored);
+    return more ? "the disk still takes more" : nullptr;
+}
+
+#if defined(_WIN32)
+
+// The standard library of this compiler counts every file's names as one.
+std::uintmax_t namesOf(const char* path) {
+    const HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, 7, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return known ? info.nNumberOfLinks : 0;
+}
+
+HANDLE held = INVALID_HANDLE_VALUE;
+
+void holdOpen(DWORD access, DWORD sharing) {
+    held = CreateFileA(statePath, access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+const char* heldOpen() {
+    return held == INVALID_HANDLE_VALUE ? "the second handle did not open" : nullptr;
+}
+
+void closeHeld() {
+    CloseHandle(held);
+    held = INVALID_HANDLE_VALUE;
+}
+
+const char* makeReadOnly() {
+    SetFileAttributesA(statePath, FILE_ATTRIBUTE_READONLY);
+    return opensForWriting(statePath) ? "read-only files take writes here (as root)" : nullptr;
+}
+void undoReadOnly() {
+    SetFileAttributesA(statePath, FILE_ATTRIBUTE_NORMAL);
+}
+
+#else
+
+std::uintmax_t namesOf(const char* path) {
+    return fs::hard_link_count(path);
+}
+
+bool opensForReading(const char* path) {
+    return std::ifstream(path).is_open();
+}
+
+bool canMakeAFileIn(const char* folder) {
+    const fs::path probe = fs::path(folder) / "probe";
+    if (!std::ofstream(probe).is_open()) {
+        return false;
+    }
+    fs::remove(probe);
+    return true;
+}
+
+void setMode(const char* path, fs::perms mode) {
+    fs::permissions(path, mode);
+}
+
+std::string modeIs(const char* path, fs::perms mode) {
+    const fs::perms now = fs::status(path).permissions() & fs::perms::mask;
+    return now == mode ? "" : "the state file lost its mode";
+}
+
+const char* makeReadOnly() {
+    setMode(statePath, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    return opensForWriting(statePath) ? "read-only files take writes here (as root)" : nullptr;
+}
+void undoReadOnly() {
+    setMode(statePath, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+constexpr fs::perms writeOnly =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+const char* makeWriteOnly() {
+    setMode(statePath, writeOnly);
+    return opensForReading(statePath) ? "write-only files can be read here (as root)" : nullptr;
+}
+void undoWriteOnly() {
+    setMode(statePath, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+const char* closeTheFolder() {
+    setMode("Tandrel", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    return canMakeAFileIn("Tandrel") ? "files can be made in any folder here (as root)" : nullptr;
+}
+void openTheFolder() {
+    setMode("Tandrel", fs::perms::owner_all);
+}
+
+constexpr fs::perms ownMode = fs::perms::owner_read | fs::perms::owner_write |
+                              fs::perms::group_read | fs::perms::others_write;
+
+#endif
+
+std::vector<FileSituation> makeSituations() {
+    using enum AfterSave;
+    std::vector<FileSituation> rows = {
+        {"NoFolder",
+         nothing,
+         [] {
+             fs::remove_all("Tandrel");
+             return nothingToDo();
+         },
+         nullptr,
+         nullptr,
+         {},
+         {},
+         true},
+        {"NoFile", newText,
+         [] {
+             fs::remove(statePath);
+             return nothingToDo();
+         }},
+        {"AnOldFile", newText, nothingToDo},
+        {"AFolderInThePlaceOfTheFile", folder,
+         [] {
+             fs::remove(statePath);
+             fs::create_directory(statePath);
+             return nothingToDo();
+         }},
+        {"ReadOnly", oldText, makeReadOnly, nullptr, undoReadOnly},
+        {"FullDisk", oldText, fillTheDisk, nullptr, [] { fs::remove("filler"); }},
+        {"ALeftOverTemporaryFile", newText,
+         [] {
+             write(tempPath, "left by a crash, and longer than any state");
+             return nothingToDo();
+         }},
+        {"AFolderAtTheTemporaryName", newText,
+         [] {
+             fs::create_directory(tempPath);
+             return nothingToDo();
+         }},
+        {"AFolderAtTheTemporaryNameAndNoFile", newText,
+         [] {
+             fs::remove(statePath);
+             fs::create_directory(tempPath);
+             return nothingToDo();
+         }},
+        {"AReadOnlyFileAtTheTemporaryName", newText,
+         [] {
+             write(tempPath, "left over");
+             fs::permissions(tempPath, fs::perms::owner_read);
+             return nothingToDo();
+         }},
+        {"TheTemporaryNameIsAHardLinkToAFileOutside",
+         newText,
+         [] {
+             write("outside.dat", outsideText);
+             fs::create_hard_link("outside.dat", tempPath);
+             return nothingToDo();
+         },
+         outsideUntouched,
+         nullptr,
+         {"donotedit.dat"},
+         {"Tandrel", "outside.dat"}},
+        {"TheFileIsAHardLink",
+         newText,
+         [] {
+             fs::create_hard_link(statePath, "other.dat");
+             return nothingToDo();
+         },
+         []() -> std::string {
+             return bytesOf("other.dat") == newState && namesOf(statePath) == 2
+                        ? ""
+                        : "the other name of the file was not updated";
+         },
+         nullptr,
+         {"donotedit.dat"},
+         {"Tandrel", "other.dat"}},
+#if defined(_WIN32)
+        {"Hidden", newText,
+         [] {
+             SetFileAttributesA(statePath, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+             return nothingToDo();
+         },
+         []() -> std::string {
+             const DWORD attributes = GetFileAttributesA(statePath);
+             return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? "" : "the file is no longer hidden";
+         }},
+        // The replace is refused, so the plain write lands, without making the file anew.
+        {"HiddenAndHeldForReading", newText,
+         [] {
+             SetFileAttributesA(statePath, FILE_ATTRIBUTE_HIDDEN);
+             holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+             return heldOpen();
+         },
+         []() -> std::string {
+             const DWORD attributes = GetFileAttributesA(statePath);
+             return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? "" : "the file is no longer hidden";
+         },
+         closeHeld},
+        {"LockedWithoutSharing", oldText,
+         [] {
+             holdOpen(GENERIC_READ | GENERIC_WRITE, 0);
+             return heldOpen();
+         },
+         nullptr, closeHeld},
+        {"HeldForReadingSharingReadAndWrite", newText,
+         [] {
+             holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+             return heldOpen();
+         },
+         nullptr, closeHeld},
+        {"HeldForReadingSharingEverything", newText,
+         [] {
+             holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+             return heldOpen();
+         },
+         nullptr, closeHeld},
+        {"HeldSharingWriteOnly", newText,
+         [] {
+             holdOpen(GENERIC_WRITE, FILE_SHARE_WRITE);
+             return heldOpen();
+         },
+         nullptr, closeHeld},
+        {"HeldSharingReadOnly", oldText,
+         [] {
+             holdOpen(GENERIC_READ, FILE_SHARE_READ);
+             return heldOpen();
+         },
+         nullptr, closeHeld},
+#else
+        // Under wine 8 these cannot be made from a Windows program: its emulation of access
+        // control lists refuses opens that Windows allows, and the owner's own changes.
+        {"WriteOnly", newText, makeWriteOnly,
+         []() -> std::string {
+             return opensForReading(statePath) ? "the state file can be read now" : "";
+         },
+         undoWriteOnly},
+        {"NoNewFileCanBeMadeInTheFolder", newText, closeTheFolder, nullptr, openTheFolder},
+        {"ItsOwnMode", newText,
+         [] {
+             setMode(statePath, ownMode);
+             return nothingToDo();
+         },
+         [] { return modeIs(statePath, ownMode); }},
+        {"TheFileIsASymbolicLink",
+         newText,
+         [] {
+             fs::rename(statePath, "real.dat");
+             fs::create_symlink("../real.dat", statePath);
+             return nothingToDo();
+         },
+         []() -> std::string {
+             return fs::is_symlink(statePath) && bytesOf("real.dat") == newState
+                        ? ""
+                        : "the link was cut or its file not updated";
+         },
+         nullptr,
+         {"donotedit.dat"},
+         {"Tandrel", "real.dat"}},
+        {"TheFileIsALinkToNothing",
+         newText,
+         [] {
+             fs::remove(statePath);
+             fs::create_symlink("../real.dat", statePath);
+             return nothingToDo();
+         },
+         []() -> std::string {
+             return fs::is_symlink(statePath) && bytesOf("real.dat") == newState
+                        ? ""
+                        : "the link was cut or its file not made";
+         },
+         nullptr,
+         {"donotedit.dat"},
+         {"Tandrel", "real.dat"}},
+        // A full disk for a plain write: every write to /dev/full fails.
+        {"TheFileIsALinkToDevFull", unchecked,
+         [] {
+             fs::remove(statePath);
+             fs::create_symlink("/dev/full", statePath);
+             return nothingToDo();
+         },
+         []() -> std::string {
+             return fs::is_symlink(statePath) && fs::read_symlink(statePath) == "/dev/full" &&
+                            fs::is_character_file("/dev/full")
+                        ? ""
+                        : "the link or the device is gone";
+         }},
+        {"TheTemporaryNameIsASymbolicLinkToAFileOutside",
+         newText,
+         [] {
+             write("outside.dat", outsideText);
+             fs::create_symlink("../outside.dat", tempPath);
+             return nothingToDo();
+         },
+         outsideUntouched,
+         nullptr,
+         {"donotedit.dat"},
+         {"Tandrel", "outside.dat"}},
+#endif
+    };
+    return rows;
+}
+
+}  // namespace
+
+void PrintTo(const FileSituation& situation, std::ostream* out) {
+    *out << situation.name;
+}
+
+const std::vector<FileSituation>& fileSituations() {
+    static const std::vector<FileSituation> rows = makeSituations();
+    return rows;
+}
+
+std::string checkAfterSave(const FileSituation& situation) {
+    std::string faults = situation.check != nullptr ? situation.check() : "";
+    if (situation.release != nullptr) {
+        situation.release();
+    }
+    const auto add = [&](const std::string& fault) {
+        faults += (faults.empty() ? "" : "; ") + fault;
+    };
+    const auto bytes = sim::readStateFile();
+    switch (situation.after) {
+        case AfterSave::newText:
+        case AfterSave::oldText: {
+            const char* expected = situation.after == AfterSave::newText ? newState : oldState;
+            if (bytes != expected) {
+                add(std::string("the state file holds \"") + bytes.value_or("(no file)") +
+                    "\", not \"" + expected + "\"");
+            }
+            break;
+        }
+        case AfterSave::folder:
+            if (!fs::is_directory(statePath)) {
+                add("the folder in the file's place is gone");
+            }
+            break;
+        case AfterSave::nothing:
+        case AfterSave::unchecked:
+            break;
+    }
+    if (situation.noFolder) {
+        if (fs::exists("Tandrel")) {
+            add("Tandrel was made");
+        }
+    } else if (names("Tandrel") != situation.tandrel) {
+        add("Tandrel holds " + joined(names("Tandrel")) + ", not " + joined(situation.tandrel));
+    }
+    std::vector<std::string> beside = names(".");
+    std::erase(beside, "Tandrel");
+    std::vector<std::string> expected = situation.beside;
+    std::erase(expected, "Tandrel");
+    if (beside != expected) {
+        add("beside Tandrel: " + joined(beside) + ", not " + joined(expected));
+    }
+    return faults;
+}
+
+}  // namespace testing_support
