@@ -92,6 +92,14 @@ TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
         loadHolsterState(state);
         EXPECT_EQ(state, before);
     }
+    {
+        sim::GameFolder folder;
+        std::filesystem::create_directory(offhand::holsterStatePath);  // a folder in its place
+        HolsterState state = before;
+        EXPECT_EQ(offhand::readHolsterState(state), offhand::StateFileRead::notOpened);
+        loadHolsterState(state);
+        EXPECT_EQ(state, before);
+    }
 }
 
 TEST(HolsterStateLoad, NeverReadsALeftOverTemporaryFile) {
