@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string_view>
 
 #include "holster/holster_controller.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
+#include "sim/game_names.h"
 #include "sim/native_catalogue.h"
 #include "support/trace_view.h"
 
@@ -101,6 +104,40 @@ TEST_F(HolsterControllerTest, OffersThePromptThatTheStateAndTheOutfitCallFor) {
     }
 }
 
+// Without a horse the game answers handle 0 with the origin and prompt group 0; nothing tests
+// the handle, so the prompts go by the distance to the origin.
+TEST_F(HolsterControllerTest, WithoutAHorseOffersByTheDistanceToWhatTheGameGivesForIt) {
+    world().horse = 0;
+    struct Case {
+        bool worn;
+        sim::Vec3 player;
+        bool offered;
+    };
+    const Case cases[] = {
+        {true, {1.0f, 2.0f, 0.0f}, true},
+        {false, {1.0f, 2.0f, 0.0f}, true},
+        {true, {3.0f, 0.0f, 0.0f}, true},
+        {true, {10.0f, 0.0f, 0.0f}, false},  // where the horse was
+        {false, {10.0f, 0.0f, 0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        sim::gameDouble().trace.clear();
+        world().outfit.clear();
+        if (c.worn) {
+            world().wear(holster, sim::leftHolsterCategory());
+        }
+        world().playerPosition = c.player;
+        HolsterState state{holster, c.worn, c.worn};
+        runHolsterFrame(state, prompts);
+        const HoldPrompt prompt = c.worn ? prompts.removePrompt : prompts.retrievePrompt;
+        const std::string what = "worn " + std::to_string(c.worn) + " at x " +
+                                 std::to_string(c.player.x) + " y " + std::to_string(c.player.y);
+        EXPECT_EQ(callsFor("promptSetVisible", prompt, 1), c.offered ? 1 : 0) << what;
+        EXPECT_EQ(callsFor("promptSetGroup", prompt, 0), c.offered ? 1 : 0) << what;
+        EXPECT_EQ(countCalls("promptSetGroup"), c.offered ? 1 : 0) << what;
+    }
+}
+
 TEST_F(HolsterControllerTest, ScanRecordsTheMemberAtTheHighestIndex) {
     const std::uint32_t category = sim::leftHolsterCategory();
     const std::uint32_t named = sim::gameHash("clothing_sp_offhand_004");
@@ -123,6 +160,36 @@ TEST_F(HolsterControllerTest, ScanRecordsTheMemberAtTheHighestIndex) {
         HolsterState state{555, true, true};
         runHolsterFrame(state, prompts);
         EXPECT_EQ(state.holsterComponent, c.expected) << c.what;
+    }
+}
+
+// Every one of the twenty members, worn alone, is recorded; a hash next to one is not.
+TEST_F(HolsterControllerTest, ScanKnowsEveryMemberOfTheSetAndNothingNextToOne) {
+    std::set<std::uint32_t> members(std::begin(sim::offHandHolsterHashes),
+                                    std::end(sim::offHandHolsterHashes));
+    for (std::string_view name : sim::offHandHolsterNames) {
+        members.insert(sim::gameHash(name));
+    }
+    ASSERT_EQ(members.size(), 20u);
+    std::set<std::uint32_t> neighbours;
+    for (std::uint32_t member : members) {
+        for (std::uint32_t near : {member - 2, member - 1, member + 1, member + 2}) {
+            if (!members.contains(near)) {
+                neighbours.insert(near);
+            }
+        }
+    }
+    auto recorded = [&](std::uint32_t component) {
+        world().outfit = {{component, sim::leftHolsterCategory()}};
+        HolsterState state{555, true, true};
+        runHolsterFrame(state, prompts);
+        return state.holsterComponent;
+    };
+    for (std::uint32_t member : members) {
+        EXPECT_EQ(recorded(member), member) << std::hex << member;
+    }
+    for (std::uint32_t near : neighbours) {
+        EXPECT_EQ(recorded(near), 555u) << std::hex << near;
     }
 }
 

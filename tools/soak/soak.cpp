@@ -151,6 +151,10 @@ int main(int argc, char** argv) {
         if (chance(0.0005)) {
             world.horse = world.horse == 0 ? 514 : 0;
         }
+        if (chance(0.001)) {
+            // The game's ids are any 32-bit value: a negative group must reach it zero-extended.
+            world.horseGroup = world.horseGroup > 0 ? -0x0303 : 0x0303;
+        }
         if (chance(0.002)) {
             world.refreshBlocked = !world.refreshBlocked;
         }
