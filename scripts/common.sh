@@ -71,6 +71,8 @@ ensure_wine_prefix() {
 # One wine server for a stretch of wine runs, started with its output on no pipe: programs run
 # behind a pipe then neither start it nor wait for it to linger and go.
 start_wine_server() {
+    # A server left by the prefix's making would refuse a second one; it goes first.
+    WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -p </dev/null >/dev/null 2>&1
     trap stop_wine_server EXIT
 }

@@ -22,6 +22,10 @@ std::string hex(std::uint64_t value) {
 
 std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
     const auto low = static_cast<std::uint32_t>(slot);
+    const bool wide = kind == Kind::string || kind == Kind::buffer || kind == Kind::text;
+    if (!wide && (slot >> 32) != 0) {
+        return hex(slot);  // a 32-bit value whose slot is not zero-extended, shown whole
+    }
     switch (kind) {
         case Kind::hash: {
             const std::string name = hashName(low);

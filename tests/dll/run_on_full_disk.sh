@@ -16,13 +16,23 @@ if [ -z "${OFFHAND_IN_MOUNT_NAMESPACE:-}" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'umount "$work/disk" "${temp:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+finish() {
+    umount "$work/disk" "${temp:-}" 2>/dev/null || true
+    rm -rf "$work"
+    [ -z "${WINEPREFIX:-}" ] || "$here/../../scripts/wine-run" wineserver -k >/dev/null 2>&1 || true
+}
+trap finish EXIT
 mkdir "$work/disk"
 case "$program" in
     *.exe)
-        # A wine server of its own, started inside this namespace, where the small disk is seen.
-        export WINEPREFIX="$work/prefix"
-        "$here/../../scripts/wine-run" wineboot --init >/dev/null 2>&1
+        # A prefix of the program's own, made once per build folder, and a wine server of its
+        # own started inside this namespace, where the small disk is seen.
+        export WINEPREFIX
+        WINEPREFIX=$(cd "$(dirname "$program")/.." && pwd)/full-disk/$(basename "$program")/prefix
+        wine_run=$here/../../scripts/wine-run
+        source "$here/wine_prefix.sh"
+        "$wine_run" wineserver -k >/dev/null 2>&1 || true  # one left in another namespace
+        make_wine_prefix "$WINEPREFIX"
         temp=$("$here/../../scripts/wine-run" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
         temp="$WINEPREFIX/drive_c/$(tr '\\' / <<<"${temp#C:\\}")"
         mkdir -p "$temp"
@@ -35,9 +45,9 @@ case "$program" in
         output=$(TMPDIR="$work/disk" "$program" --gtest_filter="$filter" 2>&1) || true
         ;;
 esac
-echo "$output" | tail -4
 if grep -q "SKIPPED\|FAILED" <<<"$output" || ! grep -q "\[  PASSED  \]" <<<"$output"; then
-    echo "$output" | grep -A8 "Failure\|Skipped" | head -60 >&2
+    echo "$output" | tail -60 >&2
     echo "run_on_full_disk: a case failed, was skipped, or nothing ran" >&2
     exit 1
 fi
+echo "$output" | tail -4

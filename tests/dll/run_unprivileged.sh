@@ -17,28 +17,40 @@ esac
 if [ "$(id -u)" -ne 0 ]; then
     output=$("${runner[@]}" "$program" --gtest_filter="$filter" 2>&1 | tr -d '\r') || true
 else
-    # A place the unprivileged user can reach wherever the checkout lies.
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir "$work/bin" "$work/home"
-    cp "$program" "$work/bin/"
-    if [ ${#runner[@]} -gt 0 ]; then
-        cp "$(dirname "$program")"/*.dll "$(dirname "$program")"/*.asi "${runner[0]}" "$work/bin/"
-        runner=("$work/bin/wine-run")
-    fi
+    # The unprivileged user's copy of the program and, for wine, a prefix of its own, kept in
+    # the build folder so that the prefix is made once; in a temporary folder where the user
+    # cannot reach the build folder.
+    work=$(cd "$(dirname "$program")/.." && pwd)/unprivileged
+    mkdir -p "$work"
     chmod 755 "$work"
-    chown -R 65534:65534 "$work/bin" "$work/home"
-    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
-               env HOME="$work/home" WINEPREFIX="$work/home/prefix" TMPDIR="$work/home")
-    if [ ${#runner[@]} -gt 0 ]; then
-        "${as_nobody[@]}" "${runner[@]}" wineboot --init >/dev/null 2>&1
+    if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$work"; then
+        work=$(mktemp -d)
+        trap 'rm -rf "$work"' EXIT
+        chmod 755 "$work"
     fi
-    output=$("${as_nobody[@]}" "${runner[@]}" "$work/bin/$(basename "$program")" \
+    bin=$work/bin-$(basename "$program")  # one per program: another may be running its copy
+    rm -rf "$bin"
+    mkdir -p "$bin" "$work/home/tmp"
+    chown 65534:65534 "$work/home" "$work/home/tmp"
+    cp "$program" "$bin/"
+    chown 65534:65534 "$bin"
+    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
+               env HOME="$work/home" TMPDIR="$work/home/tmp")
+    if [ ${#runner[@]} -gt 0 ]; then
+        cp "$(dirname "$program")"/*.dll "$(dirname "$program")"/*.asi "${runner[0]}" "$bin/"
+        chown -R 65534:65534 "$bin"
+        runner=("$bin/wine-run")
+        wine_run=$bin/wine-run
+        source "$here/wine_prefix.sh"
+        make_wine_prefix "$work/home/prefix" "${as_nobody[@]}"
+        as_nobody+=(WINEPREFIX="$work/home/prefix")
+    fi
+    output=$("${as_nobody[@]}" "${runner[@]}" "$bin/$(basename "$program")" \
         --gtest_filter="$filter" 2>&1 | tr -d '\r') || true
 fi
-echo "$output" | tail -4
 if grep -q "SKIPPED\|FAILED" <<<"$output" || ! grep -q "\[  PASSED  \]" <<<"$output"; then
-    echo "$output" | grep -A8 "Failure\|Skipped" | head -60 >&2
+    echo "$output" | tail -60 >&2
     echo "run_unprivileged: a case failed, was skipped, or nothing ran" >&2
     exit 1
 fi
+echo "$output" | tail -4
