@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace offhand::files {
 
 namespace {
@@ -34,6 +36,48 @@ DWORD linkCount(HANDLE file) {
     return GetFileInformationByHandle(file, &info) ? info.nNumberOfLinks : 0;
 }
 
+// Where an open handle leads, every link followed; false when the path does not fit.
+constexpr DWORD longestPath = 1024;
+bool finalPath(HANDLE handle, wchar_t (&path)[longestPath]) {
+    const DWORD length = GetFinalPathNameByHandleW(handle, path, longestPath, FILE_NAME_NORMALIZED);
+    return length > 0 && length < longestPath;
+}
+
+// True when the open file is its folder's entry of that name and not what a link of that name
+// leads to. Windows marks its own links as reparse points; a link that the host system of a
+// compatibility layer made (a Unix symbolic link under wine) shows only here.
+bool isOwnEntry(HANDLE file, const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    char folder[MAX_PATH];
+    if (slash == nullptr || slash - path >= MAX_PATH) {
+        return false;
+    }
+    std::memcpy(folder, path, static_cast<std::size_t>(slash - path));
+    folder[slash - path] = '\0';
+    const HANDLE dir = CreateFileA(folder, FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (dir == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    wchar_t filePath[longestPath];
+    wchar_t dirPath[longestPath];
+    const bool known = finalPath(file, filePath) && finalPath(dir, dirPath);
+    CloseHandle(dir);
+    if (!known) {
+        return false;
+    }
+    // The file's path must be the folder's, a backslash and the name, letters in either case.
+    const int dirLength = lstrlenW(dirPath);
+    const wchar_t* name = filePath + dirLength + 1;
+    if (lstrlenW(filePath) <= dirLength + 1 || filePath[dirLength] != L'\\' ||
+        CompareStringOrdinal(filePath, dirLength, dirPath, dirLength, TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    wchar_t expected[MAX_PATH];
+    const int expectedLength = MultiByteToWideChar(CP_ACP, 0, slash + 1, -1, expected, MAX_PATH);
+    return expectedLength > 0 && CompareStringOrdinal(name, -1, expected, -1, TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 WriteProbe probeForWrite(const char* path) noexcept {
@@ -52,8 +96,9 @@ WriteProbe probeForWrite(const char* path) noexcept {
         return {link && notFound(GetLastError()) ? WriteTarget::inPlace : WriteTarget::refused, {}};
     }
     const DWORD links = linkCount(file);
+    const bool ownEntry = isOwnEntry(file, path);
     CloseHandle(file);
-    if (link || links != 1) {
+    if (link || links != 1 || !ownEntry) {
         return {WriteTarget::inPlace, {}};
     }
     // A file that takes writes but refuses reads has permissions of its own, which a new
@@ -71,6 +116,19 @@ bool removeEntry(const char* path) noexcept {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return notFound(GetLastError());
+    }
+    // Under wine a Unix link looks like what it leads to, and deleting it deletes that: only
+    // the folder's own entry, or a link that Windows marks as one, may go.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        const HANDLE entry = CreateFileA(path, FILE_READ_ATTRIBUTES, shareAll, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const bool own = entry != INVALID_HANDLE_VALUE && isOwnEntry(entry, path);
+        if (entry != INVALID_HANDLE_VALUE) {
+            CloseHandle(entry);
+        }
+        if (!own) {
+            return false;
+        }
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return RemoveDirectoryA(path) != 0;  // a link to a folder goes, not the folder

@@ -115,6 +115,66 @@ void closeHeld() {
     held = INVALID_HANDLE_VALUE;
 }
 
+bool underWine() {
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Under wine a Unix link at the temporary name cannot go without what it leads to going too,
+// so the save leaves it and takes the plain write; Windows deletes its own links as links.
+std::vector<std::string> afterALinkAtTheTemporaryName() {
+    if (underWine()) {
+        return {"donotedit.dat", "donotedit.dat.new"};
+    }
+    return {"donotedit.dat"};
+}
+
+// A symbolic link as Windows makes it or, under wine, which makes none itself, as its Unix host
+// does; nullptr, or why there can be none here.
+const char* makeSymbolicLink(const std::string& target, const char* link) {
+    std::string windowsTarget = target;
+    std::replace(windowsTarget.begin(), windowsTarget.end(), '/', '\\');
+    // Wine's CreateSymbolicLinkA does nothing and reports success.
+    if (CreateSymbolicLinkA(link, windowsTarget.c_str(),
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
+        GetFileAttributesA(link) != INVALID_FILE_ATTRIBUTES) {
+        return nullptr;
+    }
+    if (!underWine()) {
+        return "symbolic links cannot be made here (no developer mode)";
+    }
+    std::string command = "/bin/ln -s " + target + " " + link;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return "/bin/ln does not start";
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine gives no exit code of a Unix program: the link shows when it is there.
+    for (int i = 0; i < 500 && GetFileAttributesA(link) == INVALID_FILE_ATTRIBUTES; ++i) {
+        Sleep(10);
+    }
+    return GetFileAttributesA(link) == INVALID_FILE_ATTRIBUTES ? "the link did not appear"
+                                                               : nullptr;
+}
+
+// The file a path leads to, every link followed: its name, or "" when it does not open.
+std::string leadsTo(const char* path) {
+    const HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, 7, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    char final[1024];
+    const DWORD length =
+        file == INVALID_HANDLE_VALUE ? 0 : GetFinalPathNameByHandleA(file, final, sizeof final, 0);
+    CloseHandle(file);
+    if (length == 0 || length >= sizeof final) {
+        return "";
+    }
+    const std::string whole(final, length);
+    return whole.substr(whole.find_last_of('\\') + 1);
+}
+
 const char* makeReadOnly() {
     SetFileAttributesA(statePath, FILE_ATTRIBUTE_READONLY);
     return opensForWriting(statePath) ? "read-only files take writes here (as root)" : nullptr;
@@ -310,6 +370,46 @@ std::vector<FileSituation> makeSituations() {
              return heldOpen();
          },
          nullptr, closeHeld},
+        {"TheFileIsASymbolicLink",
+         newText,
+         [] {
+             fs::rename(statePath, "real.dat");
+             return makeSymbolicLink("../real.dat", statePath);
+         },
+         []() -> std::string {
+             return leadsTo(statePath) == "real.dat" && bytesOf("real.dat") == newState
+                        ? ""
+                        : "the link was cut or its file not updated";
+         },
+         nullptr,
+         {"donotedit.dat"},
+         {"Tandrel", "real.dat"}},
+        {"TheTemporaryNameIsASymbolicLinkToAFileOutside",
+         newText,
+         [] {
+             write("outside.dat", outsideText);
+             return makeSymbolicLink("../outside.dat", tempPath);
+         },
+         outsideUntouched,
+         nullptr,
+         afterALinkAtTheTemporaryName(),
+         {"Tandrel", "outside.dat"}},
+        // Nothing makes the file the link leads to writable to get rid of the link.
+        {"TheTemporaryNameIsASymbolicLinkToAReadOnlyFileOutside",
+         newText,
+         [] {
+             write("outside.dat", outsideText);
+             SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_READONLY);
+             return makeSymbolicLink("../outside.dat", tempPath);
+         },
+         []() -> std::string {
+             const bool readOnly =
+                 (GetFileAttributesA("outside.dat") & FILE_ATTRIBUTE_READONLY) != 0;
+             return readOnly ? outsideUntouched() : "the file outside Tandrel lost its read-only";
+         },
+         [] { SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_NORMAL); },
+         afterALinkAtTheTemporaryName(),
+         {"Tandrel", "outside.dat"}},
 #else
         // Under wine 8 these cannot be made from a Windows program: its emulation of access
         // control lists refuses opens that Windows allows, and the owner's own changes.
