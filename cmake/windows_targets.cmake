@@ -8,11 +8,16 @@ enable_language(RC)
 set(OFFHAND_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
 # Import library of the script host, bound at load time to its decorated names.
+# dlltool leaves empty temporary files behind; they go to a folder of the build and with it.
 set(HOST_IMPORT_LIB ${CMAKE_BINARY_DIR}/libScriptHookRDR2.a)
+set(HOST_IMPORT_TEMP ${CMAKE_BINARY_DIR}/dlltool-temp)
 add_custom_command(
     OUTPUT ${HOST_IMPORT_LIB}
-    COMMAND ${CMAKE_DLLTOOL} --input-def ${CMAKE_SOURCE_DIR}/src/host/ScriptHookRDR2.def
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HOST_IMPORT_TEMP}
+    COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${HOST_IMPORT_TEMP}
+            ${CMAKE_DLLTOOL} --input-def ${CMAKE_SOURCE_DIR}/src/host/ScriptHookRDR2.def
             --output-lib ${HOST_IMPORT_LIB}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${HOST_IMPORT_TEMP}
     DEPENDS ${CMAKE_SOURCE_DIR}/src/host/ScriptHookRDR2.def
     COMMENT "Import library of ScriptHookRDR2.dll")
 add_custom_target(host_import_lib DEPENDS ${HOST_IMPORT_LIB})
