@@ -36,7 +36,7 @@ expected=$(printf '%s\n' \
 [ "$host_names" = "$expected" ] || fail "host imports differ: $(echo $host_names)"
 
 # Resource type 16 is RT_VERSION.
-sed -n '/The .rsrc Resource Directory section/,/^$/p' <<<"$dump" | grep -q "Entry: ID: 0x000010" ||
+grep -q "Entry: ID: 0x000010" <<<"$(sed -n '/The .rsrc Resource Directory section/,/^$/p' <<<"$dump")" ||
     fail "no version resource"
 echo "check_dll_interface: no exports, no TLS directory; imports: $(echo $dlls); host names: 6;" \
     "no exception hook; version resource present"

@@ -10,10 +10,10 @@ if [ "$listing" != "$expected" ]; then
     echo "$listing" >&2
     exit 1
 fi
-unzip -p "$zip" README.txt | grep -q "Remove Off-Hand" || { echo "read-me lacks its text" >&2; exit 1; }
-unzip -p "$zip" README.txt | grep -q "LICENSE.txt" || { echo "read-me names no licence" >&2; exit 1; }
-unzip -p "$zip" LICENSE.txt | grep -q "MIT License" || { echo "the licence is not MIT" >&2; exit 1; }
+grep -q "Remove Off-Hand" <<<"$(unzip -p "$zip" README.txt)" || { echo "read-me lacks its text" >&2; exit 1; }
+grep -q "LICENSE.txt" <<<"$(unzip -p "$zip" README.txt)" || { echo "read-me names no licence" >&2; exit 1; }
+grep -q "MIT License" <<<"$(unzip -p "$zip" LICENSE.txt)" || { echo "the licence is not MIT" >&2; exit 1; }
 version=$(basename "$zip" | sed -n 's/^OffHandHolster-\(.*\)-win64\.zip$/\1/p')
-unzip -p "$zip" CHANGELOG.txt | grep -q "^## $version" ||
+grep -q "^## $version" <<<"$(unzip -p "$zip" CHANGELOG.txt)" ||
     { echo "the changelog has no section for $version" >&2; exit 1; }
 echo "check_release_package: $(basename "$zip") holds exactly: $(echo $listing)"

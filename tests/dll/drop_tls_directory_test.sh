@@ -51,12 +51,12 @@ S
 link() { "$cxx" -shared -static -o "$1.dll" "${@:2}" -Wl,-Map="$1.map",--cref; }
 
 link plain entry.cpp
-"$objdump" -p plain.dll | grep -q "^Entry 9 0000000000000000 00000000" &&
+grep -q "^Entry 9 0000000000000000 00000000" <<<"$("$objdump" -p plain.dll)" &&
     fail "the runtime brought no TLS directory, so the clean case proves nothing"
 python3 "$step" plain.dll plain.map || fail "refused a DLL whose only TLS part is the runtime's"
-"$objdump" -p plain.dll | grep -q "^Entry 9 0000000000000000 00000000" ||
+grep -q "^Entry 9 0000000000000000 00000000" <<<"$("$objdump" -p plain.dll)" ||
     fail "the TLS directory is still there"
-"$objdump" -h plain.dll | grep -q " \.tls " && fail "a section is still named .tls"
+grep -q " \.tls " <<<"$("$objdump" -h plain.dll)" && fail "a section is still named .tls"
 
 # A map from another link: here the TLS template lies two pages further on.
 printf '    .text\n    .fill 8192, 1, 0x90\n' >padding.s
@@ -75,7 +75,7 @@ for case in "index:references _tls_index" "template:4 bytes into .tls\$" \
         fail "$name: the step dropped a TLS directory that the code needs"
     fi
     grep -qF "$expected" "$name.err" || fail "$name: the refusal does not say '$expected': $(cat "$name.err")"
-    "$objdump" -p "$name.dll" | grep -q "^Entry 9 0000000000000000 00000000" &&
+    grep -q "^Entry 9 0000000000000000 00000000" <<<"$("$objdump" -p "$name.dll")" &&
         fail "$name: the DLL was changed although the step refused"
 done
 echo "drop_tls_directory_test: cleared the runtime's directory; refused a stale map, _tls_index, template, callback, initialiser, thread key"
