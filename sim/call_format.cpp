@@ -49,10 +49,12 @@ std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
     }
 }
 
-// The file's bytes as a scenario writes them: quoted, with \\, \", \n, \t and \xHH escapes.
-std::string quoted(const std::string& bytes) {
+}  // namespace
+
+std::string quotedText(std::string_view text) {
     std::string out = "\"";
-    for (const char c : bytes) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         if (c == '\\' || c == '"') {
             out += '\\';
             out += c;
@@ -60,9 +62,9 @@ std::string quoted(const std::string& bytes) {
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+        } else if (byte < 0x20 || byte == 0x7F) {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
             out += escape;
         } else {
             out += c;
@@ -70,8 +72,6 @@ std::string quoted(const std::string& bytes) {
     }
     return out + '"';
 }
-
-}  // namespace
 
 std::string hashName(std::uint32_t hash) {
     for (const auto& names : {std::span<const std::string_view>(otherNames),
@@ -94,9 +94,9 @@ std::string formatCall(const HostCall& call) {
         case HostCall::Type::scriptWait:
             return "scriptWait(" + std::to_string(call.waitTime) + ")";
         case HostCall::Type::fileRead:
-            return "load " + quoted(call.bytes);
+            return "load " + quotedText(call.bytes);
         case HostCall::Type::fileWrite:
-            return "save " + quoted(call.bytes);
+            return "save " + quotedText(call.bytes);
         case HostCall::Type::native:
             break;
     }

@@ -175,6 +175,11 @@ std::string leadsTo(const char* path) {
     return whole.substr(whole.find_last_of('\\') + 1);
 }
 
+std::string stillHidden() {
+    const DWORD attributes = GetFileAttributesA(statePath);
+    return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? "" : "the file is no longer hidden";
+}
+
 const char* makeReadOnly() {
     SetFileAttributesA(statePath, FILE_ATTRIBUTE_READONLY);
     return opensForWriting(statePath) ? "read-only files take writes here (as root)" : nullptr;
@@ -324,10 +329,7 @@ std::vector<FileSituation> makeSituations() {
              SetFileAttributesA(statePath, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
              return nothingToDo();
          },
-         []() -> std::string {
-             const DWORD attributes = GetFileAttributesA(statePath);
-             return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? "" : "the file is no longer hidden";
-         }},
+         stillHidden},
         // The replace is refused, so the plain write lands, without making the file anew.
         {"HiddenAndHeldForReading", newText,
          [] {
@@ -335,11 +337,7 @@ std::vector<FileSituation> makeSituations() {
              holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
              return heldOpen();
          },
-         []() -> std::string {
-             const DWORD attributes = GetFileAttributesA(statePath);
-             return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? "" : "the file is no longer hidden";
-         },
-         closeHeld},
+         stillHidden, closeHeld},
         {"LockedWithoutSharing", oldText,
          [] {
              holdOpen(GENERIC_READ | GENERIC_WRITE, 0);

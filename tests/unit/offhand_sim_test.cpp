@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "ride.h"
 #include "scenario.h"
+#include "sim/call_format.h"
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 
@@ -136,7 +137,7 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
 TEST(ScenarioFile, AQuotedTextReadsBackAsItWas) {
     const std::string text = "a\\b \"c\"\n\t\x01\x7f\xC3\xA9";
     const auto scenario =
-        parseScenario("state-file " + offhand_sim::quoteText(text) + "\nwait 1\n", "ride.txt");
+        parseScenario("state-file " + sim::quotedText(text) + "\nwait 1\n", "ride.txt");
     EXPECT_EQ(scenario.stateFile.text, text);
 }
 

@@ -66,7 +66,7 @@ std::string describe(const StateFileSetup& setup) {
         case StateFileSetup::Kind::text:
             break;
     }
-    return "state file " + quoteText(setup.text);
+    return "state file " + sim::quotedText(setup.text);
 }
 
 class Ride {
@@ -92,7 +92,7 @@ class Ride {
         out_ << "End after " << frame_ << (frame_ == 1 ? " frame" : " frames") << ": wearing "
              << wearing() << ", dual wield "
              << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
-             << (lastFile_ ? "state file " + quoteText(*lastFile_) : "no state file") << "\n";
+             << (lastFile_ ? "state file " + sim::quotedText(*lastFile_) : "no state file") << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
     }
@@ -151,8 +151,8 @@ class Ride {
                 }
                 world().holdSprint(false);
                 if (!done) {
-                    out_ << "        " << quoteText(step.prompt) << " did not complete within "
-                         << holdUntilLimit << " frames\n";
+                    out_ << "        " << sim::quotedText(step.prompt)
+                         << " did not complete within " << holdUntilLimit << " frames\n";
                     failed_ = true;
                 }
                 break;
@@ -209,7 +209,7 @@ class Ride {
             shownBefore.push_back(prompt.shown());
             if (prompt.completed) {
                 completed = prompt.text;
-                events.push_back(quoteText(prompt.text) + " completed");
+                events.push_back(sim::quotedText(prompt.text) + " completed");
             }
         }
 
@@ -225,12 +225,14 @@ class Ride {
         for (std::size_t i = 0; i < w.prompts.size(); ++i) {
             const bool before = i < shownBefore.size() && shownBefore[i];
             if (w.prompts[i].shown() != before) {
-                events.push_back(quoteText(w.prompts[i].text) + (before ? " hidden" : " shown"));
+                events.push_back(sim::quotedText(w.prompts[i].text) +
+                                 (before ? " hidden" : " shown"));
             }
         }
         const auto file = sim::readStateFile();
         if (file != lastFile_) {
-            events.push_back(file ? "state file written: " + quoteText(*file) : "state file gone");
+            events.push_back(file ? "state file written: " + sim::quotedText(*file)
+                                  : "state file gone");
             lastFile_ = file;
         }
 

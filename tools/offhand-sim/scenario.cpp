@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "sim/call_format.h"
 #include "sim/native_catalogue.h"
 
 namespace offhand_sim {
@@ -40,13 +41,13 @@ std::string hexByte(unsigned char c) {
 // A token as an error message shows it: quoted, and cut short when long.
 std::string shown(std::string_view token) {
     if (token.size() <= shownLimit) {
-        return quoteText(token);
+        return sim::quotedText(token);
     }
     std::size_t cut = shownLimit;
     while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
         --cut;  // not inside a UTF-8 character
     }
-    return quoteText(token.substr(0, cut)) + "... (" + std::to_string(token.size()) +
+    return sim::quotedText(token.substr(0, cut)) + "... (" + std::to_string(token.size()) +
            " characters)";
 }
 
@@ -265,30 +266,6 @@ bool shaped(const std::vector<Token>& t, std::initializer_list<std::string_view>
 }
 
 }  // namespace
-
-std::string quoteText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\\':
-            case '"':
-                out += '\\';
-                out += c;
-                break;
-            default:
-                out += isControl(static_cast<unsigned char>(c))
-                           ? "\\x" + hexByte(static_cast<unsigned char>(c)).substr(2)
-                           : std::string(1, c);
-        }
-    }
-    return out + '"';
-}
 
 Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {

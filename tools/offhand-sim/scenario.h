@@ -60,7 +60,4 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName);
 // A path that is no readable file (a folder, say) throws "path: cannot be opened".
 Scenario loadScenario(const std::string& path);
 
-// A text in double quotes with the file format's escapes, so that it reads back as it was.
-std::string quoteText(std::string_view text);
-
 }  // namespace offhand_sim

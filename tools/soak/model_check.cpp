@@ -107,13 +107,7 @@ bool sameCall(const Event& e, const sim::HostCall& a, std::map<int, std::uint64_
 }
 
 std::string quotedOrNone(const std::optional<std::string>& bytes) {
-    if (!bytes) {
-        return "no file";
-    }
-    sim::HostCall shown;
-    shown.type = sim::HostCall::Type::fileWrite;
-    shown.bytes = *bytes;
-    return sim::formatCall(shown).substr(5);  // the bytes as a save shows them
+    return bytes ? sim::quotedText(*bytes) : "no file";
 }
 
 }  // namespace
