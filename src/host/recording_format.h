@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/native_catalogue.h"
+#include "src/host/native_catalogue.h"
 
 namespace offhand::recording {
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "host/native_invoke.h"
-#include "host/recording_format.h"
+#include "src/host/native_invoke.h"
+#include "src/host/recording_format.h"
 
 namespace {
 
