@@ -26,15 +26,15 @@ inline Calls promptCreation() {
     int text = 0;
     for (const char* id : {"1001", "1002"}) {
         const std::string p = id;
-        calls.insert(calls.end(),
-                     {"promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
-                      "promptSetControlAction(" + p + ", 0x8FFC75D6(INPUT_SPRINT))",
-                      std::string("createVarString(10, \"LITERAL_STRING\", \"") +
-                          (text == 0 ? offhand::removePromptText : offhand::retrievePromptText) +
-                          "\")",
-                      "promptSetText(" + p + ", 0x7FF60000000" + std::to_string(text++) + ")",
-                      "promptSetStandardMode(" + p + ", 1)", "promptRegisterEnd(" + p + ")",
-                      "promptSetEnabled(" + p + ", false)", "promptSetVisible(" + p + ", false)"});
+        calls.insert(
+            calls.end(),
+            {"promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
+             "promptSetControlAction(" + p + ", 0x8FFC75D6(INPUT_SPRINT))",
+             std::string("createVarString(10, \"LITERAL_STRING\", \"") +
+                 (text == 0 ? offhand::removePromptText : offhand::retrievePromptText) + "\")",
+             "promptSetText(" + p + ", 0x7FF60000000" + std::to_string(text++) + ")",
+             "promptSetStandardMode(" + p + ", 1)", "promptRegisterEnd(" + p + ")",
+             "promptSetEnabled(" + p + ", false)", "promptSetVisible(" + p + ", false)"});
     }
     calls.insert(calls.end(), {"promptSetPriority(1001, 3)", "promptSetPriority(1002, 3)"});
     return calls;
