@@ -587,7 +587,9 @@ bool putChanged(State& s, const Frame& f, const Frame& before) {
     }
     std::size_t count = 0;
     for (std::size_t i = 0; i < f.events; ++i) {
-        if (f.event(i)[0] != before.event(i)[0]) {
+        const std::uint64_t* event = f.event(i);
+        if (event[0] != before.event(i)[0] ||
+            (eventOf(event[0]) == Event::unknownCall && event[1] != before.event(i)[1])) {
             return false;  // another native, or another number of slots
         }
         if (!sameEvent(f, before, i)) {

@@ -18,17 +18,20 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    if (argc != 3) {
-        std::cerr << "usage: offhand-record SCENARIO_FILE RECORDING_FILE\n"
+    offhand_sim::RideOptions options;
+    const bool trace = argc == 4 && std::string(argv[1]) == "--trace";
+    if (argc != 3 && !trace) {
+        std::cerr << "usage: offhand-record [--trace] SCENARIO_FILE RECORDING_FILE\n"
                      "Plays SCENARIO_FILE with the recorder build of the plug-in in the game "
-                     "double, prints\nthe timeline and writes the recording it made to "
-                     "RECORDING_FILE.\n";
+                     "double, prints\nthe timeline (and with --trace every native call, as "
+                     "offhand-sim does) and writes\nthe recording it made to RECORDING_FILE.\n";
         return 2;
     }
+    options.trace = trace;
     try {
-        offhand_record::keepRecordingAt(argv[2]);
-        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(argv[1]);
-        return offhand_sim::playScenario(scenario, {}, std::cout);
+        offhand_record::keepRecordingAt(argv[argc - 1]);
+        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(argv[argc - 2]);
+        return offhand_sim::playScenario(scenario, options, std::cout);
     } catch (const offhand_sim::ScenarioError& error) {
         std::cerr << "offhand-record: " << error.what() << "\n";
         return 2;
