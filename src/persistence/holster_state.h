@@ -10,6 +10,10 @@ namespace offhand {
 struct HolsterState {
     std::uint32_t holsterComponent = 0;  // outfit component hash; 0 while none is recorded
     bool offHandWorn = false;
+    // offHandWorn as it stood at the last start-of-frame synchronisation. The frame saves
+    // whenever the two differ, so every change of the worn flag (by an action or by a load) is
+    // saved again at the top of the next frame with both flags equal; until then the file's
+    // third field tells that the change has not yet been synchronised.
     bool previousWorn = false;
 
     friend bool operator==(const HolsterState&, const HolsterState&) = default;

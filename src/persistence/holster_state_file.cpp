@@ -11,7 +11,7 @@
 
 namespace offhand {
 
-StateFileRead readHolsterState(HolsterState& state) noexcept {
+StateFileRead readHolsterStateIfReadable(HolsterState& state) noexcept {
     try {
         // On Linux a folder opens for reading; where the plug-in runs, it does not.
         std::error_code ignored;
@@ -29,7 +29,7 @@ StateFileRead readHolsterState(HolsterState& state) noexcept {
 }
 
 void loadHolsterState(HolsterState& state) noexcept {
-    if (readHolsterState(state) == StateFileRead::unreadable) {
+    if (readHolsterStateIfReadable(state) == StateFileRead::unreadable) {
         state = HolsterState{0, true, true};
     }
 }

@@ -93,7 +93,7 @@ TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
         sim::GameFolder folder;  // a folder in the file's place, which Windows does not open
         fs::create_directory(sim::statePath);
         HolsterState state = before;
-        EXPECT_EQ(offhand::readHolsterState(state), offhand::StateFileRead::notOpened);
+        EXPECT_EQ(offhand::readHolsterStateIfReadable(state), offhand::StateFileRead::notOpened);
         loadHolsterState(state);
         EXPECT_EQ(state, before);
     }
