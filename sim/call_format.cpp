@@ -6,13 +6,15 @@
 #include <span>
 #include <string_view>
 
+#include "holster/game_identifiers.h"
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
 
 namespace sim {
 namespace {
 
-constexpr std::string_view otherNames[] = {"holsters_left", "INPUT_SPRINT", "SP_WEAPON_DUALWIELD"};
+constexpr std::string_view otherNames[] = {
+    offhand::leftHolsterCategoryName, offhand::sprintControlName, offhand::dualWieldUnlockName};
 
 std::string hex(std::uint64_t value) {
     char text[24];
