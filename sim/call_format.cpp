@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "holster/game_identifiers.h"
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
+#include "src/holster/game_identifiers.h"
 
 namespace sim {
 namespace {

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "holster/game_identifiers.h"
 #include "sim/call_format.h"
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
+#include "src/holster/game_identifiers.h"
 
 namespace sim {
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "holster/game_identifiers.h"
 #include "sim/host_call.h"
 #include "sim/sim_api.h"
+#include "src/holster/game_identifiers.h"
 
 namespace sim {
 

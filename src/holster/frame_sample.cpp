@@ -1,8 +1,8 @@
 // Samples the player and the horse; no handle is tested, a missing horse included.
-#include "holster/frame_sample.h"
+#include "src/holster/frame_sample.h"
 
-#include "holster/game_identifiers.h"
-#include "host/game_natives.h"
+#include "src/holster/game_identifiers.h"
+#include "src/host/game_natives.h"
 
 namespace offhand {
 namespace {

@@ -1,8 +1,8 @@
 // Each prompt operation is a fixed native sequence; the game keeps the prompt's condition.
-#include "holster/holster_prompts.h"
+#include "src/holster/holster_prompts.h"
 
-#include "holster/game_identifiers.h"
-#include "host/game_natives.h"
+#include "src/holster/game_identifiers.h"
+#include "src/host/game_natives.h"
 
 namespace offhand {
 namespace {
