@@ -25,7 +25,7 @@ TEST_P(SaveInSituation, LandsWhereAPlainWriteWouldAndTouchesNothingElse) {
         }
         GTEST_SKIP() << notHere;
     }
-    offhand::saveHolsterState(2779093147, false, false);
+    offhand::saveHolsterState(offhand::Hash{2779093147}, false, false);
     EXPECT_EQ(testing_support::checkAfterSave(situation), "");
 }
 
