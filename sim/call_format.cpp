@@ -53,28 +53,6 @@ std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
 
 }  // namespace
 
-std::string quotedText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
-
 std::string hashName(std::uint32_t hash) {
     for (const auto& names : {std::span<const std::string_view>(otherNames),
                               std::span<const std::string_view>(offHandHolsterNames)}) {

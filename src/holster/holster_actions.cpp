@@ -66,7 +66,7 @@ void removeOffHand(const FrameSample& sample, HolsterState& state) {
     holsterAnimDictionary = removeClipDictionary;
     holsterAnimName = removeClipName;
     playHolsterAnimation(holsterAnimDictionary, holsterAnimName);
-    removeOutfitItem(sample.ped, Hash{state.holsterComponent}, noOutfitOption, noOutfitOption);
+    removeOutfitItem(sample.ped, state.holsterComponent, noOutfitOption, noOutfitOption);
     afterItemRemoved(sample.ped, noOutfitOption);
     setOffHandUnlock(false);
     refreshAppearance(sample);
@@ -82,7 +82,7 @@ void retrieveOffHand(const FrameSample& sample, HolsterState& state) {
     // component into 0: nothing would be put back and neither prompt would show again.
     readHolsterStateIfReadable(state);
     playHolsterAnimation(holsterAnimDictionary, holsterAnimName);
-    applyOutfitItem(sample.ped, Hash{state.holsterComponent}, noOutfitOption, noOutfitOption,
+    applyOutfitItem(sample.ped, state.holsterComponent, noOutfitOption, noOutfitOption,
                     noOutfitOption);
     setOffHandUnlock(true);
     refreshAppearance(sample);

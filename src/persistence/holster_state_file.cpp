@@ -30,11 +30,11 @@ StateFileRead readHolsterStateIfReadable(HolsterState& state) noexcept {
 
 void loadHolsterState(HolsterState& state) noexcept {
     if (readHolsterStateIfReadable(state) == StateFileRead::unreadable) {
-        state = HolsterState{0, true, true};
+        state = HolsterState{Hash{0}, true, true};
     }
 }
 
-void saveHolsterState(std::uint32_t component, bool worn, bool previous) noexcept {
+void saveHolsterState(Hash component, bool worn, bool previous) noexcept {
     const StateText text = formatHolsterState(component, worn, previous);
     const files::WriteProbe probe = files::probeForWrite(holsterStatePath);
     if (probe.target == files::WriteTarget::refused) {

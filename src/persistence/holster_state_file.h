@@ -26,6 +26,6 @@ void loadHolsterState(HolsterState& state) noexcept;
 // Replaces the file's content with the three values wherever a plain write (open for writing,
 // cut, write) would. A missing folder, or a state file that does not open for writing, leaves
 // everything as it was; so does a disk that cannot take the text. A link is written through.
-void saveHolsterState(std::uint32_t component, bool worn, bool previous) noexcept;
+void saveHolsterState(Hash component, bool worn, bool previous) noexcept;
 
 }  // namespace offhand
