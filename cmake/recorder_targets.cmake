@@ -1,7 +1,8 @@
 # The recorder build: the same plug-in, with a recording layer at the host boundary
 # (src/host/recorder.h). Its link sends the plug-in's calls of the functions below to
 # src/host/recorder_hooks.cpp (GNU ld --wrap), which passes each on unchanged; the plug-in's
-# own sources are compiled as for the plain DLL, which has none of this.
+# own sources are compiled as for the plain DLL, which has none of this. A function renamed or
+# given other parameters no longer links here (its __real_ name is missing): mend both lists.
 if(WIN32)
     set(recorder_wait _Z10scriptWaitm)  # DWORD is unsigned long there
 else()
@@ -16,8 +17,8 @@ set(OFFHAND_RECORDER_WRAPPED
     _Z10nativeCallv
     _ZN7offhand20runHolsterControllerEv
     _ZN7offhand16loadHolsterStateERNS_12HolsterStateE
-    _ZN7offhand16readHolsterStateERNS_12HolsterStateE
-    _ZN7offhand16saveHolsterStateEjbb
+    _ZN7offhand26readHolsterStateIfReadableERNS_12HolsterStateE
+    _ZN7offhand16saveHolsterStateENS_4HashEbb
     _ZN7offhand17parseHolsterStateERSiRNS_12HolsterStateE)
 list(TRANSFORM OFFHAND_RECORDER_WRAPPED PREPEND "-Wl,--wrap=" OUTPUT_VARIABLE OFFHAND_RECORDER_LINK)
 set(OFFHAND_RECORDER_SOURCES src/host/recorder.cpp src/host/recorder_hooks.cpp)

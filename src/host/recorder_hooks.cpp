@@ -1,5 +1,5 @@
 // The recorder build's seams. Its link sends the plug-in's calls of the host's operations and
-// of the state file's load, read and save here instead (GNU ld --wrap, listed beside the
+// of the state file's load, re-read and save here instead (GNU ld --wrap, listed beside the
 // target in CMake); each passes the call on unchanged, to __real_ (the original), and tells the
 // recording layer what went in and what came back. The plug-in's own code is compiled as in
 // the plain DLL, which has none of this.
@@ -25,12 +25,13 @@
 #define OFFHAND_NATIVE_CALL "_Z10nativeCallv"
 #define OFFHAND_RUN_CONTROLLER "_ZN7offhand20runHolsterControllerEv"
 #define OFFHAND_LOAD_STATE "_ZN7offhand16loadHolsterStateERNS_12HolsterStateE"
-#define OFFHAND_READ_STATE "_ZN7offhand16readHolsterStateERNS_12HolsterStateE"
-#define OFFHAND_SAVE_STATE "_ZN7offhand16saveHolsterStateEjbb"
+#define OFFHAND_READ_STATE "_ZN7offhand26readHolsterStateIfReadableERNS_12HolsterStateE"
+#define OFFHAND_SAVE_STATE "_ZN7offhand16saveHolsterStateENS_4HashEbb"
 #define OFFHAND_PARSE_STATE "_ZN7offhand17parseHolsterStateERSiRNS_12HolsterStateE"
 
 namespace offhand::recorder_seams {
 
+using offhand::Hash;
 using offhand::HolsterState;
 using offhand::StateFileRead;
 
@@ -42,8 +43,9 @@ void realNativePush64(UINT64) __asm__("__real_" OFFHAND_NATIVE_PUSH);
 UINT64* realNativeCall() __asm__("__real_" OFFHAND_NATIVE_CALL);
 [[noreturn]] void realRunHolsterController() __asm__("__real_" OFFHAND_RUN_CONTROLLER);
 void realLoadHolsterState(HolsterState&) noexcept __asm__("__real_" OFFHAND_LOAD_STATE);
-StateFileRead realReadHolsterState(HolsterState&) noexcept __asm__("__real_" OFFHAND_READ_STATE);
-void realSaveHolsterState(std::uint32_t, bool, bool) noexcept __asm__("__real_" OFFHAND_SAVE_STATE);
+StateFileRead realReadHolsterStateIfReadable(HolsterState&) noexcept
+    __asm__("__real_" OFFHAND_READ_STATE);
+void realSaveHolsterState(Hash, bool, bool) noexcept __asm__("__real_" OFFHAND_SAVE_STATE);
 bool realParseHolsterState(std::istream&, HolsterState&) __asm__("__real_" OFFHAND_PARSE_STATE);
 
 void scriptRegister(HINSTANCE, void (*)()) __asm__("__wrap_" OFFHAND_SCRIPT_REGISTER);
@@ -54,8 +56,9 @@ void nativePush64(UINT64) __asm__("__wrap_" OFFHAND_NATIVE_PUSH);
 UINT64* nativeCall() __asm__("__wrap_" OFFHAND_NATIVE_CALL);
 [[noreturn]] void runHolsterController() __asm__("__wrap_" OFFHAND_RUN_CONTROLLER);
 void loadHolsterState(HolsterState&) noexcept __asm__("__wrap_" OFFHAND_LOAD_STATE);
-StateFileRead readHolsterState(HolsterState&) noexcept __asm__("__wrap_" OFFHAND_READ_STATE);
-void saveHolsterState(std::uint32_t, bool, bool) noexcept __asm__("__wrap_" OFFHAND_SAVE_STATE);
+StateFileRead readHolsterStateIfReadable(HolsterState&) noexcept
+    __asm__("__wrap_" OFFHAND_READ_STATE);
+void saveHolsterState(Hash, bool, bool) noexcept __asm__("__wrap_" OFFHAND_SAVE_STATE);
 bool parseHolsterState(std::istream&, HolsterState&) __asm__("__wrap_" OFFHAND_PARSE_STATE);
 
 // Process attach: the registration is the first thing a loaded DLL does.
@@ -103,14 +106,14 @@ void loadHolsterState(HolsterState& state) noexcept {
     recorder::onLoadEnd();
 }
 
-StateFileRead readHolsterState(HolsterState& state) noexcept {
+StateFileRead readHolsterStateIfReadable(HolsterState& state) noexcept {
     recorder::onLoadBegin();
-    const StateFileRead read = realReadHolsterState(state);
+    const StateFileRead read = realReadHolsterStateIfReadable(state);
     recorder::onLoadEnd();
     return read;
 }
 
-void saveHolsterState(std::uint32_t component, bool worn, bool previous) noexcept {
+void saveHolsterState(Hash component, bool worn, bool previous) noexcept {
     const StateText text = formatHolsterState(component, worn, previous);
     recorder::onSave(std::string_view(text.bytes, text.size));
     realSaveHolsterState(component, worn, previous);
