@@ -22,6 +22,11 @@ set(OFFHAND_RECORDER_WRAPPED
     _ZN7offhand17parseHolsterStateERSiRNS_12HolsterStateE)
 list(TRANSFORM OFFHAND_RECORDER_WRAPPED PREPEND "-Wl,--wrap=" OUTPUT_VARIABLE OFFHAND_RECORDER_LINK)
 set(OFFHAND_RECORDER_SOURCES src/host/recorder.cpp src/host/recorder_hooks.cpp)
+if(WIN32)
+    list(APPEND OFFHAND_RECORDER_SOURCES src/host/recording_file_win32.cpp)
+else()
+    list(APPEND OFFHAND_RECORDER_SOURCES src/host/recording_file_posix.cpp)
+endif()
 
 # The recording layer for programs that link the plug-in in: linking this object library
 # makes the program's plug-in a recorder.

@@ -7,13 +7,13 @@
 
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <span>
 #include <utility>
 
 #include "src/host/native_catalogue.h"
+#include "src/host/recording_file.h"
 #include "src/host/recording_format.h"
 
 #ifndef OFFHAND_VERSION
@@ -184,7 +184,7 @@ struct State {
 
     // The output's side, owned through the gate.
     std::atomic<int> gate{gateClosed};
-    std::FILE* file = nullptr;
+    RecordingFile file = noRecordingFile;
     std::array<char, outputCapacity> text{};
     std::size_t textUsed = 0;
     std::uint64_t written = 0;     // bytes in the file
@@ -207,22 +207,21 @@ void updateLive(State& s) {
 // --- Output (the gate held) ------------------------------------------------------------
 
 void closeFile(State& s) {
-    if (s.file != nullptr) {
-        std::fclose(s.file);
-        s.file = nullptr;
+    if (s.file != noRecordingFile) {
+        closeRecordingFile(s.file);
+        s.file = noRecordingFile;
     }
 }
 
 bool flushText(State& s) {
-    if (s.file == nullptr) {
+    if (s.file == noRecordingFile) {
         return false;
     }
     if (s.textUsed == 0) {
         return true;
     }
-    const std::size_t put = std::fwrite(s.text.data(), 1, s.textUsed, s.file);
-    const bool ok = put == s.textUsed && std::fflush(s.file) == 0;
-    s.written += put;
+    const bool ok = writeRecordingFile(s.file, s.text.data(), s.textUsed);
+    s.written += s.textUsed;
     s.textUsed = 0;
     if (!ok) {
         closeFile(s);  // a full disk, a failing device: the recording ends where it got to
@@ -243,7 +242,7 @@ void stopAtLimit(State& s) {
 // One line, written by `write` into the text; the file keeps room for the closing line.
 template <class Write>
 void putLine(State& s, Write&& write) {
-    if (s.file == nullptr) {
+    if (s.file == noRecordingFile) {
         return;
     }
     TextOut line(s.text.data() + s.textUsed, s.text.size() - s.textUsed);
@@ -291,11 +290,11 @@ bool acquireOutput(State& s) {
 }
 
 void releaseOutput(State& s) {
-    if (s.file == nullptr) {
+    if (s.file == noRecordingFile) {
         s.active = false;
         updateLive(s);
     }
-    s.gate.store(s.file != nullptr ? gateOpen : gateClosed);
+    s.gate.store(s.file != noRecordingFile ? gateOpen : gateClosed);
 }
 
 // --- Writing events --------------------------------------------------------------------
@@ -694,16 +693,15 @@ void putHeader(State& s) {
 }
 
 void open(State& s) {
-    std::FILE* file = std::fopen(recording::recordingPath, "wb");
-    if (file == nullptr) {
+    const RecordingFile file = createRecordingFile(recording::recordingPath);
+    if (file == noRecordingFile) {
         return;
     }
-    std::setvbuf(file, nullptr, _IONBF, 0);  // the text is ours, written out whole at frame ends
     s.file = file;
     s.gate.store(gateBusy);
     putHeader(s);
     flushText(s);
-    s.active = s.file != nullptr;
+    s.active = s.file != noRecordingFile;
     updateLive(s);
     releaseOutput(s);
 }
