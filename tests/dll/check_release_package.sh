@@ -16,4 +16,10 @@ grep -q "MIT License" <<<"$(unzip -p "$zip" LICENSE.txt)" || { echo "the licence
 version=$(basename "$zip" | sed -n 's/^OffHandHolster-\(.*\)-win64\.zip$/\1/p')
 grep -q "^## $version" <<<"$(unzip -p "$zip" CHANGELOG.txt)" ||
     { echo "the changelog has no section for $version" >&2; exit 1; }
+# The text files are the repository's bytes with Windows line ends, nothing substituted.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for pair in CHANGELOG.txt:CHANGELOG.md LICENSE.txt:LICENSE; do
+    cmp <(unzip -p "$zip" "${pair%%:*}") <(sed 's/$/\r/' "$source_dir/${pair#*:}") >&2 ||
+        { echo "${pair%%:*} is not ${pair#*:} with CRLF line ends" >&2; exit 1; }
+done
 echo "check_release_package: $(basename "$zip") holds exactly: $(echo $listing)"
