@@ -79,7 +79,7 @@ set(PACKAGE_FILES OffHandHolster.asi=$<TARGET_FILE:OffHandHolster>)
 set(PACKAGE_FOLDERS Tandrel)
 set(PACKAGE_TEXT_FILES
     OffHandHolster-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-README.txt
-    OffHandHolster-CHANGELOG.txt=${CMAKE_SOURCE_DIR}/CHANGELOG.md
+    OffHandHolster-CHANGELOG.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-CHANGELOG.txt
     OffHandHolster-LICENSE.txt=${CMAKE_SOURCE_DIR}/LICENSE)
 
 set(PACKAGE_NAME OffHandHolster-${PROJECT_VERSION}-win64)

@@ -59,12 +59,19 @@ readme=OffHandHolster-README.txt
 grep -qx "$readme" <<<"$listing" || fail "no $readme"
 grep -q "Remove Off-Hand" <<<"$(member "$readme")" || fail "$readme lacks its text"
 # Every file the read-me sends the player to is in the package.
-for named in $(member "$readme" | grep -o 'OffHandHolster[A-Za-z0-9_-]*\.[a-z]*' | sort -u); do
+for named in $(grep -o 'OffHandHolster[A-Za-z0-9_-]*\.[a-z]*' <<<"$(member "$readme")" | sort -u); do
     grep -qx "$named" <<<"$listing" || fail "$readme names $named, which is not in the package"
 done
 grep -q "OffHandHolster-LICENSE.txt" <<<"$(member "$readme")" || fail "$readme names no licence"
 grep -q "MIT License" <<<"$(member OffHandHolster-LICENSE.txt)" || fail "the licence is not MIT"
 version=$(basename "$zip" | sed -n 's/^OffHandHolster-\(.*\)-win64\.zip$/\1/p')
-grep -q "^## $version" <<<"$(member OffHandHolster-CHANGELOG.txt)" ||
-    fail "the changelog has no section for $version"
+newest=$(grep -m1 -o '^[0-9][0-9.]*' <<<"$(member OffHandHolster-CHANGELOG.txt)" || true)
+[ "$newest" = "$version" ] || fail "the changelog's newest version is '$newest', not $version"
+# Players open these in Notepad: plain text, no Markdown.
+while IFS=$'\t' read -r kind name source; do
+    [ "$kind" = text ] || continue
+    if markup=$(grep -n -m3 -e '`' -e '\*\*' -e '^#' <<<"$(member "$name")"); then
+        fail "$name is not plain text: $(tr -d '\r' <<<"$markup" | tr '\n' ' ')"
+    fi
+done <"$contents"
 echo "check_release_package: $(basename "$zip") holds exactly: $(echo $listing)"
