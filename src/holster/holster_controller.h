@@ -1,10 +1,14 @@
 // The script body: start-up, then one decision per frame about what to offer and what to do.
 #pragma once
 
-#include "holster/holster_prompts.h"
-#include "persistence/holster_state.h"
+#include "src/holster/holster_prompts.h"
+#include "src/persistence/holster_state.h"
 
 namespace offhand {
+
+// How near the horse, in the unit of the game's positions, the player must stand to be offered
+// a prompt. Only a distance greater than this withdraws.
+inline constexpr float horseReach = 3.0f;
 
 // Loads the state, creates the prompts and runs frames for good; never returns.
 [[noreturn]] void runHolsterController();
