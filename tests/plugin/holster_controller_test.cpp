@@ -149,7 +149,7 @@ TEST_F(HolsterControllerTest, WithoutAHorseOffersByTheDistanceToWhatTheGameGives
 TEST_F(HolsterControllerTest, ScanRecordsTheMemberAtTheHighestIndex) {
     const std::uint32_t category = sim::leftHolsterCategory();
     const std::uint32_t named = sim::gameHash(offHandComponentNames.back());
-    const std::uint32_t constant = offHandComponentHashes.back();
+    const auto constant = static_cast<std::uint32_t>(offHandComponentHashes.back());
     struct Case {
         const char* what;
         std::vector<std::uint32_t> outfit;
