@@ -19,10 +19,18 @@ trap 'rm -rf "$work"' EXIT
 count=0
 for scenario in "$scenarios"/*.txt; do
     name=$(basename "$scenario" .txt)
-    "${runner[@]}" "$plain" --trace -- "$scenario" 2>&1 | tr -d '\r' >"$work/$name.plain" || true
-    "${runner[@]}" "$recorder" --trace "$scenario" "$work/$name.recording" 2>&1 | tr -d '\r' \
-        >"$work/$name.recorder" || true
-    if ! diff -u "$work/$name.plain" "$work/$name.recorder" >"$work/$name.diff"; then
+    # The timelines and exit codes; what the programs say on stderr (a sanitizer's notes) aside.
+    plain_status=0
+    recorder_status=0
+    "${runner[@]}" "$plain" --trace -- "$scenario" >"$work/$name.plain" 2>"$work/$name.err" ||
+        plain_status=$?
+    "${runner[@]}" "$recorder" --trace "$scenario" "$work/$name.recording" \
+        >"$work/$name.recorder" 2>>"$work/$name.err" || recorder_status=$?
+    echo "exit code $plain_status" >>"$work/$name.plain"
+    echo "exit code $recorder_status" >>"$work/$name.recorder"
+    if ! diff -u <(tr -d '\r' <"$work/$name.plain") <(tr -d '\r' <"$work/$name.recorder") \
+        >"$work/$name.diff"; then
+        head -10 "$work/$name.err" >&2
         head -40 "$work/$name.diff" >&2
         echo "same_calls_as_plain: $name differs between the plain plug-in and the recorder" >&2
         exit 1
