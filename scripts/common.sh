@@ -46,6 +46,31 @@ ensure_tools() {
     fi
 }
 
+# on_exit COMMAND: run when the script ends, after those given before.
+exit_actions=()
+on_exit() {
+    exit_actions+=("$1")
+    trap run_exit_actions EXIT
+}
+run_exit_actions() {
+    local action
+    for action in "${exit_actions[@]}"; do
+        eval "$action"
+    done
+}
+
+# private_temp NAME: the script's temporary files (its own, the compilers', the tests') go to
+# build/NAME-temp, which goes when the script ends, also when it fails or is interrupted.
+private_temp() {
+    local temp=$root/build/$1-temp
+    rm -rf "$temp"
+    mkdir -p "$temp"
+    export TMPDIR=$temp
+    on_exit "rm -rf '$temp'"
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
 # run_quietly "what" command...: shows the command's output only if it fails.
 run_quietly() {
     local what=$1 log
@@ -60,12 +85,10 @@ run_quietly() {
     rm -f "$log"
 }
 
-# A wine prefix inside the build folder, made once so that tests do not race to make it.
+# The Windows build's wine prefix, made once so that tests do not race to make it.
 ensure_wine_prefix() {
-    local prefix="$root/build/windows/wine"
-    [ -f "$prefix/system.reg" ] && return 0
-    mkdir -p "$prefix"
-    run_quietly "wine prefix" env WINEPREFIX="$prefix" scripts/wine-run wineboot --init
+    source "$root/scripts/lib/wine_prefix.sh"
+    run_quietly "wine prefix" make_wine_prefix "$root/scripts/wine-run" "$root/build/windows/wine"
 }
 
 # One wine server for a stretch of wine runs, started with its output on no pipe: programs run
@@ -78,7 +101,7 @@ start_wine_server() {
     # that program's output open: a program behind a pipe would seem not to end. This one has
     # no pipe.
     WINEPREFIX="$root/build/windows/wine" scripts/wine-run cmd /c exit </dev/null >/dev/null 2>&1
-    trap stop_wine_server EXIT
+    on_exit stop_wine_server
 }
 stop_wine_server() {
     WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -k >/dev/null 2>&1 || true
