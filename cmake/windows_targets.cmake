@@ -30,8 +30,10 @@ set_target_properties(OffHandHolster PROPERTIES PREFIX "" SUFFIX ".asi")
 add_dependencies(OffHandHolster host_import_lib)
 target_link_libraries(OffHandHolster PRIVATE ${HOST_IMPORT_LIB})
 set(OFFHAND_DLL_MAP ${CMAKE_BINARY_DIR}/OffHandHolster.map)
+# No link time in the header: two builds of one commit give the same bytes (the post-link
+# steps then write the checksum that those bytes give).
 target_link_options(OffHandHolster PRIVATE ${OFFHAND_STATIC_RUNTIME} -Wl,--exclude-all-symbols -s
-                    -Wl,-Map=${OFFHAND_DLL_MAP},--cref)
+                    -Wl,--no-insert-timestamp -Wl,-Map=${OFFHAND_DLL_MAP},--cref)
 
 # The plug-in alone builds with the win32 thread model of the same GCC: its runtime then
 # uses Windows threads directly, and winpthreads, which would hook the game process from
@@ -89,10 +91,11 @@ add_custom_command(
             ${PACKAGE_STAGE}/CHANGELOG.txt
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package-license.txt
             ${PACKAGE_STAGE}/LICENSE.txt
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E chdir ${PACKAGE_STAGE} ${CMAKE_COMMAND} -E tar cf ${PACKAGE_ZIP}
-            --format=zip OffHandHolster.asi Tandrel README.txt CHANGELOG.txt LICENSE.txt
-    DEPENDS OffHandHolster ${CMAKE_BINARY_DIR}/package-readme.txt
+    # Dated from the commit, so that two builds of it give the same bytes.
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py ${PACKAGE_ZIP}
+            ${PACKAGE_STAGE} ${CMAKE_SOURCE_DIR}
+    DEPENDS OffHandHolster ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py
+            ${CMAKE_BINARY_DIR}/package-readme.txt
             ${CMAKE_BINARY_DIR}/package-changelog.txt ${CMAKE_BINARY_DIR}/package-license.txt
     COMMENT "Release package ${PACKAGE_NAME}.zip")
 add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})

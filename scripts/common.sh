@@ -20,6 +20,7 @@ missing_packages() {
     [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev libgmock-dev)
     [ "${1:-}" = test ] || [ "${1:-}" = bench ] || { echo "${missing[@]}"; return; }
     [ "${1:-}" != bench ] || command -v valgrind >/dev/null || missing+=(valgrind)
+    [ "${1:-}" != bench ] || command -v strace >/dev/null || missing+=(strace)
     command -v clang++ >/dev/null || missing+=(clang)
     command -v clang-format >/dev/null || missing+=(clang-format)
     echo "${missing[@]}"
@@ -112,6 +113,15 @@ configure_and_build() {
     shift
     run_quietly "configure $preset" cmake --preset "$preset" "$@"
     run_quietly "build $preset" cmake --build --preset "$preset"
+}
+
+# The commit the source folder is at (with "+changes" when it has any), or "unknown" in a
+# copy without git.
+source_commit() {
+    local commit
+    commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null) || { echo unknown; return; }
+    git -C "$root" diff --quiet HEAD 2>/dev/null || commit+="+changes"
+    echo "$commit"
 }
 
 # source_files PATTERN...: the project's files of these names, NUL-separated and sorted. Found
