@@ -18,7 +18,7 @@ namespace {
 
 // Each save changes the worn flag, as every save in the game does.
 void pluginSave(unsigned i) {
-    offhand::saveHolsterState(2779093147u, (i % 2) == 0, (i % 2) != 0);
+    offhand::saveHolsterState(offhand::Hash{2779093147u}, (i % 2) == 0, (i % 2) != 0);
 }
 
 void plainWrite(unsigned i) {
@@ -68,17 +68,16 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                     .count());
         }
-        if (saves > 0 && sim::readStateFile() != std::string((saves - 1) % 2 == 0
-                                                                 ? "2779093147 1 0"
-                                                                 : "2779093147 0 1")) {
+        if (saves > 0 &&
+            sim::readStateFile() !=
+                std::string((saves - 1) % 2 == 0 ? "2779093147 1 0" : "2779093147 0 1")) {
             std::fprintf(stderr, "save_bench: the last save did not land\n");
             return 1;
         }
     }
     if (saves > 0) {
-        std::printf("%s: %lu saves, us per save: median %.1f (quartiles %.1f-%.1f)\n",
-                    way.c_str(), saves, quantile(micros, 0.5), quantile(micros, 0.25),
-                    quantile(micros, 0.75));
+        std::printf("%s: %lu saves, us per save: median %.1f (quartiles %.1f-%.1f)\n", way.c_str(),
+                    saves, quantile(micros, 0.5), quantile(micros, 0.25), quantile(micros, 0.75));
     }
     return 0;
 }
