@@ -80,6 +80,12 @@ set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
 configure_file(packaging/README.txt.in ${CMAKE_BINARY_DIR}/package-readme.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(CHANGELOG.md ${CMAKE_BINARY_DIR}/package-changelog.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE ${CMAKE_BINARY_DIR}/package-license.txt @ONLY NEWLINE_STYLE CRLF)
+# The commit's date, looked at on every build and rewritten only when it changes.
+set(PACKAGE_DATE ${CMAKE_BINARY_DIR}/package-date.txt)
+add_custom_target(package_date
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py --date
+            ${CMAKE_SOURCE_DIR} ${PACKAGE_DATE}
+    BYPRODUCTS ${PACKAGE_DATE})
 add_custom_command(
     OUTPUT ${PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE}
@@ -93,10 +99,11 @@ add_custom_command(
             ${PACKAGE_STAGE}/LICENSE.txt
     # Dated from the commit, so that two builds of it give the same bytes.
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py ${PACKAGE_ZIP}
-            ${PACKAGE_STAGE} ${CMAKE_SOURCE_DIR}
-    DEPENDS OffHandHolster ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py
+            ${PACKAGE_STAGE} ${PACKAGE_DATE}
+    DEPENDS OffHandHolster ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py ${PACKAGE_DATE}
             ${CMAKE_BINARY_DIR}/package-readme.txt
             ${CMAKE_BINARY_DIR}/package-changelog.txt ${CMAKE_BINARY_DIR}/package-license.txt
     COMMENT "Release package ${PACKAGE_NAME}.zip")
 add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})
+add_dependencies(release_package package_date)
 file(WRITE ${CMAKE_BINARY_DIR}/package-name.txt ${PACKAGE_NAME}.zip)

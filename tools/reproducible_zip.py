@@ -3,11 +3,13 @@
 entries in name order, each dated from the commit and not from the build, with fixed
 permissions and no owner.
 
-    reproducible_zip.py ZIP FOLDER SOURCE_DIR
+    reproducible_zip.py --date SOURCE_DIR DATE_FILE   writes the date, when it changed
+    reproducible_zip.py ZIP FOLDER DATE_FILE          packs FOLDER with that date
 
 The date: $SOURCE_DATE_EPOCH when set, else the time of the commit that SOURCE_DIR has
 checked out, else (a copy without git, such as `git archive` makes, whose files carry the
-commit's time) the newest time of the files at the top of SOURCE_DIR.
+commit's time) the newest time of the files at the top of SOURCE_DIR. It is kept in a file of
+its own, rewritten only when it changes, so that the build packs again after a new commit.
 """
 import os
 import subprocess
@@ -45,8 +47,22 @@ def entries(folder: str):
     return sorted(names)
 
 
-def main(zip_path: str, folder: str, source_dir: str) -> int:
-    date = time.gmtime(max(source_date(source_dir), EARLIEST_ZIP_TIME))[:6]
+def write_date(source_dir: str, date_file: str) -> int:
+    date = f"{source_date(source_dir)}\n"
+    try:
+        with open(date_file) as f:
+            if f.read() == date:
+                return 0
+    except OSError:
+        pass
+    with open(date_file, "w") as f:
+        f.write(date)
+    return 0
+
+
+def pack(zip_path: str, folder: str, date_file: str) -> int:
+    with open(date_file) as f:
+        date = time.gmtime(max(int(f.read()), EARLIEST_ZIP_TIME))[:6]
     with zipfile.ZipFile(zip_path + ".part", "w") as archive:
         for name in entries(folder):
             info = zipfile.ZipInfo(name, date)
@@ -65,6 +81,9 @@ def main(zip_path: str, folder: str, source_dir: str) -> int:
 
 if __name__ == "__main__":
     if len(sys.argv) != 4:
-        print("usage: reproducible_zip.py ZIP FOLDER SOURCE_DIR", file=sys.stderr)
+        print("usage: reproducible_zip.py --date SOURCE_DIR DATE_FILE\n"
+              "       reproducible_zip.py ZIP FOLDER DATE_FILE", file=sys.stderr)
         sys.exit(2)
-    sys.exit(main(*sys.argv[1:]))
+    if sys.argv[1] == "--date":
+        sys.exit(write_date(sys.argv[2], sys.argv[3]))
+    sys.exit(pack(*sys.argv[1:]))
