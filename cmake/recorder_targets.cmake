@@ -58,7 +58,8 @@ add_dependencies(OffHandHolster-recorder host_import_lib)
 target_link_libraries(OffHandHolster-recorder PRIVATE ${HOST_IMPORT_LIB})
 set(OFFHAND_RECORDER_MAP ${CMAKE_BINARY_DIR}/OffHandHolster-recorder.map)
 target_link_options(OffHandHolster-recorder PRIVATE ${OFFHAND_STATIC_RUNTIME}
-                    -Wl,--exclude-all-symbols -s -Wl,-Map=${OFFHAND_RECORDER_MAP},--cref
+                    -Wl,--exclude-all-symbols -s -Wl,--no-insert-timestamp
+                    -Wl,-Map=${OFFHAND_RECORDER_MAP},--cref
                     ${OFFHAND_RECORDER_LINK})
 add_custom_command(TARGET OffHandHolster-recorder POST_BUILD
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/drop_empty_export_directory.py

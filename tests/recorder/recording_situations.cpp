@@ -65,7 +65,7 @@ void undoReadOnly() {
 #endif
 }
 
-// Fills the small disk that holds the game folder (tests/dll/run_on_full_disk.sh makes one).
+// Fills the small disk that holds the game folder (scripts/lib/run_on_full_disk.sh makes one).
 const char* fillTheDisk() {
     const std::string block(4096, 'x');
     bool full = false;
@@ -77,7 +77,7 @@ const char* fillTheDisk() {
     }
     if (!full) {
         fs::remove("filler");
-        return "the game folder is not on a small disk (tests/dll/run_on_full_disk.sh makes one)";
+        return "the game folder is not on a small disk (scripts/lib/run_on_full_disk.sh makes one)";
     }
     const bool more = static_cast<bool>(std::ofstream("more").write(block.data(), 4096).flush());
     std::error_code ignored;
