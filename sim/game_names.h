@@ -1,28 +1,23 @@
-// Names the game double knows: the game's off-hand holsters, by name and by bare hash.
+// Names the game double knows: the game's off-hand holsters, by name and by bare hash, which
+// are the plug-in's own holster set.
 #pragma once
 
-#include <cstdint>
+#include <array>
+#include <cstddef>
 #include <string_view>
+
+#include "holster/component_scan.h"
 
 namespace sim {
 
-inline constexpr std::string_view offHandHolsterNames[] = {
-    "clothing_sp_offhand_000",
-    "upgrade_offhand_holster",
-    "provision_reinforced_offhand_bear",
-    "provision_reinforced_offhand_boar",
-    "provision_reinforced_offhand_buffalo",
-    "provision_reinforced_offhand_cougar",
-    "provision_reinforced_offhand_deer",
-    "provision_reinforced_offhand_gator",
-    "provision_reinforced_offhand_panther",
-    "provision_reinforced_offhand_rabbit",
-    "provision_reinforced_offhand_snake",
-    "clothing_sp_offhand_004",
-};
+inline constexpr auto offHandHolsterNames = [] {
+    std::array<std::string_view, offhand::offHandComponentNames.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = offhand::offHandComponentNames[i];
+    }
+    return names;
+}();
 
-inline constexpr std::uint32_t offHandHolsterHashes[] = {
-    0x359EFAD1, 0xA5A5989B, 0xA5A5989C, 0xA5A5989D, 0xA5A5989E, 0x359EFAD3, 0xA5A5999C, 0x7AA0C153,
-};
+inline constexpr const auto& offHandHolsterHashes = offhand::offHandComponentHashes;
 
 }  // namespace sim

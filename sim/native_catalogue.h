@@ -1,36 +1,18 @@
-// The game double's own list of the natives it knows: names and parameter kinds, so that
-// calls can be recorded with their strings and shown by name.
+// The natives the game double knows are the plug-in's own catalogue; this adds the lookups by
+// hash and by name that calls are recorded and shown with, and the game's hash of a name.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "host/native_catalogue.h"
 #include "sim/sim_api.h"
 
 namespace sim {
 
-enum class Kind {
-    entity,
-    hash,
-    prompt,
-    group,
-    integer,
-    boolean,
-    real,
-    string,
-    buffer,
-    text,
-    position,
-    none
-};
-
-struct NativeInfo {
-    std::uint64_t hash;
-    std::string_view name;
-    std::span<const Kind> params;
-    Kind result;
-};
+using Kind = offhand::NativeKind;
+using NativeInfo = offhand::NativeInfo;
 
 // Null for a hash that the game double does not know.
 SIM_API const NativeInfo* findNative(std::uint64_t hash);

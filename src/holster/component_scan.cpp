@@ -1,32 +1,12 @@
-// The off-hand holster set: twelve game component names and eight components known only by hash.
+// The component scan: which member of the off-hand holster set the player wears.
 #include "holster/component_scan.h"
 
 #include <algorithm>
-#include <array>
 
 #include "host/game_natives.h"
 
 namespace offhand {
 namespace {
-
-constexpr std::array<const char*, 12> offHandComponentNames = {
-    "clothing_sp_offhand_000",
-    "upgrade_offhand_holster",
-    "provision_reinforced_offhand_bear",
-    "provision_reinforced_offhand_boar",
-    "provision_reinforced_offhand_buffalo",
-    "provision_reinforced_offhand_cougar",
-    "provision_reinforced_offhand_deer",
-    "provision_reinforced_offhand_gator",
-    "provision_reinforced_offhand_panther",
-    "provision_reinforced_offhand_rabbit",
-    "provision_reinforced_offhand_snake",
-    "clothing_sp_offhand_004",
-};
-
-constexpr std::array<std::uint32_t, 8> offHandComponentHashes = {
-    0x359EFAD1, 0xA5A5989B, 0xA5A5989C, 0xA5A5989D, 0xA5A5989E, 0x359EFAD3, 0xA5A5999C, 0x7AA0C153,
-};
 
 // Names are hashed by the game at the moment of each comparison, up to the first match.
 bool isOffHandComponent(Hash component) {

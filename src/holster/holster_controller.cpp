@@ -11,8 +11,6 @@
 namespace offhand {
 namespace {
 
-constexpr float horseReach = 3.0f;
-
 // The only test is "farther than the reach"; not a number fails it and so is within reach.
 bool withinReach(float distance) {
     return !(distance > horseReach);

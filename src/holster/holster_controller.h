@@ -6,6 +6,10 @@
 
 namespace offhand {
 
+// How near the horse, in the unit of the game's positions, the player must stand to be offered
+// a prompt. Only a distance greater than this withdraws.
+inline constexpr float horseReach = 3.0f;
+
 // Loads the state, creates the prompts and runs frames for good; never returns.
 [[noreturn]] void runHolsterController();
 
