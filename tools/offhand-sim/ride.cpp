@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "holster/holster_controller.h"
 #include "progress.h"
 #include "sim/call_format.h"
 #include "sim/game_double.h"
@@ -22,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using sim::statePath;
-constexpr float reach = 3.0f;
+// The plug-in's own reach, so that "within reach" in the timeline is where it offers.
+constexpr float reach = offhand::horseReach;
 
 void applyStateFile(const StateFileSetup& setup) {
     std::error_code ignored;

@@ -8,10 +8,10 @@
 #include <map>
 #include <span>
 
+#include "holster/component_scan.h"
 #include "holster/holster_prompts.h"
 #include "shown_text.h"
 #include "sim/call_format.h"
-#include "sim/game_names.h"
 #include "sim/native_catalogue.h"
 
 namespace offhand_sim {
@@ -49,13 +49,23 @@ constexpr PromptName promptNames[] = {
     {"retrieve", offhand::retrievePromptText},
 };
 
+// "remove ("Remove Off-Hand") or retrieve ("Retrieve Off-Hand")"
+std::string promptList() {
+    std::string out;
+    for (const PromptName& p : promptNames) {
+        out += std::string(out.empty() ? "" : " or ") + std::string(p.name) + " (" +
+               sim::quotedText(p.text) + ")";
+    }
+    return out;
+}
+
 std::string knownHolsters() {
     std::string out;
-    for (const std::string_view name : sim::offHandHolsterNames) {
-        out += std::string(out.empty() ? "" : ", ") + std::string(name);
+    for (const char* name : offhand::offHandComponentNames) {
+        out += std::string(out.empty() ? "" : ", ") + name;
     }
-    return out + " and " + std::to_string(std::size(sim::offHandHolsterHashes)) +
-           " more by hash only";
+    return out + ", and " + std::to_string(offhand::offHandComponentHashes.size()) +
+           " more known by hash only";
 }
 
 struct Token {
@@ -184,7 +194,8 @@ class LineReader {
         if (category == 0) {
             fail(shown(t[at].text) + " is no off-hand holster the plug-in knows (" +
                  knownHolsters() + "); anything else needs its category: " + t[0].text + " " +
-                 t[at].text + " in CATEGORY, each a game name or a 0x hash such as 0x1A2B3C4D");
+                 shownName(t[at].text) +
+                 " in CATEGORY, each a game name or a 0x hash such as 0x1A2B3C4D");
         }
         return {component, category};
     }
@@ -195,15 +206,12 @@ class LineReader {
 
     // A prompt by its name (remove, retrieve) or, quoted, by the text it shows.
     std::string prompt(const Token& token) const {
-        std::string known;
         for (const PromptName& p : promptNames) {
             if (token.quoted ? token.text == p.text : token.text == p.name) {
                 return std::string(p.text);
             }
-            known += std::string(known.empty() ? "" : " and ") + std::string(p.name) + " (" +
-                     sim::quotedText(p.text) + ")";
         }
-        fail("no prompt " + shown(token.text) + "; there are " + known);
+        fail("no prompt " + shown(token.text) + "; there are " + promptList());
     }
 
   private:
@@ -468,7 +476,9 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
             }
         }
         if (chosen == nullptr) {
-            r.fail("expected: " + forms);
+            r.fail("expected: " + forms +
+                   (forms.find("PROMPT") == std::string::npos ? ""
+                                                              : " (PROMPT: " + promptList() + ")"));
         }
         if (chosen->place == Place::startOnce) {
             const auto [first, isNew] = givenOn.try_emplace(chosen->name, lineNumber);

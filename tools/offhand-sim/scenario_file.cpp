@@ -68,7 +68,15 @@ std::wstring wide(const std::string& utf8) {
 void checkPlainFile(const std::string& path) {
 #ifdef _WIN32
     struct _stat64 status {};
-    const int result = _wstat64(wide(path).c_str(), &status);
+    int result = _wstat64(wide(path).c_str(), &status);
+    // The C runtime finds nothing at "folder/"; the path is a folder when "folder" is one.
+    if (const std::size_t end = path.find_last_not_of("/\\");
+        result != 0 && end != std::string::npos && end + 1 < path.size()) {
+        result = _wstat64(wide(path.substr(0, end + 1)).c_str(), &status);
+        if (result == 0 && (status.st_mode & S_IFMT) != S_IFDIR) {
+            refuse(path, "there is no such file");
+        }
+    }
 #else
     struct stat status {};
     const int result = stat(path.c_str(), &status);
@@ -115,6 +123,11 @@ Scenario loadScenario(const std::string& path) {
     std::FILE* opened = std::fopen(path.c_str(), "rb");
 #endif
     if (opened == nullptr) {
+#ifdef _WIN32
+        if (_doserrno == ERROR_SHARING_VIOLATION || _doserrno == ERROR_LOCK_VIOLATION) {
+            refuse(path, "another program holds it open");
+        }
+#endif
         refuse(path, errno == EACCES || errno == EPERM
                          ? "no permission to read it"
                          : "the system says error " + std::to_string(errno));
