@@ -13,9 +13,9 @@
 #include <unistd.h>
 #endif
 
-#include "arguments.h"
-#include "ride.h"
-#include "scenario_file.h"
+#include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/ride.h"
+#include "tools/offhand-sim/scenario_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The progress line of a long ride on a terminal.
-#include "progress.h"
+#include "tools/offhand-sim/progress.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 // The ride: a game folder of its own, the plug-in loaded into the game double, and one
 // timeline line for every frame in which something a player would notice changed.
-#include "ride.h"
+#include "tools/offhand-sim/ride.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "holster/holster_controller.h"
-#include "progress.h"
 #include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
+#include "src/holster/holster_controller.h"
+#include "tools/offhand-sim/progress.h"
 
 namespace offhand_sim {
 namespace {

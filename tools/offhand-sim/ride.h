@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "scenario.h"
+#include "tools/offhand-sim/scenario.h"
 
 namespace offhand_sim {
 

@@ -1,6 +1,6 @@
 // The scenario file format: one directive per line, '#' starts a comment. The file is read
 // as bytes, the same on every system, and every line must say exactly what it means.
-#include "scenario.h"
+#include "tools/offhand-sim/scenario.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,11 +8,11 @@
 #include <map>
 #include <span>
 
-#include "holster/component_scan.h"
-#include "holster/holster_prompts.h"
-#include "shown_text.h"
 #include "sim/call_format.h"
 #include "sim/native_catalogue.h"
+#include "src/holster/component_scan.h"
+#include "src/holster/holster_prompts.h"
+#include "tools/offhand-sim/shown_text.h"
 
 namespace offhand_sim {
 namespace {

@@ -1,7 +1,7 @@
 // Reading a scenario file. Windows opens a device for names such as "nul.txt" or "aux.txt"
 // (reading one can wait for ever), so they are refused before the file system is asked,
 // and natively too, so that a scenario behaves the same in both builds.
-#include "scenario_file.h"
+#include "tools/offhand-sim/scenario_file.h"
 
 #include <sys/stat.h>
 
@@ -13,7 +13,7 @@
 #include <windows.h>
 #endif
 
-#include "shown_text.h"
+#include "tools/offhand-sim/shown_text.h"
 
 namespace offhand_sim {
 namespace {

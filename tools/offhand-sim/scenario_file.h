@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "scenario.h"
+#include "tools/offhand-sim/scenario.h"
 
 namespace offhand_sim {
 

@@ -1,5 +1,5 @@
 // The runner's escapes for names and tokens in messages.
-#include "shown_text.h"
+#include "tools/offhand-sim/shown_text.h"
 
 #include <cstdio>
 

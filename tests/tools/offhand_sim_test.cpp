@@ -14,17 +14,17 @@
 #include <windows.h>
 #endif
 
-#include "arguments.h"
-#include "holster/component_scan.h"
-#include "holster/holster_controller.h"
-#include "holster/holster_prompts.h"
-#include "progress.h"
-#include "ride.h"
-#include "scenario.h"
-#include "scenario_file.h"
 #include "sim/call_format.h"
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
+#include "src/holster/component_scan.h"
+#include "src/holster/holster_controller.h"
+#include "src/holster/holster_prompts.h"
+#include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/progress.h"
+#include "tools/offhand-sim/ride.h"
+#include "tools/offhand-sim/scenario.h"
+#include "tools/offhand-sim/scenario_file.h"
 
 namespace {
 
