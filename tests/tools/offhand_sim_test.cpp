@@ -14,9 +14,9 @@
 #include <windows.h>
 #endif
 
-#include "sim/call_format.h"
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
+#include "sim/quoted_text.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"

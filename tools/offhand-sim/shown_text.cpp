@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "sim/call_format.h"
+#include "sim/quoted_text.h"
 
 namespace offhand_sim {
 namespace {
