@@ -11,6 +11,7 @@
 
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
+#include "tools/offhand-sim/scenario_file.h"
 #include "tools/record/recording_loader.h"
 
 int main(int argc, char** argv) {
