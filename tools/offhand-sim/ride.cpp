@@ -14,6 +14,8 @@
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
+#include "src/holster/holster_controller.h"
+#include "tools/offhand-sim/progress.h"
 
 namespace offhand_sim {
 namespace {
@@ -21,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using sim::statePath;
-constexpr float reach = 3.0f;
-constexpr int holdUntilLimit = 600;
+// The plug-in's own reach, so that "within reach" in the timeline is where it offers.
+constexpr float reach = offhand::horseReach;
 
 void applyStateFile(const StateFileSetup& setup) {
     std::error_code ignored;
@@ -82,6 +84,9 @@ class Ride {
              << (scenario_.hasHorse ? "a horse" : "no horse") << ", wearing " << wearing() << "\n";
         out_ << " frame  distance  what happened\n";
 
+        if (options_.progress) {
+            progress_.emplace(out_, scenario_.mostFrames, !hasUntil(), steadySeconds);
+        }
         const HINSTANCE module = sim::loadPlugin();
         lastFile_ = sim::readStateFile();
         for (const Step& step : scenario_.steps) {
@@ -89,16 +94,31 @@ class Ride {
         }
         sim::unloadPlugin(module);
 
-        out_ << "End after " << frame_ << (frame_ == 1 ? " frame" : " frames") << ": wearing "
-             << wearing() << ", dual wield "
-             << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
-             << (lastFile_ ? "state file " + sim::quotedText(*lastFile_) : "no state file") << "\n";
+        print() << "End after " << frame_ << (frame_ == 1 ? " frame" : " frames") << ": wearing "
+                << wearing() << ", dual wield "
+                << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
+                << (lastFile_ ? "state file " + sim::quotedText(*lastFile_) : "no state file")
+                << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
     }
 
   private:
     sim::GameWorld& world() { return sim::gameDouble().world; }
+
+    // Where a timeline line goes, with the progress line wiped first.
+    std::ostream& print() {
+        if (progress_) {
+            progress_->clear();
+        }
+        return out_;
+    }
+
+    bool hasUntil() const {
+        return std::ranges::any_of(scenario_.steps, [](const Step& step) {
+            return step.kind == Step::Kind::holdSprintUntil;
+        });
+    }
 
     void setUpWorld() {
         sim::resetGameDouble();
@@ -121,7 +141,7 @@ class Ride {
     }
 
     void playStep(const Step& step) {
-        out_ << "        line " << step.line << ": " << step.text << "\n";
+        print() << "        line " << step.line << ": " << step.text << "\n";
         switch (step.kind) {
             case Step::Kind::walkTo:
             case Step::Kind::walkToHorse: {
@@ -151,8 +171,8 @@ class Ride {
                 }
                 world().holdSprint(false);
                 if (!done) {
-                    out_ << "        " << sim::quotedText(step.prompt)
-                         << " did not complete within " << holdUntilLimit << " frames\n";
+                    print() << "        " << sim::quotedText(step.prompt)
+                            << " did not complete within " << holdUntilLimit << " frames\n";
                     failed_ = true;
                 }
                 break;
@@ -240,8 +260,8 @@ class Ride {
             char number[16];
             std::snprintf(number, sizeof number, "%6d", frame_);
             const std::string shown = distanceText(distance);
-            out_ << number << std::string(2 + 8 - std::min<std::size_t>(8, shown.size()), ' ')
-                 << shown << (events.empty() ? "" : "  ");
+            print() << number << std::string(2 + 8 - std::min<std::size_t>(8, shown.size()), ' ')
+                    << shown << (events.empty() ? "" : "  ");
             for (std::size_t i = 0; i < events.size(); ++i) {
                 out_ << (i == 0 ? "" : "; ") << events[i];
             }
@@ -253,6 +273,9 @@ class Ride {
                     out_ << "                    " << sim::formatCall(call) << "\n";
                 }
             }
+        }
+        if (progress_) {
+            progress_->frameDone(frame_);
         }
         return completed;
     }
@@ -266,6 +289,7 @@ class Ride {
     bool lastInReach_ = false;
     std::uint32_t lastHeld_ = 0;
     bool failed_ = false;
+    std::optional<Progress> progress_;
 };
 
 }  // namespace

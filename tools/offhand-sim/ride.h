@@ -8,7 +8,8 @@
 namespace offhand_sim {
 
 struct RideOptions {
-    bool trace = false;  // every native call under its frame
+    bool trace = false;     // every native call under its frame
+    bool progress = false;  // a line of how far a long ride has come, for a terminal
 };
 
 // Returns 0, or 1 when a "hold-sprint until" prompt never completed.
