@@ -3,6 +3,7 @@
 #include "tools/offhand-sim/ride.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,13 @@ namespace offhand_sim {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Set from a signal or console handler; lock-free, so safe there.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Thrown between frames when a stop was asked for, to leave every step at once.
+struct Stopped {};
 
 using sim::statePath;
 // The plug-in's own reach, so that "within reach" in the timeline is where it offers.
@@ -89,10 +97,21 @@ class Ride {
         }
         const HINSTANCE module = sim::loadPlugin();
         lastFile_ = sim::readStateFile();
-        for (const Step& step : scenario_.steps) {
-            playStep(step);
+        bool stopped = false;
+        try {
+            for (const Step& step : scenario_.steps) {
+                playStep(step);
+            }
+        } catch (const Stopped&) {
+            stopped = true;
         }
         sim::unloadPlugin(module);
+        if (stopped) {
+            print() << "Interrupted after " << frame_ << (frame_ == 1 ? " frame" : " frames")
+                    << "\n";
+            sim::resetGameDouble();
+            return interruptedExit;
+        }
 
         print() << "End after " << frame_ << (frame_ == 1 ? " frame" : " frames") << ": wearing "
                 << wearing() << ", dual wield "
@@ -208,6 +227,9 @@ class Ride {
 
     // Runs one frame and reports it; gives the text of the prompt that completed in it.
     std::string runFrame() {
+        if (stopRequested.exchange(false)) {
+            throw Stopped{};
+        }
         sim::GameWorld& w = world();
         std::vector<std::string> events = std::move(pending_);
         pending_.clear();
@@ -293,6 +315,10 @@ class Ride {
 };
 
 }  // namespace
+
+void requestStop() {
+    stopRequested = true;
+}
 
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out) {
     return Ride(scenario, options, out).play();
