@@ -142,6 +142,12 @@ ResultSlots GameWorld::answer(const HostCall& call) {
             return *forced;
         }
     }
+    const std::optional<ResultSlots> given = givenResult ? givenResult(call) : std::nullopt;
+    const ResultSlots own = follow(call, given);
+    return given.value_or(own);
+}
+
+ResultSlots GameWorld::follow(const HostCall& call, const std::optional<ResultSlots>& given) {
     const NativeInfo* native = findNative(call.hash);
     if (native == nullptr) {
         return {};
@@ -201,13 +207,14 @@ ResultSlots GameWorld::answer(const HostCall& call) {
     }
     if (name == "promptRegisterBegin") {
         GamePrompt prompt;
-        prompt.id = nextPromptId++;
+        prompt.id = given ? static_cast<std::int32_t>((*given)[0]) : nextPromptId++;
         prompts.push_back(prompt);
         return word(prompt.id);
     }
     if (name == "createVarString") {
         gameTexts.push_back(call.strings.at(1) == "LITERAL_STRING" ? call.strings.at(2) : "");
-        return {gameTextHandle(gameTexts.size() - 1), unusedSlot, unusedSlot};
+        gameTextHandles.push_back(given ? (*given)[0] : gameTextHandle(gameTexts.size() - 1));
+        return {gameTextHandles.back(), unusedSlot, unusedSlot};
     }
     if (name == "promptHoldCompleted") {
         const GamePrompt* prompt = promptById(i32(call, 0));
@@ -222,8 +229,10 @@ ResultSlots GameWorld::answer(const HostCall& call) {
         if (name == "promptSetControlAction") {
             prompt->control = u32(call, 1);
         } else if (name == "promptSetText") {
-            const std::uint64_t index = call.args.at(1) - gameTextBase;
-            prompt->text = index < gameTexts.size() ? gameTexts[index] : "";
+            const auto handle = std::ranges::find(gameTextHandles, call.args.at(1));
+            prompt->text = handle == gameTextHandles.end()
+                               ? ""
+                               : gameTexts[static_cast<std::size_t>(handle - gameTextHandles.begin())];
         } else if (name == "promptSetStandardMode") {
             prompt->mode = i32(call, 1);
         } else if (name == "promptRegisterEnd") {
