@@ -1,5 +1,5 @@
 // Counting replacements of operator new, fopen and open; each forwards to the real one.
-#include "counters.h"
+#include "bench/counters.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 // The six host operations for the benchmarks: no allocation, no logging, a short table of
 // fixed results looked up by hash.
-#include "fixed_host.h"
+#include "bench/fixed_host.h"
 
 #include <array>
 

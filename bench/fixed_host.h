@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/host_api.h"
+#include "src/host/host_api.h"
 
 namespace bench {
 

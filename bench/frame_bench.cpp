@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "counters.h"
-#include "steady_cases.h"
+#include "bench/counters.h"
+#include "bench/steady_cases.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Sets up each steady state with the host's fixed results and replays its native sequence.
-#include "steady_cases.h"
+#include "bench/steady_cases.h"
 
 #include <bit>
 
-#include "holster/holster_controller.h"
+#include "src/holster/holster_controller.h"
 
 namespace bench {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fixed_host.h"
-#include "holster/holster_prompts.h"
-#include "persistence/holster_state.h"
+#include "bench/fixed_host.h"
+#include "src/holster/holster_prompts.h"
+#include "src/persistence/holster_state.h"
 
 namespace bench {
 

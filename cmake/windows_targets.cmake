@@ -25,7 +25,7 @@ add_custom_target(host_import_lib DEPENDS ${HOST_IMPORT_LIB})
 configure_file(src/host/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
 
 add_library(OffHandHolster MODULE ${OFFHAND_CORE_SOURCES} ${CMAKE_BINARY_DIR}/version.rc)
-target_include_directories(OffHandHolster PRIVATE src)
+target_include_directories(OffHandHolster PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(OffHandHolster PROPERTIES PREFIX "" SUFFIX ".asi")
 add_dependencies(OffHandHolster host_import_lib)
 target_link_libraries(OffHandHolster PRIVATE ${HOST_IMPORT_LIB})
@@ -53,7 +53,7 @@ set_target_properties(OffHandHolster PROPERTIES
 
 # The game double as the host DLL, exporting the host's six decorated names.
 add_library(ScriptHookRDR2 SHARED ${GAME_DOUBLE_SOURCES} sim/ScriptHookRDR2.def)
-target_include_directories(ScriptHookRDR2 PUBLIC ${CMAKE_SOURCE_DIR} src)
+target_include_directories(ScriptHookRDR2 PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(ScriptHookRDR2 PRIVATE SIM_BUILDING_DLL INTERFACE SIM_USING_DLL)
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
 target_link_options(ScriptHookRDR2 PRIVATE ${OFFHAND_STATIC_RUNTIME})

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "persistence/holster_state.h"
+#include "src/persistence/holster_state.h"
 
 namespace {
 

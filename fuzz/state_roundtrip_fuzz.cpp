@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "persistence/holster_state_file.h"
+#include "src/persistence/holster_state_file.h"
 
 namespace {
 

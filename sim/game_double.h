@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "host/host_api.h"
 #include "sim/game_world.h"
 #include "sim/host_call.h"
 #include "sim/sim_api.h"
+#include "src/host/host_api.h"
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "holster/component_scan.h"
+#include "src/holster/component_scan.h"
 
 namespace sim {
 

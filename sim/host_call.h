@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_api.h"
+#include "src/host/host_api.h"
 
 namespace sim {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "host/native_catalogue.h"
 #include "sim/sim_api.h"
+#include "src/host/native_catalogue.h"
 
 namespace sim {
 

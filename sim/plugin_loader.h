@@ -2,7 +2,7 @@
 // called directly), or the real OffHandHolster.asi from beside the program under wine.
 #pragma once
 
-#include "host/host_api.h"
+#include "src/host/host_api.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 // The plug-in linked into the program: Windows' part is played by calling DllMain.
-#include "host/plugin_entry.h"
 #include "sim/plugin_loader.h"
+#include "src/host/plugin_entry.h"
 
 namespace sim {
 

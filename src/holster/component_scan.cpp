@@ -1,9 +1,9 @@
 // The component scan: which member of the off-hand holster set the player wears.
-#include "holster/component_scan.h"
+#include "src/holster/component_scan.h"
 
 #include <algorithm>
 
-#include "host/game_natives.h"
+#include "src/host/game_natives.h"
 
 namespace offhand {
 namespace {

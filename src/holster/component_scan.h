@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/native_invoke.h"
+#include "src/host/native_invoke.h"
 
 namespace offhand {
 

@@ -1,7 +1,7 @@
 // Samples the player and the horse; no handle is tested, a missing horse included.
-#include "holster/frame_sample.h"
+#include "src/holster/frame_sample.h"
 
-#include "host/game_natives.h"
+#include "src/host/game_natives.h"
 
 namespace offhand {
 

@@ -1,7 +1,7 @@
 // What the controller reads from the game at the top of every frame.
 #pragma once
 
-#include "host/native_invoke.h"
+#include "src/host/native_invoke.h"
 
 namespace offhand {
 

@@ -1,9 +1,9 @@
 // The remove, retrieve and keep-removed sequences: animation, outfit change, the dual-wield
 // unlock and the state file, in a fixed order and with every step run every time.
-#include "holster/holster_actions.h"
+#include "src/holster/holster_actions.h"
 
-#include "host/game_natives.h"
-#include "persistence/holster_state_file.h"
+#include "src/host/game_natives.h"
+#include "src/persistence/holster_state_file.h"
 
 namespace offhand {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "holster/frame_sample.h"
-#include "persistence/holster_state.h"
+#include "src/holster/frame_sample.h"
+#include "src/persistence/holster_state.h"
 
 namespace offhand {
 

@@ -1,12 +1,12 @@
 // Every decision is made anew from this frame's sample and the current state; the file is
 // written whenever the worn flag changes, so there is nothing to do at unload.
-#include "holster/holster_controller.h"
+#include "src/holster/holster_controller.h"
 
-#include "holster/component_scan.h"
-#include "holster/frame_sample.h"
-#include "holster/holster_actions.h"
-#include "host/host_api.h"
-#include "persistence/holster_state_file.h"
+#include "src/holster/component_scan.h"
+#include "src/holster/frame_sample.h"
+#include "src/holster/holster_actions.h"
+#include "src/host/host_api.h"
+#include "src/persistence/holster_state_file.h"
 
 namespace offhand {
 namespace {

@@ -1,8 +1,8 @@
 // The script body: start-up, then one decision per frame about what to offer and what to do.
 #pragma once
 
-#include "holster/holster_prompts.h"
-#include "persistence/holster_state.h"
+#include "src/holster/holster_prompts.h"
+#include "src/persistence/holster_state.h"
 
 namespace offhand {
 

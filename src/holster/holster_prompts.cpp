@@ -1,7 +1,7 @@
 // Each prompt operation is a fixed native sequence; the game keeps the prompt's condition.
-#include "holster/holster_prompts.h"
+#include "src/holster/holster_prompts.h"
 
-#include "host/game_natives.h"
+#include "src/host/game_natives.h"
 
 namespace offhand {
 

@@ -1,7 +1,7 @@
 // The two hold-to-complete prompts at the horse: creating, offering, withdrawing, asking.
 #pragma once
 
-#include "host/native_invoke.h"
+#include "src/host/native_invoke.h"
 
 namespace offhand {
 

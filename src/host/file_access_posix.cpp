@@ -1,5 +1,5 @@
 // File access on POSIX systems, where the native build and its tests run.
-#include "host/file_access.h"
+#include "src/host/file_access.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // File access on Windows, where the plug-in runs.
-#include "host/file_access.h"
+#include "src/host/file_access.h"
 
 #include <windows.h>
 

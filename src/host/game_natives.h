@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "host/native_catalogue.h"
-#include "host/native_invoke.h"
+#include "src/host/native_catalogue.h"
+#include "src/host/native_invoke.h"
 
 namespace offhand {
 

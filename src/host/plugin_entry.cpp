@@ -1,8 +1,8 @@
 // Entering and leaving the game process: the script is registered on attach and
 // unregistered on detach; the host later runs it on its own script context.
-#include "host/plugin_entry.h"
+#include "src/host/plugin_entry.h"
 
-#include "holster/holster_controller.h"
+#include "src/holster/holster_controller.h"
 
 namespace {
 constexpr DWORD processDetach = 0;

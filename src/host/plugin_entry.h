@@ -1,7 +1,7 @@
 // The plug-in's entry points: the DLL entry that Windows calls and the script that the host runs.
 #pragma once
 
-#include "host/host_api.h"
+#include "src/host/host_api.h"
 
 namespace offhand {
 void scriptMain();

@@ -1,5 +1,5 @@
 // Text form of the holster state: unsigned decimal component and two 0/1 flags.
-#include "persistence/holster_state.h"
+#include "src/persistence/holster_state.h"
 
 #include <charconv>
 #include <istream>

@@ -1,13 +1,13 @@
 // The state file on disk: nothing kept between calls. A save writes a new file and puts it in
 // the state file's place once the whole text is on the disk, wherever that is safe, and
 // otherwise writes the state file as it is, so it lands wherever a plain write would.
-#include "persistence/holster_state_file.h"
+#include "src/persistence/holster_state_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "host/file_access.h"
+#include "src/host/file_access.h"
 
 namespace offhand {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "persistence/holster_state.h"
+#include "src/persistence/holster_state.h"
 
 namespace offhand {
 

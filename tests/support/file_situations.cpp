@@ -1,7 +1,7 @@
 // The file-system situations of the state file, set up with the platform's own means: modes,
 // links and /dev/full on Linux; attributes and a second handle with the row's sharing on
 // Windows.
-#include "support/file_situations.h"
+#include "tests/support/file_situations.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // Reading the game double's trace in tests.
-#include "support/trace_view.h"
+#include "tests/support/trace_view.h"
 
 #include <stdexcept>
 

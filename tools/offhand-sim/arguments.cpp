@@ -1,5 +1,5 @@
 // The runner's command line, apart from main so that both builds test it.
-#include "arguments.h"
+#include "tools/offhand-sim/arguments.h"
 
 namespace offhand_sim {
 

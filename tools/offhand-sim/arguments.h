@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ride.h"
+#include "tools/offhand-sim/ride.h"
 
 namespace offhand_sim {
 

@@ -10,9 +10,9 @@
 #include <io.h>
 #endif
 
-#include "arguments.h"
-#include "ride.h"
-#include "scenario.h"
+#include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/ride.h"
+#include "tools/offhand-sim/scenario.h"
 
 namespace {
 

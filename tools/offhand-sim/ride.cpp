@@ -1,6 +1,6 @@
 // The ride: a game folder of its own, the plug-in loaded into the game double, and one
 // timeline line for every frame in which something a player would notice changed.
-#include "ride.h"
+#include "tools/offhand-sim/ride.h"
 
 #include <algorithm>
 #include <charconv>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario.h"
+#include "tools/offhand-sim/scenario.h"
 
 namespace offhand_sim {
 

@@ -1,6 +1,6 @@
 // The scenario file format: one directive per line, '#' starts a comment. The file is read
 // as bytes, the same on every system, and every line must say exactly what it means.
-#include "scenario.h"
+#include "tools/offhand-sim/scenario.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // Asking the game double what it will answer, without changing its world, and comparing call by
 // call: hashes and every slot, strings by their text, buffers by being one and the same.
-#include "model_check.h"
+#include "tools/soak/model_check.h"
 
 #include <unistd.h>
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "model/frame_model.h"
-#include "model_check.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
+#include "tools/soak/model_check.h"
 
 namespace {
 

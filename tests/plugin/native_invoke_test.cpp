@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "host/game_natives.h"
 #include "sim/game_double.h"
-#include "support/trace_view.h"
+#include "src/host/game_natives.h"
+#include "tests/support/trace_view.h"
 
 namespace {
 

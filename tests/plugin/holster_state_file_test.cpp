@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "persistence/holster_state_file.h"
 #include "sim/game_folder.h"
+#include "src/persistence/holster_state_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "scenario/scenario_fixture.h"
-#include "support/file_situations.h"
+#include "tests/support/file_situations.h"
+#include "tests/support/scenario_fixture.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <set>
 #include <string_view>
 
-#include "holster/holster_controller.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
-#include "support/trace_view.h"
+#include "src/holster/holster_controller.h"
+#include "tests/support/trace_view.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "holster/holster_prompts.h"
 #include "sim/game_double.h"
-#include "support/trace_view.h"
+#include "src/holster/holster_prompts.h"
+#include "tests/support/trace_view.h"
 
 namespace {
 

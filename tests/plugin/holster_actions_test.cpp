@@ -7,13 +7,13 @@
 #include <optional>
 #include <utility>
 
-#include "holster/holster_actions.h"
-#include "persistence/holster_state_file.h"
 #include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
-#include "support/trace_view.h"
+#include "src/holster/holster_actions.h"
+#include "src/persistence/holster_state_file.h"
+#include "tests/support/trace_view.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
-#include "support/trace_view.h"
+#include "tests/support/trace_view.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Load, frames and unload as the host and Windows drive them.
 #include <gmock/gmock.h>
 
-#include "scenario/scenario_fixture.h"
-#include "support/trace_view.h"
+#include "tests/support/scenario_fixture.h"
+#include "tests/support/trace_view.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // How the plug-in starts from each kind of state file.
 #include <gmock/gmock.h>
 
-#include "scenario/holster_frames.h"
-#include "scenario/scenario_fixture.h"
-#include "support/trace_view.h"
+#include "tests/plugin_loaded/holster_frames.h"
+#include "tests/support/scenario_fixture.h"
+#include "tests/support/trace_view.h"
 
 namespace {
 

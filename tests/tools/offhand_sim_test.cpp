@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string_view>
 
-#include "arguments.h"
-#include "ride.h"
-#include "scenario.h"
 #include "sim/call_format.h"
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
+#include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/ride.h"
+#include "tools/offhand-sim/scenario.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "persistence/holster_state_file.h"
 #include "sim/game_folder.h"
-#include "support/file_situations.h"
+#include "src/persistence/holster_state_file.h"
+#include "tests/support/file_situations.h"
 
 namespace {
 

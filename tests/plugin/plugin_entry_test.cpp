@@ -1,8 +1,8 @@
 // DllMain, reason by reason: which host call each makes, and that each reports success.
 #include <gtest/gtest.h>
 
-#include "host/plugin_entry.h"
 #include "sim/game_double.h"
+#include "src/host/plugin_entry.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "scenario/scenario_fixture.h"
 #include "sim/call_format.h"
 #include "sim/state_file_watch.h"
+#include "tests/support/scenario_fixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // then holds sprint again until it is back: every frame's natives and the file after it.
 #include <gmock/gmock.h>
 
-#include "scenario/holster_frames.h"
-#include "scenario/scenario_fixture.h"
-#include "support/trace_view.h"
+#include "tests/plugin_loaded/holster_frames.h"
+#include "tests/support/scenario_fixture.h"
+#include "tests/support/trace_view.h"
 
 namespace {
 
