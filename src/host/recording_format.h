@@ -1,0 +1,140 @@
+// The recording's text form (Tandrel/offhand-recording.txt), in one place for the recorder that
+// writes it and the replay that reads it: its constants, the value writer and the value reader.
+// Portable, and the writing side allocates nothing: it appends to a buffer of the caller's.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/host/native_catalogue.h"
+
+namespace offhand::recording {
+
+inline constexpr int formatVersion = 1;
+inline constexpr const char* recordingPath = "Tandrel/offhand-recording.txt";
+// The file never grows past this; its last line is then "stopped SIZE-LIMIT".
+inline constexpr std::uint64_t sizeLimit = std::uint64_t{64} << 20;
+
+// The first word of each line.
+namespace word {
+inline constexpr std::string_view magic = "offhand-recording";  // line 1: "offhand-recording 1"
+inline constexpr std::string_view plugin = "plugin";
+inline constexpr std::string_view started = "started";
+inline constexpr std::string_view native = "native";
+inline constexpr std::string_view entry = "entry";
+inline constexpr std::string_view load = "load";
+inline constexpr std::string_view save = "save";
+inline constexpr std::string_view none = "none";  // "load none": the file did not open
+inline constexpr std::string_view wait = "wait";  // "wait 0"
+inline constexpr std::string_view same = "same";
+inline constexpr std::string_view changed = "~";
+inline constexpr std::string_view stopped = "stopped";
+inline constexpr std::string_view sizeLimitReason = "SIZE-LIMIT";
+}  // namespace word
+
+// A text being written into a fixed buffer. Whatever does not fit is dropped and marks the
+// text as overflowed; nothing is ever allocated.
+class TextOut {
+  public:
+    TextOut(char* buffer, std::size_t capacity)
+        : begin_(buffer), at_(buffer), end_(buffer + capacity) {}
+
+    void put(char c) {
+        if (at_ < end_) {
+            *at_++ = c;
+        } else {
+            overflowed_ = true;
+        }
+    }
+    void put(std::string_view text);
+    std::size_t size() const { return static_cast<std::size_t>(at_ - begin_); }
+    bool overflowed() const { return overflowed_; }
+    std::string_view text() const { return {begin_, size()}; }
+    void clear() {
+        at_ = begin_;
+        overflowed_ = false;
+    }
+
+  private:
+    char* begin_;
+    char* at_;
+    char* end_;
+    bool overflowed_ = false;
+};
+
+// --- Writing single values --------------------------------------------------------------
+
+void writeInteger(TextOut& out, std::int32_t value);     // entity, prompt, group, integer
+void writeHash(TextOut& out, std::uint32_t value);       // 0x and 8 upper-case hex digits
+void writeText(TextOut& out, std::uint64_t value);       // 0x and 16 upper-case hex digits
+void writeReal(TextOut& out, float value);               // shortest round trip; inf, nan:0x...
+void writeQuoted(TextOut& out, std::string_view bytes);  // "...", \" \\ and \xHH escapes
+void writeDecimal(TextOut& out, std::uint64_t value);    // plain unsigned decimal (counts)
+
+// One argument slot of a scalar kind (not string, not buffer). A slot that its kind cannot
+// hold (a 32-bit kind with high bits set, a boolean other than 0 or 1) is written raw, as text.
+void writeArgument(TextOut& out, NativeKind kind, std::uint64_t slot);
+// The answer as the plug-in reads it from the result buffer, by the native's result kind.
+void writeAnswer(TextOut& out, NativeKind kind, const std::uint64_t* result);
+
+// A native call without its name: the arguments and the answer, "257 1 0 = 30 0 0", as it
+// follows the name in a full line and "I: " in a "~" line. `slots` are the pushed slots; the
+// text behind string slots is read where they point, buffers are numbered &1, &2, ... by
+// distinct address in the call. Slots beyond the native's parameters are written raw.
+void writeCallTail(TextOut& out, const NativeInfo& native, std::span<const std::uint64_t> slots,
+                   const std::uint64_t* result);
+
+// --- Reading -----------------------------------------------------------------------------
+
+// The answer as a result buffer holds it: 32-bit kinds in the low four bytes of slot 0, text
+// in slot 0, a position's floats in the low four bytes of slots 0, 1 and 2.
+using ResultSlots = std::array<std::uint64_t, 3>;
+
+// One argument as written: its slot for the scalar kinds (32-bit values zero-extended, reals
+// by their bits), the text for a string, the number N of "&N" for a buffer.
+struct RecordedArgument {
+    NativeKind kind = NativeKind::integer;
+    std::uint64_t slot = 0;
+    std::string text;
+    unsigned buffer = 0;
+
+    friend bool operator==(const RecordedArgument&, const RecordedArgument&) = default;
+};
+
+struct RecordedCall {
+    const NativeInfo* native = nullptr;
+    std::vector<RecordedArgument> arguments;
+    ResultSlots answer{};  // zero for a native without a result
+
+    friend bool operator==(const RecordedCall&, const RecordedCall&) = default;
+};
+
+// The catalogue's native of that name; null for a name it does not have.
+const NativeInfo* findNativeByName(std::string_view name);
+
+// Each reader takes one value from the front of `in` and removes it, or gives nothing (and
+// leaves `in` as it was) when the front is not a well-formed value of its kind. Values are
+// separated by single spaces, which the readers do not take.
+std::optional<std::int32_t> readInteger(std::string_view& in);
+std::optional<std::uint32_t> readHash(std::string_view& in);
+std::optional<std::uint64_t> readText(std::string_view& in);
+std::optional<float> readReal(std::string_view& in);
+std::optional<std::string> readQuoted(std::string_view& in);
+std::optional<std::uint64_t> readDecimal(std::string_view& in);
+std::optional<RecordedArgument> readArgument(std::string_view& in, NativeKind kind);
+std::optional<ResultSlots> readAnswer(std::string_view& in, NativeKind kind);
+
+// A whole call tail as writeCallTail writes it, with nothing left over.
+std::optional<RecordedCall> readCallTail(const NativeInfo& native, std::string_view tail);
+// A full call line, "NAME ARG... = ANSWER".
+std::optional<RecordedCall> readCallLine(std::string_view line);
+// The tail again from a call read back (the replay shows recorded and replayed calls this way).
+void writeCallTail(TextOut& out, const RecordedCall& call);
+
+}  // namespace offhand::recording
