@@ -149,6 +149,7 @@ UINT64* nativeCall() {
         }
     }
     sim::resultBuffer = sim::gameDouble().world.answer(call);
+    call.result = sim::resultBuffer;
     sim::record(std::move(call));
     sim::replayAfterNative();
     return sim::resultBuffer.data();

@@ -230,9 +230,10 @@ ResultSlots GameWorld::follow(const HostCall& call, const std::optional<ResultSl
             prompt->control = u32(call, 1);
         } else if (name == "promptSetText") {
             const auto handle = std::ranges::find(gameTextHandles, call.args.at(1));
-            prompt->text = handle == gameTextHandles.end()
-                               ? ""
-                               : gameTexts[static_cast<std::size_t>(handle - gameTextHandles.begin())];
+            prompt->text =
+                handle == gameTextHandles.end()
+                    ? ""
+                    : gameTexts[static_cast<std::size_t>(handle - gameTextHandles.begin())];
         } else if (name == "promptSetStandardMode") {
             prompt->mode = i32(call, 1);
         } else if (name == "promptRegisterEnd") {

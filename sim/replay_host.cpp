@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "sim/game_double.h"
+#include "sim/native_catalogue.h"
 #include "sim/state_file_watch.h"
 
 namespace sim {
@@ -34,6 +35,21 @@ void placeStateFile(const std::optional<std::string>& bytes) {
     }
     if (gameDouble().fileEvents) {
         skipStateFileEvents();  // the game's doing, not the plug-in's
+    }
+}
+
+// The bytes that the plug-in must not read carry the pattern that the world's answers carry.
+ResultSlots withUnreadBytes(ResultSlots answer, const NativeInfo& native) {
+    constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
+    constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
+    const auto word = [&](std::uint64_t slot) { return unusedBits | (slot & 0xFFFFFFFF); };
+    switch (native.result) {
+        case Kind::text:
+            return {answer[0], unusedSlot, unusedSlot};
+        case Kind::position:
+            return {word(answer[0]), word(answer[1]), word(answer[2])};
+        default:
+            return {word(answer[0]), unusedSlot, unusedSlot};
     }
 }
 
@@ -74,7 +90,7 @@ void replayFrame(const RecordedFrame* frame) {
         if (recorded.hash != call.hash || !recorded.answered) {
             return std::nullopt;
         }
-        return recorded.answer;
+        return withUnreadBytes(recorded.answer, *findNative(call.hash));
     };
 }
 

@@ -108,8 +108,8 @@ class Reader {
         const std::string version = std::to_string(rec::formatVersion);
         if (const auto given = after(lines[0], rec::word::magic)) {
             if (*given != version) {
-                fail(1, "format version " + shown(*given) + "; this replay reads version " +
-                            version);
+                fail(1,
+                     "format version " + shown(*given) + "; this replay reads version " + version);
             }
         } else {
             fail(1, "not a recording: the first line is " + shown(lines[0]) + ", not \"" + magic +
@@ -236,7 +236,8 @@ class Reader {
         } else if (word == rec::word::changed) {
             changed(line);
         } else if (word == rec::word::stopped) {
-            if (line != std::string(rec::word::stopped) + " " + std::string(rec::word::sizeLimitReason)) {
+            if (line !=
+                std::string(rec::word::stopped) + " " + std::string(rec::word::sizeLimitReason)) {
                 fail("expected: stopped " + std::string(rec::word::sizeLimitReason) + ", not " +
                      shown(line));
             }
@@ -338,6 +339,43 @@ Recording loadRecording(const std::string& path) {
         throw RecordingError(path + ": cannot be opened");
     }
     return parseRecording(bytes, path);
+}
+
+std::string itemText(const RecordedItem& item, bool withAnswer) {
+    std::string buffer(std::size_t{1} << 16, '\0');
+    rec::TextOut out(buffer.data(), buffer.size());
+    switch (item.type) {
+        case Type::load:
+        case Type::save:
+            out.put(item.type == Type::load ? rec::word::load : rec::word::save);
+            out.put(' ');
+            if (item.bytes) {
+                rec::writeQuoted(out, *item.bytes);
+            } else {
+                out.put(rec::word::none);
+            }
+            break;
+        case Type::wait:
+            out.put(rec::word::wait);
+            out.put(' ');
+            rec::writeDecimal(out, item.waitTime);
+            break;
+        case Type::native: {
+            if (item.call.native == nullptr) {
+                return "(no native)";
+            }
+            out.put(item.call.native->name);
+            const std::size_t name = out.size();
+            out.put(' ');
+            rec::writeCallTail(out, item.call);
+            std::string text(out.text());
+            if (!withAnswer && item.call.native->result != offhand::NativeKind::none) {
+                text.resize(text.rfind('=') - 1);  // no '=' follows the answer's own
+            }
+            return text.size() == name + 1 ? text.substr(0, name) : text;
+        }
+    }
+    return std::string(out.text()) + (out.overflowed() ? "..." : "");
 }
 
 bool RecordedFrames::next() {

@@ -33,7 +33,7 @@ using RecordedFrame = std::vector<RecordedItem>;
 struct RecordedBlock {
     enum class Kind { full, changed, same };
     Kind kind = Kind::full;
-    bool entry = false;  // the host called the script's entry before this frame
+    bool entry = false;   // the host called the script's entry before this frame
     RecordedFrame items;  // full: the frame, ending with its wait unless the recording ends inside
     std::vector<std::pair<std::size_t, offhand::recording::RecordedCall>> changes;  // changed
     long long count = 1;  // same: how many frames
@@ -55,6 +55,10 @@ Recording parseRecording(std::string_view bytes, const std::string& fileName);
 // A path that is no readable file throws "path: cannot be opened".
 Recording loadRecording(const std::string& path);
 
+// An item as the recording writes it ("playerPed = 257", "save \"1 1 1\"", "wait 0"); a call
+// without its answer when `withAnswer` is false.
+std::string itemText(const RecordedItem& item, bool withAnswer = true);
+
 // The frames of a recording one by one, each as it happened.
 class RecordedFrames {
   public:
@@ -64,7 +68,7 @@ class RecordedFrames {
     bool next();
     const RecordedFrame& frame() const { return frame_; }
     long long number() const { return number_; }
-    bool entry() const { return entry_; }       // the host called the script's entry before it
+    bool entry() const { return entry_; }        // the host called the script's entry before it
     bool complete() const { return complete_; }  // it has its end (the recording goes on past it)
 
   private:
