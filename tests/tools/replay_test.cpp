@@ -130,3 +130,174 @@ TEST(Replay, AnEditedAnswerShowsAsADifferenceAtItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string header =
+    "offhand-recording 1\nplugin 1.1.0\nstarted 2026-12-30 05:00:00 UTC\n"
+    "native 0x096275889B8E0EE0 playerPed\nnative 0xB48050D326E9A2F3 playerHorse\n";
+const std::string frame = "entry\nload \"0 1 1\"\nplayerPed = 257\nwait 0\n";
+
+std::string errorOf(const std::string& bytes) {
+    try {
+        offhand_sim::parseRecording(bytes, "rec.txt");
+    } catch (const offhand_sim::RecordingError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// Each refused before anything runs, with the line at fault; both builds read the bytes alike.
+TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "rec.txt:1: the file is empty"},
+        {header + "entry\nplayerPed = 2",
+         "rec.txt:7: the file ends inside this line: it is cut short"},
+        {"offhand-recording 2\n", "rec.txt:1: format version \"2\"; this replay reads version 1"},
+        {"wait 5\n",
+         "rec.txt:1: not a recording: the first line is \"wait 5\", not \"offhand-recording 1\""},
+        {"offhand-recording 1\nstarted now\n", "rec.txt:2: expected: plugin VERSION"},
+        {"offhand-recording 1\nplugin 1.1.0\n", "rec.txt:3: expected: started WHEN"},
+        {header + "native 0x096275889B8E0EE1 playerPed\n",
+         "rec.txt:6: the plug-in has no native \"playerPed\" with the hash 0x096275889B8E0EE1"},
+        {header + "native 0x0962 playerPed\n",
+         "rec.txt:6: expected: native 0xHASH NAME, not \"native 0x0962 playerPed\""},
+        {header + "native 0x096275889B8E0EE0 playerPed\n",
+         "rec.txt:6: native \"playerPed\" is declared twice"},
+        {header + "playerPed = 257\n",
+         "rec.txt:6: the first frame does not begin with \"entry\", but with \"playerPed = 257\""},
+        {header + "entry\npromptHoldCompleted 1001 0 = 0\n",
+         "rec.txt:7: the native \"promptHoldCompleted\" is not declared in the header"},
+        {header + "entry\nplayerHorse x = 514\n",
+         "rec.txt:7: cannot read the call \"playerHorse x = 514\""},
+        {header + "entry\nplayerPed\n", "rec.txt:7: cannot read the call \"playerPed\""},
+        {header + "entry\nplayerPed = 257 258\n",
+         "rec.txt:7: cannot read the call \"playerPed = 257 258\""},
+        {header + "entry\n0x1234567812345678 = 0x0000000000000001\n",
+         "rec.txt:7: a call of the native 0x1234567812345678, which the plug-in does not have"},
+        {header + "entry\nbogus\n", "rec.txt:7: cannot read \"bogus\""},
+        {header + "entry\n" + std::string(60, 'x') + "\n",
+         "rec.txt:7: cannot read \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"... (60 characters)"},
+        {header + "entry\nload abc\n",
+         "rec.txt:7: expected: load \"BYTES\" | load none, not \"load abc\""},
+        {header + "entry\nload \"abc\n",
+         "rec.txt:7: expected: load \"BYTES\" | load none, not \"load \\\"abc\""},
+        {header + "entry\nsave none\n", "rec.txt:7: expected: save \"BYTES\", not \"save none\""},
+        {header + "entry\nsave \"a\nb\"\n",
+         "rec.txt:7: expected: save \"BYTES\", not \"save \\\"a\""},
+        {header + "entry\nwait x\n", "rec.txt:7: expected: wait TIME, not \"wait x\""},
+        {header + "entry\nwait 0\r\n", "rec.txt:7: expected: wait TIME, not \"wait 0\\x0D\""},
+        {header + frame + "same 0\n",
+         "rec.txt:10: expected: same FRAMES (1 or more), not \"same 0\""},
+        {header + frame + "playerPed = 257\nsame 2\n",
+         "rec.txt:11: \"same\" inside a frame: the frame before it has no end"},
+        {header + "entry\nsame 2\n", "rec.txt:7: \"same\" before the first whole frame"},
+        {header + frame + "~ 1: = 258\n",
+         "rec.txt:10: \"~\" after a frame with a load or a save; it folds only frames without "
+         "them"},
+        {header + frame + "playerPed = 257\nwait 0\n~ 1: = 258\n",
+         "rec.txt:12: position 1 is no call of the frame before, which has 1 calls"},
+        {header + frame + "playerPed = 257\nwait 0\n~ 0: = x\n",
+         "rec.txt:12: cannot read position 0 (playerPed) as \"= x\""},
+        {header + frame + "playerPed = 257\nwait 0\n~ 0: = 1; 0: = 2\n",
+         "rec.txt:12: position 0 is changed twice"},
+        {header + frame + "playerPed = 257\nwait 0\n~ zero\n",
+         "rec.txt:12: expected: ~ I: ARG... = ANSWER; J: ..., not \"zero\""},
+        {header + frame + "stopped SIZE-LIMIT\nwait 0\n",
+         "rec.txt:11: nothing may follow \"stopped\""},
+        {header + frame + "stopped early\n",
+         "rec.txt:10: expected: stopped SIZE-LIMIT, not \"stopped early\""},
+        {header + "entry\nentry\n", "rec.txt:7: \"entry\" twice with no frame between"},
+        {header + "entry\nplayerPed = 257\nentry\n",
+         "rec.txt:8: \"entry\" inside a frame: the frame before it has no end"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        EXPECT_EQ(errorOf(bytes), message) << bytes;
+    }
+}
+
+TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
+    for (const std::string path : {".", "no-such-recording.txt"}) {
+        try {
+            offhand_sim::loadRecording(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const offhand_sim::RecordingError& error) {
+            EXPECT_EQ(std::string(error.what()), path + ": cannot be opened");
+        }
+    }
+}
+
+// The folding undone: "same N" repeats the frame before, "~" changes some of its calls.
+TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
+    const offhand_sim::Recording recording = offhand_sim::parseRecording(
+        header + frame +
+            "playerPed = 257\nplayerHorse 0 = 514\nwait 0\nsame 3\n~ 1: 0 = 0; 0: = 258\n"
+            "same 1\nentry\nplayerPed = 1\nwait 0\n",
+        "rec.txt");
+    EXPECT_EQ(recording.frames, 8);
+    offhand_sim::RecordedFrames frames(recording);
+    std::vector<std::string> seen;
+    while (frames.next()) {
+        std::string text = (frames.entry() ? "entry; " : "") + std::to_string(frames.number());
+        for (const offhand_sim::RecordedItem& item : frames.frame()) {
+            text += ", " + offhand_sim::itemText(item) + "@" + std::to_string(item.line);
+        }
+        seen.push_back(text);
+    }
+    EXPECT_THAT(seen,
+                testing::ElementsAre("entry; 1, load \"0 1 1\"@7, playerPed = 257@8, wait 0@9",
+                                     "2, playerPed = 257@10, playerHorse 0 = 514@11, wait 0@12",
+                                     "3, playerPed = 257@13, playerHorse 0 = 514@13, wait 0@13",
+                                     "4, playerPed = 257@13, playerHorse 0 = 514@13, wait 0@13",
+                                     "5, playerPed = 257@13, playerHorse 0 = 514@13, wait 0@13",
+                                     "6, playerPed = 258@14, playerHorse 0 = 0@14, wait 0@14",
+                                     "7, playerPed = 258@15, playerHorse 0 = 0@15, wait 0@15",
+                                     "entry; 8, playerPed = 1@17, wait 0@18"));
+}
+
+// A game that quit inside a frame, and a recorder that stopped at its size limit: what is
+// there is replayed, and the end says which.
+TEST(Replay, ARecordingThatEndsInsideAFrameOrAtItsLimitPlaysWhatIsThere) {
+    Lines quit = ride();
+    quit.resize(frameRange(quit, 3).first + 5);
+    const Played quitPlay = replay(quit);
+    EXPECT_EQ(quitPlay.status, 0) << quitPlay.output;
+    EXPECT_THAT(quitPlay.output, HasSubstr("The recording ends inside frame 3: the game quit"));
+    EXPECT_THAT(quitPlay.output, HasSubstr("matches the recording: 3 frames, "));
+
+    Lines stopped = ride();
+    stopped.resize(frameRange(stopped, 2).second + 1);
+    stopped.push_back("stopped SIZE-LIMIT");
+    const Played stoppedPlay = replay(stopped);
+    EXPECT_EQ(stoppedPlay.status, 0) << stoppedPlay.output;
+    EXPECT_THAT(stoppedPlay.output,
+                HasSubstr("The recording stopped at its size limit after frame 2."));
+}
+
+// Folded as the recorder folds a ride: frames without change as "same", a walk as "~" lines.
+TEST(Replay, AFoldedRecordingPlaysAsTheUnfoldedOne) {
+    Lines lines = ride();
+    const auto [begin2, end2] = frameRange(lines, 2);
+    const auto [begin3, end3] = frameRange(lines, 3);
+    std::string changed = "~";
+    for (std::size_t i = 0; i < end3 - begin3; ++i) {
+        if (lines[begin3 + i] != lines[begin2 + i]) {
+            const std::string& line = lines[begin3 + i];
+            changed += (changed == "~" ? " " : "; ") + std::to_string(i) + ": " +
+                       line.substr(line.find(' ') + 1);
+        }
+    }
+    const auto [begin17, end17] = frameRange(lines, 17);
+    const auto [begin18, end18] = frameRange(lines, 18);
+    ASSERT_TRUE(std::equal(lines.begin() + begin17, lines.begin() + end17 + 1,
+                           lines.begin() + begin18, lines.begin() + end18 + 1));
+    lines.erase(lines.begin() + begin18, lines.begin() + end18 + 1);
+    lines.insert(lines.begin() + begin18, "same 1");
+    lines.erase(lines.begin() + begin3, lines.begin() + end3 + 1);
+    lines.insert(lines.begin() + begin3, changed);
+    const Played folded = replay(lines);
+    EXPECT_EQ(folded.status, 0) << folded.output;
+    EXPECT_EQ(folded.output, replay(ride()).output);
+}
+
+}  // namespace

@@ -253,6 +253,8 @@ class Reader {
             RecordedItem item;
             item.call = std::move(*call);
             add(std::move(item));
+        } else if (std::string_view rest = word; rec::readText(rest) && rest.empty()) {
+            fail("a call of the native " + std::string(word) + ", which the plug-in does not have");
         } else {
             fail("cannot read " + shown(line));
         }
@@ -278,12 +280,13 @@ class Reader {
         const std::string_view text = after(line, rec::word::changed).value_or("");
         std::set<std::size_t> positions;
         for (const std::string_view entry : changeEntries(text)) {
-            std::string_view rest = entry;
-            const auto position = rec::readDecimal(rest);
-            if (!position || !rest.starts_with(':')) {
+            const std::size_t colon = entry.find(':');
+            std::string_view digits = entry.substr(0, colon);
+            const auto position = rec::readDecimal(digits);
+            if (colon == std::string_view::npos || !position || !digits.empty()) {
                 fail("expected: ~ I: ARG... = ANSWER; J: ..., not " + shown(entry));
             }
-            rest.remove_prefix(1);
+            std::string_view rest = entry.substr(colon + 1);
             if (rest.starts_with(' ')) {
                 rest.remove_prefix(1);
             } else if (!rest.empty()) {
