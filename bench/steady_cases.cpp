@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "src/holster/holster_controller.h"
+#include "src/host/native_catalogue.h"
 
 namespace bench {
 namespace {
@@ -16,17 +17,18 @@ std::uint64_t floatResult(float value) {
 // is compared against the whole set.
 offhand::HolsterState setUp(SteadyCase c) {
     clearFixedResults();
-    setFixedResult(0x096275889B8E0EE0, 257);                // playerPed
-    setFixedResult(0xB48050D326E9A2F3, 514);                // playerHorse
-    setFixedResult(0xA86D5F069399F44D, floatResult(1.0f));  // entityCoords
-    setFixedResult(0x0BE7F4E3CDBAFB28,                      // distanceBetweenCoords
+    namespace n = offhand::natives;
+    setFixedResult(n::playerPed.hash, 257);
+    setFixedResult(n::playerHorse.hash, 514);
+    setFixedResult(n::entityCoords.hash, floatResult(1.0f));
+    setFixedResult(n::distanceBetweenCoords.hash,
                    floatResult(c.steady == Steady::wornFar ? 50.0f : 1.5f));
-    setFixedResult(0xB796970BD125FCE8, 771);                          // promptGroupOfEntity
-    setFixedResult(0xFD340785ADF8CFB7, 0x12345678);                   // hashOfName
-    setFixedResult(0xFB4891BD7578CDC1, c.steady != Steady::removed);  // isWearingCategory
-    setFixedResult(0x90403E8107B60E81, static_cast<std::uint64_t>(c.components));
-    setFixedResult(0x77BA37622E22023B, 0xA5A5989B);  // componentAtIndex
-    setFixedResult(0x04F97DE45A519419, 1001);        // promptRegisterBegin
+    setFixedResult(n::promptGroupOfEntity.hash, 771);
+    setFixedResult(n::hashOfName.hash, 0x12345678);
+    setFixedResult(n::isWearingCategory.hash, c.steady != Steady::removed);
+    setFixedResult(n::componentCount.hash, static_cast<std::uint64_t>(c.components));
+    setFixedResult(n::componentAtIndex.hash, 0xA5A5989B);
+    setFixedResult(n::promptRegisterBegin.hash, 1001);
     const bool worn = c.steady != Steady::removed;
     return offhand::HolsterState{0xA5A5989B, worn, worn};
 }

@@ -1,5 +1,7 @@
 // The model's working: each operation of the plug-in written out as the host calls and file
 // events it must produce, taking every game result from the given world.
+// Its hashes, texts, reach, holster set and paths are its own copies, on purpose: the soak
+// catches a wrong fact in the plug-in's headers only because the model does not share them.
 #include "model/frame_model.h"
 
 #include <bit>

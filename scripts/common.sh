@@ -74,6 +74,10 @@ start_wine_server() {
     # A server left by the prefix's making would refuse a second one; it goes first.
     WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -p </dev/null >/dev/null 2>&1
+    # The first program of a server starts wine's services, which live as long as it and keep
+    # that program's output open: a program behind a pipe would seem not to end. This one has
+    # no pipe.
+    WINEPREFIX="$root/build/windows/wine" scripts/wine-run cmd /c exit </dev/null >/dev/null 2>&1
     trap stop_wine_server EXIT
 }
 stop_wine_server() {
@@ -85,4 +89,44 @@ configure_and_build() {
     shift
     run_quietly "configure $preset" cmake --preset "$preset" "$@"
     run_quietly "build $preset" cmake --build --preset "$preset"
+}
+
+# source_files PATTERN...: the project's files of these names, NUL-separated and sorted. Found
+# without git, so that a copy without its history (git archive) is checked the same way.
+source_files() {
+    local names=() pattern
+    for pattern in "$@"; do
+        names+=(-o -name "$pattern")
+    done
+    find . \( -path ./build -o -path ./dist -o -path ./.git \) -prune -o \
+        -type f \( "${names[@]:1}" \) -print0 | sort -z
+}
+
+# The wine prefixes of the build folder: the build's own, the unprivileged user's and those of
+# the full-disk runs.
+wine_prefixes() {
+    local prefix
+    for prefix in build/windows/wine build/windows/unprivileged/home/prefix \
+        build/windows/full-disk/*/prefix; do
+        [ -f "$prefix/system.reg" ] && echo "$prefix"
+    done
+    return 0
+}
+
+stop_wine_servers() {
+    local prefix
+    for prefix in $(wine_prefixes); do
+        WINEPREFIX="$root/$prefix" scripts/wine-run wineserver -k >/dev/null 2>&1 || true
+    done
+}
+
+# What test programs leave in wine's temporary folders: game folders holding links, which the
+# programs' own clean-up cannot remove under wine (deleting a link there deletes what it leads
+# to), and those of programs that were ended. Removed from the Linux side.
+remove_leftovers() {
+    local prefix
+    for prefix in $(wine_prefixes); do
+        find "$prefix"/drive_c/users/*/Temp -mindepth 1 -maxdepth 1 -name 'offhand-*' \
+            -exec rm -rf {} + 2>/dev/null || true
+    done
 }

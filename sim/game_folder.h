@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "src/persistence/holster_state_file.h"
+
 namespace sim {
 
 class GameFolder {
@@ -24,7 +26,7 @@ class GameFolder {
     std::filesystem::path path_;
 };
 
-inline constexpr const char* statePath = "Tandrel/donotedit.dat";
+inline constexpr const char* statePath = offhand::holsterStatePath;
 
 void writeStateFile(std::string_view bytes);
 // The state file's bytes, or nothing when there is no regular file to read.

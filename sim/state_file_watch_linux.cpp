@@ -16,13 +16,15 @@
 #include <string_view>
 
 #include "sim/state_file_watch.h"
+#include "src/persistence/holster_state_file.h"
 
 namespace sim {
 namespace {
 
 constexpr const char* folderPath = "Tandrel";
-constexpr const char* filePath = "Tandrel/donotedit.dat";
-constexpr std::string_view fileName = "donotedit.dat";
+constexpr const char* filePath = offhand::holsterStatePath;
+constexpr std::string_view fileName =
+    std::string_view(filePath).substr(std::string_view(filePath).rfind('/') + 1);
 // Opening for writing without writing (a probe) is no save; a truncation or write is.
 constexpr std::uint32_t watchedEvents = IN_MODIFY | IN_MOVED_TO | IN_CLOSE_NOWRITE | IN_ONLYDIR;
 

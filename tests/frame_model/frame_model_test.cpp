@@ -1,5 +1,6 @@
 // Hand-worked cases for the frame model: each expected sequence is written out from what the
-// plug-in must do, not from the model's code.
+// plug-in must do, not from the model's code. Its hashes, texts, reach and holster names are
+// copies of their own on purpose: they guard the model, which has its own copies too.
 #include "model/frame_model.h"
 
 #include <gtest/gtest.h>

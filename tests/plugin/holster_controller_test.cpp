@@ -13,6 +13,8 @@
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
 #include "src/holster/holster_controller.h"
+#include "tests/support/exact_float.h"
+#include "tests/support/prompt_lookup.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -20,6 +22,7 @@ namespace {
 using namespace offhand;
 using sim::readStateFile;
 using testing_support::countCalls;
+using testing_support::exactFloat;
 using testing_support::nativeHash;
 
 constexpr std::uint32_t holster = 0xA5A5989B;
@@ -66,6 +69,8 @@ class HolsterControllerTest : public testing::Test {
     HolsterPrompts prompts;
 };
 
+// Pins the reach at 3.0 on purpose, with literal distances (3.0 and the next float up): a
+// changed horseReach fails here, naming the distance.
 TEST_F(HolsterControllerTest, OffersThePromptThatTheStateAndTheOutfitCallFor) {
     const float justAbove = std::nextafter(3.0f, 4.0f);
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -94,12 +99,14 @@ TEST_F(HolsterControllerTest, OffersThePromptThatTheStateAndTheOutfitCallFor) {
         HolsterState state{holster, c.worn, c.worn};
         runHolsterFrame(state, prompts);
         const std::string what = "worn " + std::to_string(c.worn) + " wearing " +
-                                 std::to_string(c.wearing) + " distance " +
-                                 std::to_string(c.distance);
+                                 std::to_string(c.wearing) + " distance " + exactFloat(c.distance) +
+                                 " (the reach pinned here: 3; horseReach " +
+                                 exactFloat(horseReach) + ")";
         EXPECT_EQ(offered(prompts.removePrompt), c.remove) << what;
         EXPECT_EQ(offered(prompts.retrievePrompt), c.retrieve) << what;
-        EXPECT_EQ(world().findPrompt("Remove Off-Hand")->shown(), c.remove) << what;
-        EXPECT_EQ(world().findPrompt("Retrieve Off-Hand")->shown(), c.retrieve) << what;
+        using testing_support::promptWithText;
+        EXPECT_EQ(promptWithText(world(), removePromptText).shown(), c.remove) << what;
+        EXPECT_EQ(promptWithText(world(), retrievePromptText).shown(), c.retrieve) << what;
         EXPECT_EQ(countCalls("promptHoldCompleted"), 2) << what;
     }
 }
@@ -131,7 +138,7 @@ TEST_F(HolsterControllerTest, WithoutAHorseOffersByTheDistanceToWhatTheGameGives
         runHolsterFrame(state, prompts);
         const HoldPrompt prompt = c.worn ? prompts.removePrompt : prompts.retrievePrompt;
         const std::string what = "worn " + std::to_string(c.worn) + " at x " +
-                                 std::to_string(c.player.x) + " y " + std::to_string(c.player.y);
+                                 exactFloat(c.player.x) + " y " + exactFloat(c.player.y);
         EXPECT_EQ(callsFor("promptSetVisible", prompt, 1), c.offered ? 1 : 0) << what;
         EXPECT_EQ(callsFor("promptSetGroup", prompt, 0), c.offered ? 1 : 0) << what;
         EXPECT_EQ(countCalls("promptSetGroup"), c.offered ? 1 : 0) << what;

@@ -4,6 +4,7 @@
 
 #include "sim/game_double.h"
 #include "src/holster/holster_prompts.h"
+#include "tests/support/prompt_lookup.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -19,6 +20,7 @@ class HolsterPromptsTest : public testing::Test {
     sim::GameWorld& world() { return sim::gameDouble().world; }
 };
 
+// Pins the players' texts on purpose, as literals: a changed prompt text fails here, naming it.
 TEST_F(HolsterPromptsTest, CreatesBothPromptsInTwentyCallsDisabledAndHidden) {
     world().nextPromptId = -5;  // ids pass through unchanged, negative ones too
     const HolsterPrompts prompts = createHolsterPrompts();
@@ -41,14 +43,13 @@ TEST_F(HolsterPromptsTest, CreatesBothPromptsInTwentyCallsDisabledAndHidden) {
                             "promptSetPriority(-5, 3)", "promptSetPriority(-4, 3)"));
 
     for (const char* text : {"Remove Off-Hand", "Retrieve Off-Hand"}) {
-        const sim::GamePrompt* prompt = world().findPrompt(text);
-        ASSERT_NE(prompt, nullptr) << text;
-        EXPECT_TRUE(prompt->registered);
-        EXPECT_FALSE(prompt->shown()) << text;
-        EXPECT_EQ(prompt->control, sim::sprintControl());
-        EXPECT_EQ(prompt->mode, 1);
-        EXPECT_EQ(prompt->priority, 3);
-        EXPECT_EQ(prompt->group, 0) << "no group before the first offer";
+        const sim::GamePrompt& prompt = testing_support::promptWithText(world(), text);
+        EXPECT_TRUE(prompt.registered);
+        EXPECT_FALSE(prompt.shown()) << text;
+        EXPECT_EQ(prompt.control, sim::sprintControl());
+        EXPECT_EQ(prompt.mode, 1);
+        EXPECT_EQ(prompt.priority, 3);
+        EXPECT_EQ(prompt.group, 0) << "no group before the first offer";
     }
 }
 

@@ -1,6 +1,8 @@
 // Load, frames and unload as the host and Windows drive them.
 #include <gmock/gmock.h>
 
+#include "src/holster/holster_prompts.h"
+#include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/trace_view.h"
 
@@ -27,7 +29,8 @@ TEST_F(PluginLifecycle, ReadsTheStateFileOnlyOnceTheScriptRuns) {
     sim::writeStateFile("5 0 0");  // what the first run must see
     world().playerPosition = world().horsePosition;
     frames(1);
-    EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown()) << "started removed, from 5 0 0";
+    EXPECT_TRUE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown())
+        << "started removed, from 5 0 0";
 }
 
 TEST_F(PluginLifecycle, EveryFrameEndsInAWaitOfZero) {
@@ -58,7 +61,7 @@ TEST_F(PluginLifecycle, ARestartedScriptStartsOverFromTheStateFile) {
     load();
     walkTo(11.0f);
     frames(2);
-    EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown());
+    EXPECT_TRUE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
 
     sim::writeStateFile("2779093147 1 1");
     world().wear(0xA5A5989B, sim::leftHolsterCategory());

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "src/holster/component_scan.h"
+#include "src/holster/holster_prompts.h"
+
 namespace testing_support {
 
 using Calls = std::vector<std::string>;
@@ -23,14 +26,15 @@ inline Calls promptCreation() {
     int text = 0;
     for (const char* id : {"1001", "1002"}) {
         const std::string p = id;
-        calls.insert(calls.end(),
-                     {"promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
-                      "promptSetControlAction(" + p + ", 0x8FFC75D6(INPUT_SPRINT))",
-                      std::string("createVarString(10, \"LITERAL_STRING\", \"") +
-                          (text == 0 ? "Remove Off-Hand" : "Retrieve Off-Hand") + "\")",
-                      "promptSetText(" + p + ", 0x7FF60000000" + std::to_string(text++) + ")",
-                      "promptSetStandardMode(" + p + ", 1)", "promptRegisterEnd(" + p + ")",
-                      "promptSetEnabled(" + p + ", false)", "promptSetVisible(" + p + ", false)"});
+        calls.insert(
+            calls.end(),
+            {"promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
+             "promptSetControlAction(" + p + ", 0x8FFC75D6(INPUT_SPRINT))",
+             std::string("createVarString(10, \"LITERAL_STRING\", \"") +
+                 (text == 0 ? offhand::removePromptText : offhand::retrievePromptText) + "\")",
+             "promptSetText(" + p + ", 0x7FF60000000" + std::to_string(text++) + ")",
+             "promptSetStandardMode(" + p + ", 1)", "promptRegisterEnd(" + p + ")",
+             "promptSetEnabled(" + p + ", false)", "promptSetVisible(" + p + ", false)"});
     }
     calls.insert(calls.end(), {"promptSetPriority(1001, 3)", "promptSetPriority(1002, 3)"});
     return calls;
@@ -51,20 +55,11 @@ inline Calls sample(const std::string& playerX) {
 
 // The scan of one worn component that is a member known only by its hash.
 inline Calls scanOfConstantMember() {
-    return {"componentCount(257)",
-            "componentAtIndex(257, 0, 1, &scratch, &scratch)",
-            "hashOfName(\"clothing_sp_offhand_000\")",
-            "hashOfName(\"upgrade_offhand_holster\")",
-            "hashOfName(\"provision_reinforced_offhand_bear\")",
-            "hashOfName(\"provision_reinforced_offhand_boar\")",
-            "hashOfName(\"provision_reinforced_offhand_buffalo\")",
-            "hashOfName(\"provision_reinforced_offhand_cougar\")",
-            "hashOfName(\"provision_reinforced_offhand_deer\")",
-            "hashOfName(\"provision_reinforced_offhand_gator\")",
-            "hashOfName(\"provision_reinforced_offhand_panther\")",
-            "hashOfName(\"provision_reinforced_offhand_rabbit\")",
-            "hashOfName(\"provision_reinforced_offhand_snake\")",
-            "hashOfName(\"clothing_sp_offhand_004\")"};
+    Calls calls = {"componentCount(257)", "componentAtIndex(257, 0, 1, &scratch, &scratch)"};
+    for (const char* name : offhand::offHandComponentNames) {
+        calls.push_back("hashOfName(\"" + std::string(name) + "\")");
+    }
+    return calls;
 }
 
 inline Calls offer(const std::string& prompt) {

@@ -2,7 +2,9 @@
 // then holds sprint again until it is back: every frame's natives and the file after it.
 #include <gmock/gmock.h>
 
+#include "src/holster/holster_prompts.h"
 #include "tests/plugin_loaded/holster_frames.h"
+#include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/trace_view.h"
 
@@ -36,7 +38,7 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     EXPECT_THAT(lastFrameText(),
                 ElementsAreArray(join({sample("12.5"), scanOfConstantMember(), offer("1001"),
                                        withdraw("1002"), completed("1001"), completed("1002")})));
-    EXPECT_TRUE(world().findPrompt("Remove Off-Hand")->shown());
+    EXPECT_TRUE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
     // The hold completes: the holster comes off and the category is stripped in the same frame.
     EXPECT_EQ(frames(), "2779093147 0 1");
@@ -53,14 +55,14 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     EXPECT_THAT(lastFrameText(),
                 ElementsAreArray(join({sample("12.5"), withdraw("1001"), offer("1002"),
                                        completed("1001"), completed("1002"), keepRemoved(false)})));
-    EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown());
-    EXPECT_FALSE(world().findPrompt("Remove Off-Hand")->shown());
+    EXPECT_TRUE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
+    EXPECT_FALSE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
     // The game puts the holster back on by itself: it is taken off again in that frame.
     world().wear(0xA5A5989B, sim::leftHolsterCategory());
     EXPECT_EQ(frames(), "2779093147 0 0");
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
-    EXPECT_FALSE(world().findPrompt("Retrieve Off-Hand")->shown());
+    EXPECT_FALSE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
 
     // Hold sprint again until "Retrieve Off-Hand" completes.
     world().holdSprint(true);
@@ -75,13 +77,13 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     world().holdSprint(false);
 
     EXPECT_EQ(frames(), "2779093147 1 1");
-    EXPECT_TRUE(world().findPrompt("Remove Off-Hand")->shown());
+    EXPECT_TRUE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
     // Walking away withdraws both prompts; nothing more is written.
     walkTo(30.0f);
     EXPECT_EQ(frames(5), "2779093147 1 1");
-    EXPECT_FALSE(world().findPrompt("Remove Off-Hand")->shown());
-    EXPECT_FALSE(world().findPrompt("Retrieve Off-Hand")->shown());
+    EXPECT_FALSE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
+    EXPECT_FALSE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // How the plug-in starts from each kind of state file.
 #include <gmock/gmock.h>
 
+#include "src/holster/holster_prompts.h"
 #include "tests/plugin_loaded/holster_frames.h"
+#include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/trace_view.h"
 
@@ -50,8 +52,10 @@ TEST_F(StartUp, WithAnUnreadableStateFileStartsWornWithoutAComponent) {
     load();
     walkTo(11.0f);
     EXPECT_EQ(frames(2), "garbage") << "true equals true: nothing is written";
-    EXPECT_FALSE(world().findPrompt("Remove Off-Hand")->shown()) << "nothing worn to remove";
-    EXPECT_FALSE(world().findPrompt("Retrieve Off-Hand")->shown()) << "worn: nothing to retrieve";
+    EXPECT_FALSE(testing_support::promptWithText(world(), offhand::removePromptText).shown())
+        << "nothing worn to remove";
+    EXPECT_FALSE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown())
+        << "worn: nothing to retrieve";
     EXPECT_EQ(countCalls("stripCategory"), 0);
 
     world().wear("provision_reinforced_offhand_cougar");

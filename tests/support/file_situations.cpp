@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "sim/game_folder.h"
+#include "src/persistence/holster_state_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -23,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using sim::statePath;
 
-constexpr const char* tempPath = "Tandrel/donotedit.dat.new";
+constexpr const char* tempPath = offhand::holsterStateTempPath;
 constexpr const char* outsideText = "a file outside Tandrel";
 
 std::string bytesOf(const fs::path& path) {

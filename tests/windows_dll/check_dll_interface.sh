@@ -2,7 +2,8 @@
 # Fails when the plug-in DLL exports anything, has a TLS directory (whose callbacks would run
 # on every thread of the game), imports a DLL other than the host, KERNEL32.dll and the C
 # runtime, imports other names from the host than its six operations, imports a way to hook
-# the process's exceptions, or has no version.
+# the process's exceptions, or has no version. The host's six decorated names are written out
+# here on purpose, apart from src/host/: they guard what the built DLL imports.
 set -euo pipefail
 objdump=$1
 dll=$2

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,9 +101,10 @@ TEST(DllLoading, OpensNoFileAndCallsNoNativeBeforeTheScriptRuns) {
         FileOpenCounter counter;
         // The counter sees an open made through either function; checked here so that the
         // case below cannot pass by counting nothing.
-        CreateFileW(L"Tandrel\\donotedit.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(std::filesystem::path(sim::statePath).c_str(), GENERIC_READ, 0, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
         ASSERT_EQ(fileOpens.exchange(0), 1) << "the open counter does not work here";
-        std::FILE* probe = std::fopen("Tandrel/donotedit.dat", "r");
+        std::FILE* probe = std::fopen(sim::statePath, "r");
         ASSERT_EQ(probe, nullptr);
         ASSERT_GE(fileOpens.exchange(0), 1) << "the C runtime opens past the counter";
 

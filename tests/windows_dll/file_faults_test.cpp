@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "src/holster/holster_prompts.h"
+#include "src/persistence/holster_state_file.h"
 #include "tests/support/file_situations.h"
+#include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
 
 namespace {
@@ -51,7 +54,7 @@ TEST_F(FileFaults, AFolderWhereTheFileShouldBe) {
     ASSERT_EQ(sim::runFrames(6), 6);
     EXPECT_TRUE(world().wearsComponent(0xA5A5989B));
     EXPECT_TRUE(fs::is_directory(sim::statePath));
-    EXPECT_FALSE(fs::exists("Tandrel/donotedit.dat.new"));
+    EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
 }
 
 class SaveInSituation : public ScenarioTest,
@@ -72,7 +75,7 @@ TEST_P(SaveInSituation, ThePlugInSavesWhereAPlainWriteWould) {
     }
     removeAtTheHorse(world());
     EXPECT_FALSE(world().wearsComponent(0xA5A5989B)) << "the plug-in went on";
-    EXPECT_TRUE(world().findPrompt("Retrieve Off-Hand")->shown());
+    EXPECT_TRUE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
     EXPECT_EQ(testing_support::checkAfterSave(situation), "");
 }
 

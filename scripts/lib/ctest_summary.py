@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""One line for a ctest run, read from its JUnit file (ctest --output-junit): the counts, and
+each skip with the reason the test gave and the run that covers it; with --failures, the
+output of each test that failed instead.
+
+    ctest_summary.py JUNIT_XML [--covered 'TEXT=TEST_SUFFIX=WHAT']... [--failures]
+
+A skip whose reason contains TEXT is covered by the tests of the same run whose names end
+in TEST_SUFFIX (WHAT says how they run); the line says whether those passed.
+"""
+import argparse
+import sys
+import xml.etree.ElementTree as ElementTree
+
+FAILURE_LINES = 60
+
+
+def skip_reason(output: str) -> str:
+    """The message a GoogleTest case gave to GTEST_SKIP (the line after "...: Skipped")."""
+    lines = output.splitlines()
+    for i, line in enumerate(lines):
+        if line.endswith(": Skipped") and i + 1 < len(lines):
+            return lines[i + 1].strip() or "no reason given"
+    return "no reason given"
+
+
+def read_cases(path: str):
+    """(name, status, output) of each test; status is passed, failed or skipped."""
+    cases = []
+    for case in ElementTree.parse(path).getroot().iter("testcase"):
+        name = case.get("name", "").split("  # ")[0]
+        output = case.findtext("system-out") or ""
+        if case.find("failure") is not None or case.get("status") == "fail":
+            status = "failed"
+        elif case.find("skipped") is not None or case.get("status") in ("notrun", "disabled"):
+            status = "skipped"
+        else:
+            status = "passed"
+        cases.append((name, status, output))
+    return cases
+
+
+def covering(reason: str, rules, cases) -> str:
+    for text, suffix, what in rules:
+        if text in reason:
+            runs = [(name, status) for name, status, _ in cases if name.endswith(suffix)]
+            if not runs:
+                return f"meant for {what}, which did not run"
+            verdict = "passed" if all(s == "passed" for _, s in runs) else "NOT passed"
+            return f"covered by {', '.join(name for name, _ in runs)} ({what}, {verdict})"
+    return "covered nowhere else"
+
+
+def summary(cases, rules) -> str:
+    counts = {s: sum(1 for _, status, _ in cases if status == s)
+              for s in ("passed", "failed", "skipped")}
+    line = f"{counts['passed']} passed, {counts['failed']} failed, {counts['skipped']} skipped"
+    # The skips grouped by the run that covers them, each reason once with its count.
+    groups = {}
+    for _, status, output in cases:
+        if status == "skipped":
+            reason = skip_reason(output)
+            reasons = groups.setdefault(covering(reason, rules, cases), {})
+            reasons[reason] = reasons.get(reason, 0) + 1
+    skips = ["; ".join(f'{n} x "{reason}"' for reason, n in reasons.items()) + f": {where}"
+             for where, reasons in groups.items()]
+    return line + (" (" + " | ".join(skips) + ")" if skips else "")
+
+
+def failures(cases) -> str:
+    parts = []
+    for name, status, output in cases:
+        if status == "failed":
+            lines = output.rstrip().splitlines()
+            shown = lines[-FAILURE_LINES:]
+            cut = [f"  ... {len(lines) - len(shown)} lines before these"] if len(shown) < len(lines) else []
+            parts.append("\n".join([f"---- {name} failed:", *cut, *shown]))
+    return "\n".join(parts)
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("junit")
+    parser.add_argument("--covered", action="append", default=[])
+    parser.add_argument("--failures", action="store_true")
+    args = parser.parse_args()
+    rules = [tuple(rule.split("=", 2)) for rule in args.covered]
+    if any(len(rule) != 3 for rule in rules):
+        parser.error("--covered takes TEXT=TEST_SUFFIX=WHAT")
+    try:
+        cases = read_cases(args.junit)
+    except (OSError, ElementTree.ParseError) as e:
+        print(f"ctest_summary: {e}", file=sys.stderr)
+        return 1
+    if not cases:
+        print(f"ctest_summary: {args.junit} lists no test", file=sys.stderr)
+        return 1
+    print(failures(cases) if args.failures else summary(cases, rules))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

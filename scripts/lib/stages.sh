@@ -1,0 +1,179 @@
+# Sourced by scripts/test: stages that each run to their end whatever the others did, one line
+# each, and the closing line with the totals. A stage's output goes to build/test-logs/NAME.log
+# and is shown only when it fails. A stage may write to $STAGE_SUMMARY a line that starts
+# "N passed, N failed, N skipped" (its counts), or to $STAGE_NOTE a line that says what it
+# checked (it then counts as one check), and to $STAGE_DETAIL what to show when it fails.
+
+stage_logs=build/test-logs
+stage_temp=$root/build/test-temp
+declare -A stage_result=()
+stage_order=()
+background=()   # NAME:PID of the stages running side by side
+current_pid=""  # the stage running in the foreground
+total_passed=0 total_failed=0 total_skipped=0
+
+# The temporary files of every program of the run go to one folder of the build, removed at
+# the end, so that nothing a crashed or interrupted program leaves stays behind.
+start_stages() {
+    rm -rf "$stage_logs" "$stage_temp"
+    mkdir -p "$stage_logs" "$stage_temp"
+    export TMPDIR=$stage_temp
+    run_started=${EPOCHREALTIME/./}
+    # Each stage in a process group of its own, so that an interruption can end it whole.
+    set -m
+    trap 'interrupted' INT TERM
+    trap 'clean_up_stages' EXIT
+}
+
+interrupted() {
+    trap - INT TERM
+    echo
+    echo "interrupted: ending the running stages and cleaning up" >&2
+    local job pids=($current_pid)
+    for job in "${background[@]}"; do
+        job=${job#*:}
+        pids+=("${job%%:*}")
+    done
+    for job in "${pids[@]}"; do
+        kill -TERM -- "-$job" 2>/dev/null || true
+    done
+    wait 2>/dev/null
+    exit 130
+}
+
+clean_up_stages() {
+    stop_wine_servers
+    remove_leftovers
+    rm -rf "$stage_temp"
+}
+
+# launch_stage NAME COMMAND...: starts it in a process group of its own (set -e inside: a
+# failing step ends the stage), its output in the stage's log; its PID in $launched_pid.
+launch_stage() {
+    local name=$1
+    shift
+    rm -f "$stage_logs/$name".{summary,note,detail,end}
+    (
+        set -e
+        export STAGE_SUMMARY=$stage_logs/$name.summary STAGE_NOTE=$stage_logs/$name.note \
+            STAGE_DETAIL=$stage_logs/$name.detail
+        trap 'echo "${EPOCHREALTIME/./}" >"$stage_logs/$name.end"' EXIT
+        "$@"
+    ) </dev/null >"$stage_logs/$name.log" 2>&1 &
+    launched_pid=$!
+}
+
+# report NAME STATUS STARTED_US: the stage's line, and its detail when it failed.
+report() {
+    local name=$1 status=$2 started=$3 counts note passed failed skipped ended
+    ended=$(cat "$stage_logs/$name.end" 2>/dev/null || echo "${EPOCHREALTIME/./}")
+    local seconds=$(( (ended - started) / 100000 ))
+    seconds="$((seconds / 10)).$((seconds % 10)) s"
+    if [ -s "$stage_logs/$name.summary" ]; then
+        counts=$(head -1 "$stage_logs/$name.summary")
+    else
+        note=$(head -1 "$stage_logs/$name.note" 2>/dev/null || true)
+        if [ "$status" = 0 ]; then counts="1 passed, 0 failed, 0 skipped"; else counts="0 passed, 1 failed, 0 skipped"; fi
+        counts+=${note:+": $note"}
+    fi
+    if [[ $counts =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed,\ ([0-9]+)\ skipped ]]; then
+        passed=${BASH_REMATCH[1]} failed=${BASH_REMATCH[2]} skipped=${BASH_REMATCH[3]}
+    else
+        passed=0 failed=1 skipped=0
+    fi
+    # A stage that failed without a failed count still counts as one failure.
+    [ "$status" = 0 ] || [ "$failed" -gt 0 ] || failed=1
+    total_passed=$((total_passed + passed))
+    total_failed=$((total_failed + failed))
+    total_skipped=$((total_skipped + skipped))
+    if [ "$status" = 0 ] && [ "$failed" = 0 ]; then
+        stage_result[$name]=passed
+    else
+        stage_result[$name]=FAILED
+    fi
+    stage_order+=("$name")
+    printf '%-7s %-16s %8s  %s\n' "${stage_result[$name]}" "$name" "$seconds" "$counts"
+    if [ "${stage_result[$name]}" = FAILED ]; then
+        if [ -s "$stage_logs/$name.detail" ]; then
+            sed 's/^/    /' "$stage_logs/$name.detail"
+        else
+            tail -40 "$stage_logs/$name.log" | sed 's/^/    /'
+        fi
+        [ ! -s "$stage_logs/$name.log" ] || echo "    (the whole output: $stage_logs/$name.log)"
+    fi
+}
+
+# stage NAME COMMAND...: runs it now.
+stage() {
+    local name=$1 started=${EPOCHREALTIME/./} status=0
+    shift
+    launch_stage "$name" "$@"
+    current_pid=$launched_pid
+    wait "$current_pid" || status=$?
+    current_pid=""
+    report "$name" "$status" "$started"
+}
+
+# unmet DEPENDENCIES: the first of the comma-separated stages that did not pass.
+unmet() {
+    local dependency
+    for dependency in ${1//,/ }; do
+        [ "${stage_result[$dependency]:-}" = passed ] || { echo "$dependency"; return; }
+    done
+}
+
+not_run() {
+    echo "0 passed, 1 failed, 0 skipped: not run, $2 failed" >"$stage_logs/$1.summary"
+    : >"$stage_logs/$1.log"
+    report "$1" 1 "${EPOCHREALTIME/./}"
+}
+
+# stage_after DEPENDENCIES NAME COMMAND...: runs it when those stages passed.
+stage_after() {
+    local missing
+    missing=$(unmet "$1")
+    shift
+    if [ -n "$missing" ]; then
+        not_run "$1" "$missing"
+    else
+        stage "$@"
+    fi
+}
+
+# background_stage_after DEPENDENCIES NAME COMMAND...: starts it beside what follows; its line
+# comes with wait_background_stages.
+background_stage_after() {
+    local missing
+    missing=$(unmet "$1")
+    shift
+    if [ -n "$missing" ]; then
+        not_run "$1" "$missing"
+        return
+    fi
+    launch_stage "$@"
+    background+=("$1:$launched_pid:${EPOCHREALTIME/./}")
+}
+
+wait_background_stages() {
+    local job name rest status
+    for job in "${background[@]}"; do
+        name=${job%%:*}
+        rest=${job#*:}
+        status=0
+        wait "${rest%%:*}" || status=$?
+        report "$name" "$status" "${rest#*:}"
+    done
+    background=()
+}
+
+# The closing line, in the form test runners close with; the exit code follows it.
+finish_stages() {
+    local failed_stages=() name
+    for name in "${stage_order[@]}"; do
+        [ "${stage_result[$name]}" = passed ] || failed_stages+=("$name")
+    done
+    local seconds=$(( (${EPOCHREALTIME/./} - run_started) / 1000000 ))
+    echo "${#stage_order[@]} stages in ${seconds} s; failed: ${failed_stages[*]:-none}; the logs are in $stage_logs/"
+    echo "verdict: $total_passed passed, $total_failed failed, $total_skipped skipped"
+    [ "${#failed_stages[@]}" = 0 ]
+}
