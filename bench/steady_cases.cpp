@@ -30,7 +30,7 @@ offhand::HolsterState setUp(SteadyCase c) {
     setFixedResult(n::componentAtIndex.hash, 0xA5A5989B);
     setFixedResult(n::promptRegisterBegin.hash, 1001);
     const bool worn = c.steady != Steady::removed;
-    return offhand::HolsterState{0xA5A5989B, worn, worn};
+    return offhand::HolsterState{offhand::Hash{0xA5A5989B}, worn, worn};
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 namespace {
 
+using offhand::Hash;
 using offhand::HolsterState;
 
 struct Cursor {
@@ -80,7 +81,7 @@ std::optional<HolsterState> model(std::string_view text) {
         return std::nullopt;
     }
     const auto magnitude = static_cast<std::uint32_t>(component->second);
-    return HolsterState{component->first ? 0u - magnitude : magnitude, *worn, *previous};
+    return HolsterState{Hash{component->first ? 0u - magnitude : magnitude}, *worn, *previous};
 }
 
 }  // namespace
@@ -88,14 +89,14 @@ std::optional<HolsterState> model(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::istringstream in(text);
-    HolsterState state{0xDEADBEEF, false, true};
+    HolsterState state{Hash{0xDEADBEEF}, false, true};
     const bool read = offhand::parseHolsterState(in, state);
 
     const std::optional<HolsterState> expected = model(text);
     if (read != expected.has_value()) {
         std::abort();
     }
-    if (read ? !(state == *expected) : !(state == HolsterState{0xDEADBEEF, false, true})) {
+    if (read ? !(state == *expected) : !(state == HolsterState{Hash{0xDEADBEEF}, false, true})) {
         std::abort();  // a failed read must leave the values alone
     }
     return 0;

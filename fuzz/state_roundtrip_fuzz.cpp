@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool worn = (data[4] & 1) != 0;
     const bool previous = (data[4] & 2) != 0;
 
-    offhand::saveHolsterState(component, worn, previous);
-    offhand::HolsterState state{~component, !worn, !previous};
+    offhand::saveHolsterState(offhand::Hash{component}, worn, previous);
+    offhand::HolsterState state{offhand::Hash{~component}, !worn, !previous};
     offhand::loadHolsterState(state);
-    if (!(state == offhand::HolsterState{component, worn, previous})) {
+    if (!(state == offhand::HolsterState{offhand::Hash{component}, worn, previous})) {
         std::abort();
     }
     std::ifstream in(offhand::holsterStatePath, std::ios::binary);

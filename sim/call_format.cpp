@@ -8,11 +8,13 @@
 
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
+#include "src/holster/game_identifiers.h"
 
 namespace sim {
 namespace {
 
-constexpr std::string_view otherNames[] = {"holsters_left", "INPUT_SPRINT", "SP_WEAPON_DUALWIELD"};
+constexpr std::string_view otherNames[] = {
+    offhand::leftHolsterCategoryName, offhand::sprintControlName, offhand::dualWieldUnlockName};
 
 std::string hex(std::uint64_t value) {
     char text[24];
@@ -50,28 +52,6 @@ std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
 }
 
 }  // namespace
-
-std::string quotedText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
 
 std::string hashName(std::uint32_t hash) {
     for (const auto& names : {std::span<const std::string_view>(otherNames),

@@ -8,14 +8,12 @@
 #include <string_view>
 
 #include "sim/host_call.h"
+#include "sim/quoted_text.h"  // loads and saves show their bytes quoted, and so do its readers
 #include "sim/sim_api.h"
 
 namespace sim {
 
 SIM_API std::string formatCall(const HostCall& call);
-// Text as a scenario file writes it: quoted, with \n, \t, \", \\ and \xHH for other control
-// bytes, so that it reads back as it was.
-SIM_API std::string quotedText(std::string_view text);
 // A known name for a game hash ("holsters_left", "clothing_sp_offhand_000"), else 0xHEX.
 SIM_API std::string hashName(std::uint32_t hash);
 

@@ -5,10 +5,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "sim/call_format.h"
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
+#include "src/holster/game_identifiers.h"
 
 namespace sim {
 namespace {
@@ -46,6 +49,218 @@ float f32(const HostCall& call, std::size_t i) {
     return std::bit_cast<float>(u32(call, i));
 }
 
+GamePrompt* promptById(GameWorld& w, std::int32_t id) {
+    const auto it = std::ranges::find(w.prompts, id, &GamePrompt::id);
+    return it == w.prompts.end() ? nullptr : &*it;
+}
+
+Vec3 entityPosition(const GameWorld& w, std::int32_t entity) {
+    if (entity == w.player) {
+        return w.playerPosition;
+    }
+    return entity == w.horse && w.horse != 0 ? w.horsePosition : Vec3{};
+}
+
+void takeOff(GameWorld& w, const std::function<bool(const OutfitItem&)>& which,
+             std::string_view how) {
+    for (const OutfitItem& item : w.outfit) {
+        if (which(item)) {
+            w.changes.push_back(hashName(item.component) + " " + std::string(how));
+        }
+    }
+    std::erase_if(w.outfit, which);
+}
+
+// A prompt native's effect on the prompt it names; a prompt the game does not have is left be.
+void onPrompt(GameWorld& w, const HostCall& call, void (*change)(GamePrompt&, const HostCall&)) {
+    if (GamePrompt* prompt = promptById(w, i32(call, 0))) {
+        change(*prompt, call);
+    }
+}
+
+// One row per native of the plug-in's catalogue: how the world answers it or, for a native
+// without a result, what it changes in the world (every slot of its result then unused).
+struct NativeAnswer {
+    const offhand::NativeInfo* native;
+    ResultSlots (*answer)(GameWorld&, const HostCall&) = nullptr;
+    void (*effect)(GameWorld&, const HostCall&) = nullptr;
+};
+
+namespace n = offhand::natives;
+using W = GameWorld;
+using C = HostCall;
+
+constexpr NativeAnswer nativeAnswers[] = {
+    // Sampling the player and the horse, and the component scan.
+    {&n::hashOfName, [](W&, const C& c) { return word(gameHash(c.strings.at(0))); }},
+    {&n::playerPed, [](W& w, const C&) { return word(w.player); }},
+    {&n::playerHorse, [](W& w, const C&) { return word(w.horse); }},
+    {&n::entityCoords, [](W& w, const C& c) { return position(entityPosition(w, i32(c, 0))); }},
+    {&n::distanceBetweenCoords,
+     [](W&, const C& c) {
+         const float dx = f32(c, 0) - f32(c, 3);
+         const float dy = f32(c, 1) - f32(c, 4);
+         const float dz = i32(c, 6) != 0 ? f32(c, 2) - f32(c, 5) : 0.0f;
+         return word(std::sqrt(dx * dx + dy * dy + dz * dz));
+     }},
+    {&n::promptGroupOfEntity,
+     [](W& w, const C& c) {
+         return word(i32(c, 0) == w.horse && w.horse != 0 ? w.horseGroup : 0);
+     }},
+    {&n::isWearingCategory,
+     [](W& w, const C& c) { return word(i32(c, 0) == w.player && w.wears(u32(c, 1))); }},
+    {&n::variationRefreshBlocked, [](W& w, const C&) { return word(w.refreshBlocked); }},
+    {&n::componentCount,
+     [](W& w, const C& c) {
+         return word(i32(c, 0) == w.player ? static_cast<std::int32_t>(w.outfit.size()) : 0);
+     }},
+    {&n::componentAtIndex,
+     [](W& w, const C& c) {
+         const std::int32_t index = i32(c, 1);
+         if (i32(c, 0) != w.player || index < 0 || index >= std::ssize(w.outfit)) {
+             return word(0u);
+         }
+         // The game fills the caller's two scratch slots.
+         const OutfitItem& item = w.outfit[static_cast<std::size_t>(index)];
+         const std::uint64_t category = item.category;
+         std::memcpy(reinterpret_cast<void*>(c.args.at(3)), &category, sizeof category);
+         std::memcpy(reinterpret_cast<void*>(c.args.at(4)), &category, sizeof category);
+         return word(item.component);
+     }},
+    // Prompts.
+    {&n::promptRegisterBegin,
+     [](W& w, const C&) {
+         GamePrompt prompt;
+         prompt.id = w.nextPromptId++;
+         w.prompts.push_back(prompt);
+         return word(prompt.id);
+     }},
+    {&n::promptSetControlAction, nullptr,
+     [](W& w, const C& c) {
+         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.control = u32(call, 1); });
+     }},
+    {&n::createVarString,
+     [](W& w, const C& c) -> ResultSlots {
+         const bool literal = c.strings.at(1) == offhand::literalTextFormat;
+         w.gameTexts.push_back(literal ? c.strings.at(2) : "");
+         w.gameTextHandles.push_back(gameTextHandle(w.gameTexts.size() - 1));
+         return {w.gameTextHandles.back(), unusedSlot, unusedSlot};
+     }},
+    {&n::promptSetText, nullptr,
+     [](W& w, const C& c) {
+         const auto handle = std::ranges::find(w.gameTextHandles, c.args.at(1));
+         const std::string text =
+             handle == w.gameTextHandles.end()
+                 ? ""
+                 : w.gameTexts[static_cast<std::size_t>(handle - w.gameTextHandles.begin())];
+         if (GamePrompt* prompt = promptById(w, i32(c, 0))) {
+             prompt->text = text;
+         }
+     }},
+    {&n::promptSetStandardMode, nullptr,
+     [](W& w, const C& c) {
+         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.mode = i32(call, 1); });
+     }},
+    {&n::promptRegisterEnd, nullptr,
+     [](W& w, const C& c) {
+         onPrompt(w, c, [](GamePrompt& p, const C&) { p.registered = true; });
+     }},
+    {&n::promptSetPriority, nullptr,
+     [](W& w, const C& c) {
+         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.priority = i32(call, 1); });
+     }},
+    {&n::promptSetGroup, nullptr,
+     [](W& w, const C& c) {
+         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.group = i32(call, 1); });
+     }},
+    {&n::promptSetEnabled, nullptr,
+     [](W& w, const C& c) {
+         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.enabled = call.args.at(1) != 0; });
+     }},
+    {&n::promptSetVisible, nullptr,
+     [](W& w, const C& c) {
+         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.visible = call.args.at(1) != 0; });
+     }},
+    {&n::promptHoldCompleted,
+     [](W& w, const C& c) {
+         const GamePrompt* prompt = promptById(w, i32(c, 0));
+         return word(prompt != nullptr && prompt->completed);
+     }},
+    // Animation and outfit.
+    {&n::animDictExists,
+     [](W& w, const C& c) { return word(w.animDictionaries.contains(c.strings.at(0))); }},
+    {&n::requestAnimDict, nullptr,
+     [](W& w, const C& c) { w.requestedDictionaries.push_back(c.strings.at(0)); }},
+    {&n::playAnim, nullptr,
+     [](W& w, const C& c) {
+         w.clipsPlayed.push_back({i32(c, 0), c.strings.at(1), c.strings.at(2)});
+         w.changes.push_back("clip \"" + c.strings.at(2) + "\" played");
+     }},
+    {&n::removeOutfitItem, nullptr,
+     [](W& w, const C& c) {
+         if (i32(c, 0) == w.player) {
+             takeOff(
+                 w, [&](const OutfitItem& i) { return i.component == u32(c, 1); }, "removed");
+         }
+     }},
+    // The game's own bookkeeping after a removal: nothing in this world.
+    {&n::afterItemRemoved, nullptr, [](W&, const C&) {}},
+    {&n::applyOutfitItem, nullptr,
+     [](W& w, const C& c) {
+         const std::uint32_t component = u32(c, 1);
+         if (i32(c, 0) == w.player && component != 0 && !w.wearsComponent(component)) {
+             w.wear(component, categoryOfComponent(component));
+             w.changes.push_back(hashName(component) + " put on");
+         }
+     }},
+    {&n::stripCategory, nullptr,
+     [](W& w, const C& c) {
+         if (i32(c, 0) == w.player) {
+             takeOff(
+                 w, [&](const OutfitItem& i) { return i.category == u32(c, 1); }, "stripped");
+         }
+     }},
+    {&n::setUnlocked, nullptr,
+     [](W& w, const C& c) {
+         const bool on = c.args.at(1) != 0;
+         const auto [it, added] = w.unlocks.try_emplace(u32(c, 0), !on);
+         if (added || it->second != on) {
+             w.changes.push_back(hashName(u32(c, 0)) + (on ? " on" : " off"));
+         }
+         it->second = on;
+     }},
+    {&n::updatePedVariation, nullptr, [](W& w, const C&) { ++w.variationUpdates; }},
+    {&n::finishOutfitChange, nullptr, [](W& w, const C&) { ++w.outfitChangesFinished; }},
+};
+
+// Every native of the catalogue has exactly one row, an answer where it has a result and an
+// effect where it has none: a native added to the catalogue without a row fails the build.
+constexpr bool everyNativeAnsweredOnce() {
+    if (std::size(nativeAnswers) != offhand::nativeCatalogue.size()) {
+        return false;
+    }
+    for (const offhand::NativeInfo& native : offhand::nativeCatalogue) {
+        int rows = 0;
+        for (const NativeAnswer& row : nativeAnswers) {
+            if (row.native->hash != native.hash) {
+                continue;
+            }
+            ++rows;
+            const bool hasResult = native.result != offhand::NativeKind::none;
+            if ((row.answer != nullptr) != hasResult || (row.effect != nullptr) == hasResult) {
+                return false;
+            }
+        }
+        if (rows != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(everyNativeAnsweredOnce(),
+              "each native of the catalogue needs one row in nativeAnswers: an answer for a "
+              "native with a result, an effect for one without");
+
 }  // namespace
 
 std::uint64_t gameTextHandle(std::size_t index) {
@@ -53,10 +268,10 @@ std::uint64_t gameTextHandle(std::size_t index) {
 }
 
 std::uint32_t leftHolsterCategory() {
-    return gameHash("holsters_left");
+    return gameHash(offhand::leftHolsterCategoryName);
 }
 std::uint32_t sprintControl() {
-    return gameHash("INPUT_SPRINT");
+    return gameHash(offhand::sprintControlName);
 }
 
 std::uint32_t categoryOfComponent(std::uint32_t component) {
@@ -107,15 +322,6 @@ bool GameWorld::unlocked(std::string_view unlockName) const {
     return it != unlocks.end() && it->second;
 }
 
-void GameWorld::takeOff(const std::function<bool(const OutfitItem&)>& which, std::string_view how) {
-    for (const OutfitItem& item : outfit) {
-        if (which(item)) {
-            changes.push_back(hashName(item.component) + " " + std::string(how));
-        }
-    }
-    std::erase_if(outfit, which);
-}
-
 void GameWorld::endFrame() {
     if (heldControl == 0) {
         holdSpent = false;
@@ -142,138 +348,24 @@ ResultSlots GameWorld::answer(const HostCall& call) {
             return *forced;
         }
     }
+    const auto row = std::ranges::find(nativeAnswers, call.hash,
+                                       [](const NativeAnswer& a) { return a.native->hash; });
     const std::optional<ResultSlots> given = givenResult ? givenResult(call) : std::nullopt;
-    const ResultSlots own = follow(call, given);
+    if (row == std::end(nativeAnswers)) {
+        return given.value_or(ResultSlots{});
+    }
+    if (row->effect != nullptr) {
+        row->effect(*this, call);
+        return given.value_or(ResultSlots{unusedSlot, unusedSlot, unusedSlot});
+    }
+    if (given && row->native->hash == offhand::natives::promptRegisterBegin.hash) {
+        nextPromptId = static_cast<std::int32_t>((*given)[0]);  // the prompt takes the given id
+    }
+    const ResultSlots own = row->answer(*this, call);
+    if (given && row->native->hash == offhand::natives::createVarString.hash) {
+        gameTextHandles.back() = (*given)[0];  // and the text the given handle
+    }
     return given.value_or(own);
-}
-
-ResultSlots GameWorld::follow(const HostCall& call, const std::optional<ResultSlots>& given) {
-    const NativeInfo* native = findNative(call.hash);
-    if (native == nullptr) {
-        return {};
-    }
-    const std::string_view name = native->name;
-    auto promptById = [&](std::int32_t id) -> GamePrompt* {
-        const auto it = std::ranges::find(prompts, id, &GamePrompt::id);
-        return it == prompts.end() ? nullptr : &*it;
-    };
-    auto entityPosition = [&](std::int32_t entity) {
-        if (entity == player) {
-            return playerPosition;
-        }
-        return entity == horse && horse != 0 ? horsePosition : Vec3{};
-    };
-
-    if (name == "hashOfName") {
-        return word(gameHash(call.strings.at(0)));
-    }
-    if (name == "playerPed") {
-        return word(player);
-    }
-    if (name == "playerHorse") {
-        return word(horse);
-    }
-    if (name == "entityCoords") {
-        return position(entityPosition(i32(call, 0)));
-    }
-    if (name == "distanceBetweenCoords") {
-        const float dx = f32(call, 0) - f32(call, 3);
-        const float dy = f32(call, 1) - f32(call, 4);
-        const float dz = i32(call, 6) != 0 ? f32(call, 2) - f32(call, 5) : 0.0f;
-        return word(std::sqrt(dx * dx + dy * dy + dz * dz));
-    }
-    if (name == "promptGroupOfEntity") {
-        return word(i32(call, 0) == horse && horse != 0 ? horseGroup : 0);
-    }
-    if (name == "isWearingCategory") {
-        return word(i32(call, 0) == player && wears(u32(call, 1)));
-    }
-    if (name == "variationRefreshBlocked") {
-        return word(refreshBlocked);
-    }
-    if (name == "componentCount") {
-        return word(i32(call, 0) == player ? static_cast<std::int32_t>(outfit.size()) : 0);
-    }
-    if (name == "componentAtIndex") {
-        const std::int32_t index = i32(call, 1);
-        if (i32(call, 0) != player || index < 0 || index >= std::ssize(outfit)) {
-            return word(0u);
-        }
-        // The game fills the caller's two scratch slots.
-        const std::uint64_t category = outfit[static_cast<std::size_t>(index)].category;
-        std::memcpy(reinterpret_cast<void*>(call.args.at(3)), &category, sizeof category);
-        std::memcpy(reinterpret_cast<void*>(call.args.at(4)), &category, sizeof category);
-        return word(outfit[static_cast<std::size_t>(index)].component);
-    }
-    if (name == "promptRegisterBegin") {
-        GamePrompt prompt;
-        prompt.id = given ? static_cast<std::int32_t>((*given)[0]) : nextPromptId++;
-        prompts.push_back(prompt);
-        return word(prompt.id);
-    }
-    if (name == "createVarString") {
-        gameTexts.push_back(call.strings.at(1) == "LITERAL_STRING" ? call.strings.at(2) : "");
-        gameTextHandles.push_back(given ? (*given)[0] : gameTextHandle(gameTexts.size() - 1));
-        return {gameTextHandles.back(), unusedSlot, unusedSlot};
-    }
-    if (name == "promptHoldCompleted") {
-        const GamePrompt* prompt = promptById(i32(call, 0));
-        return word(prompt != nullptr && prompt->completed);
-    }
-    if (name == "animDictExists") {
-        return word(animDictionaries.contains(call.strings.at(0)));
-    }
-
-    // Natives without a result: their effect on the world.
-    if (GamePrompt* prompt = name.starts_with("prompt") ? promptById(i32(call, 0)) : nullptr) {
-        if (name == "promptSetControlAction") {
-            prompt->control = u32(call, 1);
-        } else if (name == "promptSetText") {
-            const auto handle = std::ranges::find(gameTextHandles, call.args.at(1));
-            prompt->text =
-                handle == gameTextHandles.end()
-                    ? ""
-                    : gameTexts[static_cast<std::size_t>(handle - gameTextHandles.begin())];
-        } else if (name == "promptSetStandardMode") {
-            prompt->mode = i32(call, 1);
-        } else if (name == "promptRegisterEnd") {
-            prompt->registered = true;
-        } else if (name == "promptSetPriority") {
-            prompt->priority = i32(call, 1);
-        } else if (name == "promptSetGroup") {
-            prompt->group = i32(call, 1);
-        } else if (name == "promptSetEnabled") {
-            prompt->enabled = call.args.at(1) != 0;
-        } else if (name == "promptSetVisible") {
-            prompt->visible = call.args.at(1) != 0;
-        }
-    } else if (name == "requestAnimDict") {
-        requestedDictionaries.push_back(call.strings.at(0));
-    } else if (name == "playAnim") {
-        clipsPlayed.push_back({i32(call, 0), call.strings.at(1), call.strings.at(2)});
-        changes.push_back("clip \"" + call.strings.at(2) + "\" played");
-    } else if (name == "removeOutfitItem" && i32(call, 0) == player) {
-        takeOff([&](const OutfitItem& i) { return i.component == u32(call, 1); }, "removed");
-    } else if (name == "applyOutfitItem" && i32(call, 0) == player && u32(call, 1) != 0) {
-        if (!wearsComponent(u32(call, 1))) {
-            wear(u32(call, 1), categoryOfComponent(u32(call, 1)));
-            changes.push_back(hashName(u32(call, 1)) + " put on");
-        }
-    } else if (name == "stripCategory" && i32(call, 0) == player) {
-        takeOff([&](const OutfitItem& i) { return i.category == u32(call, 1); }, "stripped");
-    } else if (name == "setUnlocked") {
-        const bool on = call.args.at(1) != 0;
-        const auto [it, added] = unlocks.try_emplace(u32(call, 0), !on);
-        if (added || it->second != on) {
-            changes.push_back(hashName(u32(call, 0)) + (on ? " on" : " off"));
-        }
-        it->second = on;
-    } else if (name == "updatePedVariation") {
-        ++variationUpdates;
-    } else if (name == "finishOutfitChange") {
-        ++outfitChangesFinished;
-    }
-    return {unusedSlot, unusedSlot, unusedSlot};
 }
 
 }  // namespace sim

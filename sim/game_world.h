@@ -14,6 +14,7 @@
 
 #include "sim/host_call.h"
 #include "sim/sim_api.h"
+#include "src/holster/game_identifiers.h"
 
 namespace sim {
 
@@ -63,9 +64,8 @@ struct GameWorld {
     std::uint32_t heldControl = 0;  // 0: nothing held
     int holdFramesToComplete = 3;
     bool holdSpent = false;  // a completed hold has to be let go before it counts again
-    std::set<std::string> animDictionaries{
-        "mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip",
-        "mech_inventory@equip@fallback@base@unarmed@lhip"};
+    std::set<std::string> animDictionaries{offhand::removeClipDictionary,
+                                           offhand::retrieveClipDictionary};
     bool refreshBlocked = false;
 
     // What the plug-in did, for tests and the timeline.
@@ -97,10 +97,6 @@ struct GameWorld {
     SIM_API const GamePrompt* findPrompt(std::string_view text) const;
     SIM_API float horseDistance() const;
     SIM_API bool unlocked(std::string_view unlockName) const;
-
-  private:
-    ResultSlots follow(const HostCall& call, const std::optional<ResultSlots>& given);
-    void takeOff(const std::function<bool(const OutfitItem&)>& which, std::string_view how);
 };
 
 // The game text that createVarString gives for the index-th text made.

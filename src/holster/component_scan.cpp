@@ -8,6 +8,9 @@
 namespace offhand {
 namespace {
 
+// Reads the components of the outfit the player wears now, the one componentCount counts.
+constexpr std::int32_t wornOutfit = 1;
+
 // Names are hashed by the game at the moment of each comparison, up to the first match.
 bool isOffHandComponent(Hash component) {
     for (const char* name : offHandComponentNames) {
@@ -21,13 +24,13 @@ bool isOffHandComponent(Hash component) {
 
 }  // namespace
 
-void scanOffHandComponent(Entity ped, std::uint32_t& holsterComponent) {
+void scanOffHandComponent(Entity ped, Hash& holsterComponent) {
     const std::int32_t count = componentCount(ped);
     std::uint64_t scratch = 0;  // the game writes here; its contents are never read
     for (std::int32_t index = 0; index < count; ++index) {
-        const Hash component = componentAtIndex(ped, index, 1, &scratch, &scratch);
+        const Hash component = componentAtIndex(ped, index, wornOutfit, &scratch, &scratch);
         if (isOffHandComponent(component)) {
-            holsterComponent = static_cast<std::uint32_t>(component);
+            holsterComponent = component;
         }
     }
 }

@@ -32,6 +32,6 @@ inline constexpr std::array<std::uint32_t, 8> offHandComponentHashes = {
 
 // Sets `holsterComponent` to the worn member of the off-hand holster set at the highest
 // outfit index; leaves it unchanged when no member is worn.
-void scanOffHandComponent(Entity ped, std::uint32_t& holsterComponent);
+void scanOffHandComponent(Entity ped, Hash& holsterComponent);
 
 }  // namespace offhand

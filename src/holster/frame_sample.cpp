@@ -1,20 +1,33 @@
 // Samples the player and the horse; no handle is tested, a missing horse included.
 #include "src/holster/frame_sample.h"
 
+#include "src/holster/game_identifiers.h"
 #include "src/host/game_natives.h"
 
 namespace offhand {
+namespace {
+
+// The horse of player 0, the one at the controls: the game has no other in single player.
+constexpr std::int32_t playerAtTheControls = 0;
+// Both positions are asked for with the same options, so that the distance compares like with
+// like: as of a living entity (1), and not the physics body's own position (0).
+constexpr std::int32_t coordsOfTheLiving = 1;
+constexpr std::int32_t coordsAsShown = 0;
+// The reach is measured on the ground: a horse on a slope is as near as one beside the player.
+constexpr std::int32_t ignoreHeight = 0;
+
+}  // namespace
 
 FrameSample sampleFrame() {
     FrameSample sample;
     sample.ped = playerPed();
-    sample.horse = playerHorse(0);
-    const Position player = entityCoords(sample.ped, 1, 0);
-    const Position horse = entityCoords(sample.horse, 1, 0);
-    sample.horseDistance =
-        distanceBetweenCoords(player.x, player.y, player.z, horse.x, horse.y, horse.z, 0);
+    sample.horse = playerHorse(playerAtTheControls);
+    const Position player = entityCoords(sample.ped, coordsOfTheLiving, coordsAsShown);
+    const Position horse = entityCoords(sample.horse, coordsOfTheLiving, coordsAsShown);
+    sample.horseDistance = distanceBetweenCoords(player.x, player.y, player.z, horse.x, horse.y,
+                                                 horse.z, ignoreHeight);
     sample.horsePromptGroup = promptGroupOfEntity(sample.horse);
-    const Hash leftHolsters = hashOfName("holsters_left");
+    const Hash leftHolsters = hashOfName(leftHolsterCategoryName);
     sample.wearingLeftHolster = isWearingCategory(sample.ped, leftHolsters);
     sample.refreshBlocked = variationRefreshBlocked();
     return sample;

@@ -58,7 +58,7 @@ void runHolsterFrame(HolsterState& state, const HolsterPrompts& prompts) {
 }
 
 void runHolsterController() {
-    HolsterState state{0, false, false};
+    HolsterState state{Hash{0}, false, false};
     HolsterPrompts prompts{HoldPrompt{0}, HoldPrompt{0}};
     loadHolsterState(state);
     prompts = createHolsterPrompts();

@@ -10,7 +10,9 @@ namespace offhand::files {
 namespace {
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// What a new file takes over; read-only never comes up, since such a file is not written.
+// What a new file takes over. A read-only file that takes writes anyway (under wine run as
+// root) is written in place instead: a new file would not be read-only, and Windows refuses
+// to replace a read-only file.
 constexpr DWORD keptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
@@ -98,7 +100,8 @@ WriteProbe probeForWrite(const char* path) noexcept {
     const DWORD links = linkCount(file);
     const bool ownEntry = isOwnEntry(file, path);
     CloseHandle(file);
-    if (link || links != 1 || !ownEntry) {
+    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (link || links != 1 || !ownEntry || readOnly) {
         return {WriteTarget::inPlace, {}};
     }
     // A file that takes writes but refuses reads has permissions of its own, which a new

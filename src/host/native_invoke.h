@@ -6,22 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "src/host/game_types.h"
 #include "src/host/host_api.h"
 
 namespace offhand {
-
-// Handles and ids are distinct types so that passing one where another belongs fails to compile.
-enum class Entity : std::int32_t {};
-enum class Hash : std::uint32_t {};
-enum class HoldPrompt : std::int32_t {};
-enum class PromptGroup : std::int32_t {};
-enum class GameText : std::uint64_t {};
-
-struct Position {
-    float x;
-    float y;
-    float z;
-};
 
 // A parameter that takes exactly T: no int for a bool, no double for a float.
 template <class T>

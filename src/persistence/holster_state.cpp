@@ -7,9 +7,10 @@
 
 namespace offhand {
 
-StateText formatHolsterState(std::uint32_t component, bool worn, bool previous) {
+StateText formatHolsterState(Hash component, bool worn, bool previous) {
     StateText text{};
-    char* end = std::to_chars(text.bytes, text.bytes + 10, component).ptr;
+    char* end =
+        std::to_chars(text.bytes, text.bytes + 10, static_cast<std::uint32_t>(component)).ptr;
     *end++ = ' ';
     *end++ = worn ? '1' : '0';
     *end++ = ' ';
@@ -24,12 +25,14 @@ StateText formatHolsterState(std::uint32_t component, bool worn, bool previous) 
 bool parseHolsterState(std::istream& in, HolsterState& state) {
     in.imbue(std::locale::classic());
     in.unsetf(std::ios::boolalpha);
-    HolsterState read;
-    in >> read.holsterComponent >> read.offHandWorn >> read.previousWorn;
+    std::uint32_t component = 0;
+    bool worn = false;
+    bool previous = false;
+    in >> component >> worn >> previous;
     if (in.fail()) {
         return false;
     }
-    state = read;
+    state = HolsterState{Hash{component}, worn, previous};
     return true;
 }
 

@@ -11,7 +11,7 @@
 
 namespace offhand {
 
-StateFileRead readHolsterState(HolsterState& state) noexcept {
+StateFileRead readHolsterStateIfReadable(HolsterState& state) noexcept {
     try {
         // On Linux a folder opens for reading; where the plug-in runs, it does not.
         std::error_code ignored;
@@ -29,12 +29,12 @@ StateFileRead readHolsterState(HolsterState& state) noexcept {
 }
 
 void loadHolsterState(HolsterState& state) noexcept {
-    if (readHolsterState(state) == StateFileRead::unreadable) {
-        state = HolsterState{0, true, true};
+    if (readHolsterStateIfReadable(state) == StateFileRead::unreadable) {
+        state = HolsterState{Hash{0}, true, true};
     }
 }
 
-void saveHolsterState(std::uint32_t component, bool worn, bool previous) noexcept {
+void saveHolsterState(Hash component, bool worn, bool previous) noexcept {
     const StateText text = formatHolsterState(component, worn, previous);
     const files::WriteProbe probe = files::probeForWrite(holsterStatePath);
     if (probe.target == files::WriteTarget::refused) {

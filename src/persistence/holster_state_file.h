@@ -15,15 +15,17 @@ inline constexpr const char* holsterStateTempPath = "Tandrel/donotedit.dat.new";
 
 enum class StateFileRead { notOpened, read, unreadable };
 
-// Fills `state` only when all three fields are read; otherwise leaves it as it is.
-StateFileRead readHolsterState(HolsterState& state) noexcept;
+// Fills `state` only when all three fields are read; otherwise leaves it as it is. The retrieve
+// reads the file again with this: a damaged file must not turn the component it puts back into 0.
+StateFileRead readHolsterStateIfReadable(HolsterState& state) noexcept;
 
-// As readHolsterState, but a file that opens and cannot be read gives 0, true, true.
+// The start-up's read: as readHolsterStateIfReadable, but a file that opens and cannot be read
+// gives 0, true, true (the holster counts as worn, so nothing is stripped from the player).
 void loadHolsterState(HolsterState& state) noexcept;
 
 // Replaces the file's content with the three values wherever a plain write (open for writing,
 // cut, write) would. A missing folder, or a state file that does not open for writing, leaves
 // everything as it was; so does a disk that cannot take the text. A link is written through.
-void saveHolsterState(std::uint32_t component, bool worn, bool previous) noexcept;
+void saveHolsterState(Hash component, bool worn, bool previous) noexcept;
 
 }  // namespace offhand

@@ -72,7 +72,7 @@ TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
     world().unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
     writeStateFile("2779093147 1 1");
     const auto fileAtCalls = watchFileAtEachCall(257);
-    HolsterState state{holster, true, true};
+    HolsterState state{Hash{holster}, true, true};
 
     removeOffHand(sample, state);
 
@@ -86,7 +86,7 @@ TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
                     "hashOfName(\"SP_WEAPON_DUALWIELD\")",
                     "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), false)",
                     "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
-    EXPECT_EQ(state, (HolsterState{holster, false, true}));
+    EXPECT_EQ(state, (HolsterState{Hash{holster}, false, true}));
     EXPECT_EQ(readStateFile(), "2779093147 0 1");
     EXPECT_FALSE(world().wearsComponent(holster)) << "the holster came off";
     EXPECT_FALSE(world().unlocked("SP_WEAPON_DUALWIELD"));
@@ -101,7 +101,7 @@ TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
 }
 
 TEST_F(HolsterActionsTest, RemoveWithNoRecordedComponentStillEndsRemoved) {
-    HolsterState state{0, true, false};
+    HolsterState state{Hash{0}, true, false};
     removeOffHand(sample, state);
     EXPECT_EQ(
         sim::formatCall(*sim::nativeCalls(testing_support::nativeHash("removeOutfitItem")).at(0)),
@@ -114,7 +114,7 @@ TEST_F(HolsterActionsTest, RetrievePutsBackTheComponentThatTheFileHolds) {
     world().player = 999;
     writeStateFile("1234 0 0");
     const auto fileAtCalls = watchFileAtEachCall(999);
-    HolsterState state{holster, false, false};
+    HolsterState state{Hash{holster}, false, false};
 
     retrieveOffHand(sample, state);
 
@@ -127,7 +127,7 @@ TEST_F(HolsterActionsTest, RetrievePutsBackTheComponentThatTheFileHolds) {
                     "applyOutfitItem(999, 0x4D2, 0, 0, 0)", "hashOfName(\"SP_WEAPON_DUALWIELD\")",
                     "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), true)",
                     "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
-    EXPECT_EQ(state, (HolsterState{1234, true, false}));
+    EXPECT_EQ(state, (HolsterState{Hash{1234}, true, false}));
     EXPECT_EQ(readStateFile(), "1234 1 0");
     EXPECT_TRUE(world().wearsComponent(1234));
     EXPECT_TRUE(world().unlocked("SP_WEAPON_DUALWIELD"));
@@ -154,9 +154,9 @@ TEST_F(HolsterActionsTest, RetrieveKeepsTheValuesInMemoryWhenTheFileCannotBeUsed
         if (c.withFile) {
             writeStateFile(c.content);
         }
-        HolsterState state{holster, false, true};
+        HolsterState state{Hash{holster}, false, true};
         retrieveOffHand(sample, state);
-        EXPECT_EQ(state, (HolsterState{holster, true, true})) << c.what;
+        EXPECT_EQ(state, (HolsterState{Hash{holster}, true, true})) << c.what;
         EXPECT_TRUE(world().wearsComponent(holster)) << c.what;
         EXPECT_EQ(readStateFile(), "2779093147 1 1") << c.what;
     }
@@ -174,7 +174,7 @@ TEST_F(HolsterActionsTest, PlaysTheClipWithoutRequestingAMissingDictionary) {
 
 TEST_F(HolsterActionsTest, BlockedRefreshSkipsOnlyTheVariationUpdate) {
     sample.refreshBlocked = true;
-    HolsterState state{holster, true, true};
+    HolsterState state{Hash{holster}, true, true};
     removeOffHand(sample, state);
     retrieveOffHand(sample, state);
     enforceRemoved(sample);

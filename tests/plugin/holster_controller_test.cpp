@@ -96,7 +96,7 @@ TEST_F(HolsterControllerTest, OffersThePromptThatTheStateAndTheOutfitCallFor) {
             world().wear(holster, sim::leftHolsterCategory());
         }
         forceDistance(c.distance);
-        HolsterState state{holster, c.worn, c.worn};
+        HolsterState state{Hash{holster}, c.worn, c.worn};
         runHolsterFrame(state, prompts);
         const std::string what = "worn " + std::to_string(c.worn) + " wearing " +
                                  std::to_string(c.wearing) + " distance " + exactFloat(c.distance) +
@@ -134,7 +134,7 @@ TEST_F(HolsterControllerTest, WithoutAHorseOffersByTheDistanceToWhatTheGameGives
             world().wear(holster, sim::leftHolsterCategory());
         }
         world().playerPosition = c.player;
-        HolsterState state{holster, c.worn, c.worn};
+        HolsterState state{Hash{holster}, c.worn, c.worn};
         runHolsterFrame(state, prompts);
         const HoldPrompt prompt = c.worn ? prompts.removePrompt : prompts.retrievePrompt;
         const std::string what = "worn " + std::to_string(c.worn) + " at x " +
@@ -164,9 +164,9 @@ TEST_F(HolsterControllerTest, ScanRecordsTheMemberAtTheHighestIndex) {
         for (std::uint32_t component : c.outfit) {
             world().outfit.push_back({component, category});
         }
-        HolsterState state{555, true, true};
+        HolsterState state{Hash{555}, true, true};
         runHolsterFrame(state, prompts);
-        EXPECT_EQ(state.holsterComponent, c.expected) << c.what;
+        EXPECT_EQ(state.holsterComponent, Hash{c.expected}) << c.what;
     }
 }
 
@@ -188,9 +188,9 @@ TEST_F(HolsterControllerTest, ScanKnowsEveryMemberOfTheSetAndNothingNextToOne) {
     }
     auto recorded = [&](std::uint32_t component) {
         world().outfit = {{component, sim::leftHolsterCategory()}};
-        HolsterState state{555, true, true};
+        HolsterState state{Hash{555}, true, true};
         runHolsterFrame(state, prompts);
-        return state.holsterComponent;
+        return static_cast<std::uint32_t>(state.holsterComponent);
     };
     for (std::uint32_t member : members) {
         EXPECT_EQ(recorded(member), member) << std::hex << member;
@@ -203,7 +203,7 @@ TEST_F(HolsterControllerTest, ScanKnowsEveryMemberOfTheSetAndNothingNextToOne) {
 TEST_F(HolsterControllerTest, ScanHashesTheNamesUpToTheFirstMatch) {
     world().outfit = {{sim::gameHash("clothing_sp_offhand_000"), sim::leftHolsterCategory()},
                       {0x359EFAD2, sim::leftHolsterCategory()}};
-    HolsterState state{0, true, true};
+    HolsterState state{Hash{0}, true, true};
     runHolsterFrame(state, prompts);
     // One name for the first component, all twelve for the second, and "holsters_left" once.
     EXPECT_EQ(countCalls("hashOfName"), 1 + 1 + 12);
@@ -225,20 +225,20 @@ TEST_F(HolsterControllerTest, ScanAsksForNoComponentWhenTheCountIsNotPositive) {
             }
             return sim::ResultSlots{static_cast<std::uint32_t>(count), 0, 0};
         };
-        HolsterState state{555, true, true};
+        HolsterState state{Hash{555}, true, true};
         runHolsterFrame(state, prompts);
         EXPECT_EQ(countCalls("componentCount"), 1) << count;
         EXPECT_EQ(countCalls("componentAtIndex"), 0) << count;
-        EXPECT_EQ(state.holsterComponent, 555u) << count;
+        EXPECT_EQ(state.holsterComponent, Hash{555u}) << count;
     }
 }
 
 TEST_F(HolsterControllerTest, NoScanWhileNothingOfTheCategoryIsWorn) {
     world().outfit = {{holster, 0x12345678}};
-    HolsterState state{0, true, true};
+    HolsterState state{Hash{0}, true, true};
     runHolsterFrame(state, prompts);
     EXPECT_EQ(countCalls("componentCount"), 0);
-    EXPECT_EQ(state.holsterComponent, 0u);
+    EXPECT_EQ(state.holsterComponent, Hash{0u});
 }
 
 TEST_F(HolsterControllerTest, BothCompletionsInOneFrameEndWorn) {
@@ -248,9 +248,9 @@ TEST_F(HolsterControllerTest, BothCompletionsInOneFrameEndWorn) {
     world().forceResult = [=](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
         return call.hash == completed ? std::optional<sim::ResultSlots>({1, 0, 0}) : std::nullopt;
     };
-    HolsterState state{holster, true, true};
+    HolsterState state{Hash{holster}, true, true};
     runHolsterFrame(state, prompts);
-    EXPECT_EQ(state, (HolsterState{holster, true, true}));
+    EXPECT_EQ(state, (HolsterState{Hash{holster}, true, true}));
     EXPECT_EQ(readStateFile(), "2779093147 1 1");
     EXPECT_EQ(countCalls("removeOutfitItem"), 1);
     EXPECT_EQ(countCalls("applyOutfitItem"), 1);
@@ -280,16 +280,16 @@ TEST_F(HolsterControllerTest, ACompletionWhileWithdrawnStillRemoves) {
         }
         return std::nullopt;
     };
-    HolsterState state{holster, true, true};
+    HolsterState state{Hash{holster}, true, true};
     runHolsterFrame(state, prompts);
     EXPECT_FALSE(offered(prompts.removePrompt));
-    EXPECT_EQ(state, (HolsterState{holster, false, true}));
+    EXPECT_EQ(state, (HolsterState{Hash{holster}, false, true}));
     EXPECT_EQ(countCalls("stripCategory"), 1) << "the removal's frame already keeps it off";
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
 }
 
 TEST_F(HolsterControllerTest, WritesTheFileWhenTheWornFlagChangedSinceTheLastFrame) {
-    HolsterState state{holster, false, true};
+    HolsterState state{Hash{holster}, false, true};
     runHolsterFrame(state, prompts);
     EXPECT_EQ(state.previousWorn, false);
     EXPECT_EQ(readStateFile(), "2779093147 0 0");

@@ -14,6 +14,7 @@
 
 namespace {
 
+using offhand::Hash;
 using offhand::HolsterState;
 using offhand::loadHolsterState;
 using offhand::saveHolsterState;
@@ -21,7 +22,7 @@ using sim::readStateFile;
 using sim::writeStateFile;
 namespace fs = std::filesystem;
 
-const HolsterState unreadable{0, true, true};
+const HolsterState unreadable{Hash{0}, true, true};
 
 struct LoadCase {
     const char* content;
@@ -32,26 +33,26 @@ TEST(HolsterStateLoad, ReadsEachContentByTheFieldRules) {
     const LoadCase cases[] = {
         {"", unreadable},
         {"   \n\t ", unreadable},
-        {"0 0 0", {0, false, false}},
-        {"2779093147 1 1", {2779093147, true, true}},
-        {"4294967295 1 0", {4294967295, true, false}},
+        {"0 0 0", {Hash{0}, false, false}},
+        {"2779093147 1 1", {Hash{2779093147}, true, true}},
+        {"4294967295 1 0", {Hash{4294967295}, true, false}},
         {"4294967296 1 1", unreadable},
         {"-4294967296 1 1", unreadable},
         {"99999999999999999999 1 1", unreadable},
-        {"-1 1 1", {4294967295, true, true}},
-        {"-0 0 1", {0, false, true}},
-        {"-4294967295 0 0", {1, false, false}},
+        {"-1 1 1", {Hash{4294967295}, true, true}},
+        {"-0 0 1", {Hash{0}, false, true}},
+        {"-4294967295 0 0", {Hash{1}, false, false}},
         {"123 1", unreadable},
         {"123", unreadable},
-        {"123 1 1\nanything at all", {123, true, true}},
-        {"123 1 1x", {123, true, true}},
-        {"123 1 1 7 7", {123, true, true}},
-        {"123\n1\n0\n", {123, true, false}},
-        {"123\r\n1\r\n0\r\n", {123, true, false}},
-        {"\t 123  1\v\f0", {123, true, false}},
-        {"+123 +1 -0", {123, true, false}},
-        {"00123 01 00", {123, true, false}},
-        {"5+1-0", {5, true, false}},
+        {"123 1 1\nanything at all", {Hash{123}, true, true}},
+        {"123 1 1x", {Hash{123}, true, true}},
+        {"123 1 1 7 7", {Hash{123}, true, true}},
+        {"123\n1\n0\n", {Hash{123}, true, false}},
+        {"123\r\n1\r\n0\r\n", {Hash{123}, true, false}},
+        {"\t 123  1\v\f0", {Hash{123}, true, false}},
+        {"+123 +1 -0", {Hash{123}, true, false}},
+        {"00123 01 00", {Hash{123}, true, false}},
+        {"5+1-0", {Hash{5}, true, false}},
         {"123 2 0", unreadable},
         {"123 10 0", unreadable},
         {"123 -1 0", unreadable},
@@ -69,14 +70,14 @@ TEST(HolsterStateLoad, ReadsEachContentByTheFieldRules) {
     for (const LoadCase& c : cases) {
         sim::GameFolder folder;
         writeStateFile(c.content);
-        HolsterState state{77, false, true};
+        HolsterState state{Hash{77}, false, true};
         loadHolsterState(state);
         EXPECT_EQ(state, c.expected) << "content \"" << c.content << '"';
     }
 }
 
 TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
-    const HolsterState before{42, false, true};
+    const HolsterState before{Hash{42}, false, true};
     {
         sim::GameFolder folder(false);  // no "Tandrel"
         HolsterState state = before;
@@ -93,7 +94,7 @@ TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
         sim::GameFolder folder;  // a folder in the file's place, which Windows does not open
         fs::create_directory(sim::statePath);
         HolsterState state = before;
-        EXPECT_EQ(offhand::readHolsterState(state), offhand::StateFileRead::notOpened);
+        EXPECT_EQ(offhand::readHolsterStateIfReadable(state), offhand::StateFileRead::notOpened);
         loadHolsterState(state);
         EXPECT_EQ(state, before);
     }
@@ -102,13 +103,13 @@ TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
 TEST(HolsterStateLoad, NeverReadsALeftOverTemporaryFile) {
     sim::GameFolder folder;
     std::ofstream(offhand::holsterStateTempPath) << "5 1 1";
-    HolsterState state{42, false, false};
+    HolsterState state{Hash{42}, false, false};
     loadHolsterState(state);
-    EXPECT_EQ(state, (HolsterState{42, false, false}));
+    EXPECT_EQ(state, (HolsterState{Hash{42}, false, false}));
 
     writeStateFile("9 0 0");
     loadHolsterState(state);
-    EXPECT_EQ(state, (HolsterState{9, false, false}));
+    EXPECT_EQ(state, (HolsterState{Hash{9}, false, false}));
 }
 
 TEST(HolsterStateSave, RoundTripsEveryComponentAndFlagPair) {
@@ -116,10 +117,10 @@ TEST(HolsterStateSave, RoundTripsEveryComponentAndFlagPair) {
     for (std::uint32_t component : {0u, 1u, 2147483647u, 2147483648u, 4294967295u}) {
         for (bool worn : {false, true}) {
             for (bool previous : {false, true}) {
-                saveHolsterState(component, worn, previous);
-                HolsterState state{12345, !worn, !previous};
+                saveHolsterState(Hash{component}, worn, previous);
+                HolsterState state{Hash{12345}, !worn, !previous};
                 loadHolsterState(state);
-                EXPECT_EQ(state, (HolsterState{component, worn, previous}))
+                EXPECT_EQ(state, (HolsterState{Hash{component}, worn, previous}))
                     << component << ' ' << worn << ' ' << previous;
             }
         }
@@ -128,11 +129,11 @@ TEST(HolsterStateSave, RoundTripsEveryComponentAndFlagPair) {
 
 TEST(HolsterStateSave, WritesExactlyTheThreeFieldsWithoutALineBreak) {
     const std::pair<HolsterState, const char*> cases[] = {
-        {{0, false, false}, "0 0 0"},
-        {{2779093147, true, true}, "2779093147 1 1"},
-        {{2779093147, false, true}, "2779093147 0 1"},
-        {{4294967295, true, false}, "4294967295 1 0"},
-        {{10, false, false}, "10 0 0"},
+        {{Hash{0}, false, false}, "0 0 0"},
+        {{Hash{2779093147}, true, true}, "2779093147 1 1"},
+        {{Hash{2779093147}, false, true}, "2779093147 0 1"},
+        {{Hash{4294967295}, true, false}, "4294967295 1 0"},
+        {{Hash{10}, false, false}, "10 0 0"},
     };
     sim::GameFolder folder;
     for (const auto& [state, bytes] : cases) {
@@ -145,7 +146,7 @@ TEST(HolsterStateSave, WritesExactlyTheThreeFieldsWithoutALineBreak) {
 TEST(HolsterStateSave, ReplacesALongerOldContentCompletely) {
     sim::GameFolder folder;
     writeStateFile("4294967295 1 1\nnotes a player left here");
-    saveHolsterState(0, false, false);
+    saveHolsterState(Hash{0}, false, false);
     EXPECT_EQ(readStateFile(), "0 0 0");
     EXPECT_EQ(fs::file_size(sim::statePath), 5u);
 }
@@ -159,10 +160,10 @@ TEST(HolsterStateFile, LeavesAFileHeldOpenWithoutSharingAlone) {
     HANDLE held = CreateFileA(sim::statePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    saveHolsterState(5, false, false);
-    HolsterState state{42, false, false};
+    saveHolsterState(Hash{5}, false, false);
+    HolsterState state{Hash{42}, false, false};
     loadHolsterState(state);
-    EXPECT_EQ(state, (HolsterState{42, false, false})) << "cannot be opened: unchanged";
+    EXPECT_EQ(state, (HolsterState{Hash{42}, false, false})) << "cannot be opened: unchanged";
     CloseHandle(held);
     EXPECT_EQ(readStateFile(), "2779093147 1 1");
     EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));

@@ -2,6 +2,7 @@
 // plain write would, leaves the old text wherever that would not open, and nothing else.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "sim/game_folder.h"
@@ -24,8 +25,20 @@ TEST_P(SaveInSituation, LandsWhereAPlainWriteWouldAndTouchesNothingElse) {
         }
         GTEST_SKIP() << notHere;
     }
-    offhand::saveHolsterState(2779093147, false, false);
+    offhand::saveHolsterState(offhand::Hash{2779093147}, false, false);
     EXPECT_EQ(testing_support::checkAfterSave(situation), "");
+}
+
+// The check itself sees the whole game folder: a Tandrel that went is a difference even where
+// the row expects Tandrel empty.
+TEST(FileSituationCheck, SeesTandrelGoneWhereItMustStayEmpty) {
+    sim::GameFolder folder;
+    std::filesystem::remove_all("Tandrel");
+    FileSituation emptyTandrel{.name = "EmptyTandrel",
+                               .after = testing_support::AfterSave::nothing,
+                               .setUp = [] { return static_cast<const char*>(nullptr); },
+                               .tandrel = {}};
+    EXPECT_NE(testing_support::checkAfterSave(emptyTandrel), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSituations, SaveInSituation,

@@ -90,10 +90,21 @@ const char* fillTheDisk() {
 
 #if defined(_WIN32)
 
+// A failed open gives INVALID_HANDLE_VALUE, which is also this process's own pseudo-handle:
+// it is never used or closed as a file's.
+void closeIfOpened(HANDLE handle) {
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+    }
+}
+
 // The standard library of this compiler counts every file's names as one.
 std::uintmax_t namesOf(const char* path) {
     const HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, 7, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = GetFileInformationByHandle(file, &info);
     CloseHandle(file);
@@ -112,7 +123,7 @@ const char* heldOpen() {
 }
 
 void closeHeld() {
-    CloseHandle(held);
+    closeIfOpened(held);
     held = INVALID_HANDLE_VALUE;
 }
 
@@ -168,7 +179,7 @@ std::string leadsTo(const char* path) {
     char final[1024];
     const DWORD length =
         file == INVALID_HANDLE_VALUE ? 0 : GetFinalPathNameByHandleA(file, final, sizeof final, 0);
-    CloseHandle(file);
+    closeIfOpened(file);
     if (length == 0 || length >= sizeof final) {
         return "";
     }
@@ -181,9 +192,14 @@ std::string stillHidden() {
     return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? "" : "the file is no longer hidden";
 }
 
-const char* makeReadOnly() {
+void setReadOnly() {
     SetFileAttributesA(statePath, FILE_ATTRIBUTE_READONLY);
-    return opensForWriting(statePath) ? "read-only files take writes here (as root)" : nullptr;
+}
+std::string stillReadOnly() {
+    const DWORD attributes = GetFileAttributesA(statePath);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0
+               ? ""
+               : "the state file is no longer read-only";
 }
 void undoReadOnly() {
     SetFileAttributesA(statePath, FILE_ATTRIBUTE_NORMAL);
@@ -217,9 +233,13 @@ std::string modeIs(const char* path, fs::perms mode) {
     return now == mode ? "" : "the state file lost its mode";
 }
 
-const char* makeReadOnly() {
-    setMode(statePath, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    return opensForWriting(statePath) ? "read-only files take writes here (as root)" : nullptr;
+constexpr fs::perms readOnly =
+    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+void setReadOnly() {
+    setMode(statePath, readOnly);
+}
+std::string stillReadOnly() {
+    return modeIs(statePath, readOnly);
 }
 void undoReadOnly() {
     setMode(statePath, fs::perms::owner_read | fs::perms::owner_write);
@@ -249,235 +269,282 @@ constexpr fs::perms ownMode = fs::perms::owner_read | fs::perms::owner_write |
 
 #endif
 
+const char* makeReadOnly() {
+    setReadOnly();
+    return opensForWriting(statePath) ? "read-only files take writes here (as root)" : nullptr;
+}
+const char* makeReadOnlyYetWritable() {
+    setReadOnly();
+    return opensForWriting(statePath) ? nullptr : "read-only files refuse writes here";
+}
+
 std::vector<FileSituation> makeSituations() {
     using enum AfterSave;
     std::vector<FileSituation> rows = {
-        {"NoFolder",
-         nothing,
-         [] {
-             fs::remove_all("Tandrel");
-             return nothingToDo();
-         },
-         nullptr,
-         nullptr,
-         {},
-         {},
-         true},
-        {"NoFile", newText,
-         [] {
-             fs::remove(statePath);
-             return nothingToDo();
-         }},
-        {"AnOldFile", newText, nothingToDo},
-        {"AFolderInThePlaceOfTheFile", folder,
-         [] {
-             fs::remove(statePath);
-             fs::create_directory(statePath);
-             return nothingToDo();
-         }},
-        {"ReadOnly", oldText, makeReadOnly, nullptr, undoReadOnly},
-        {"FullDisk", oldText, fillTheDisk, nullptr, [] { fs::remove("filler"); }},
-        {"ALeftOverTemporaryFile", newText,
-         [] {
-             write(tempPath, "left by a crash, and longer than any state");
-             return nothingToDo();
-         }},
-        {"AFolderAtTheTemporaryName", newText,
-         [] {
-             fs::create_directory(tempPath);
-             return nothingToDo();
-         }},
-        {"AFolderAtTheTemporaryNameAndNoFile", newText,
-         [] {
-             fs::remove(statePath);
-             fs::create_directory(tempPath);
-             return nothingToDo();
-         }},
-        {"AReadOnlyFileAtTheTemporaryName", newText,
-         [] {
-             write(tempPath, "left over");
-             fs::permissions(tempPath, fs::perms::owner_read);
-             return nothingToDo();
-         }},
-        {"TheTemporaryNameIsAHardLinkToAFileOutside",
-         newText,
-         [] {
-             write("outside.dat", outsideText);
-             fs::create_hard_link("outside.dat", tempPath);
-             return nothingToDo();
-         },
-         outsideUntouched,
-         nullptr,
-         {"donotedit.dat"},
-         {"Tandrel", "outside.dat"}},
-        {"TheFileIsAHardLink",
-         newText,
-         [] {
-             fs::create_hard_link(statePath, "other.dat");
-             return nothingToDo();
-         },
-         []() -> std::string {
+        {.name = "NoFolder",
+         .after = nothing,
+         .setUp =
+             [] {
+                 fs::remove_all("Tandrel");
+                 return nothingToDo();
+             },
+         .tandrel = {},
+         .gameFolder = {}},
+        {.name = "NoFile",
+         .after = newText,
+         .setUp =
+             [] {
+                 fs::remove(statePath);
+                 return nothingToDo();
+             }},
+        {.name = "AnOldFile", .after = newText, .setUp = nothingToDo},
+        {.name = "AFolderInThePlaceOfTheFile",
+         .after = folder,
+         .setUp =
+             [] {
+                 fs::remove(statePath);
+                 fs::create_directory(statePath);
+                 return nothingToDo();
+             }},
+        {.name = "ReadOnly", .after = oldText, .setUp = makeReadOnly, .release = undoReadOnly},
+        // Where read-only stops no one (root), the save writes it and it stays read-only.
+        {.name = "ReadOnlyYetWritable",
+         .after = newText,
+         .setUp = makeReadOnlyYetWritable,
+         .check = stillReadOnly,
+         .release = undoReadOnly},
+        {.name = "FullDisk",
+         .after = oldText,
+         .setUp = fillTheDisk,
+         .release = [] { fs::remove("filler"); }},
+        {.name = "ALeftOverTemporaryFile",
+         .after = newText,
+         .setUp =
+             [] {
+                 write(tempPath, "left by a crash, and longer than any state");
+                 return nothingToDo();
+             }},
+        {.name = "AFolderAtTheTemporaryName",
+         .after = newText,
+         .setUp =
+             [] {
+                 fs::create_directory(tempPath);
+                 return nothingToDo();
+             }},
+        {.name = "AFolderAtTheTemporaryNameAndNoFile",
+         .after = newText,
+         .setUp =
+             [] {
+                 fs::remove(statePath);
+                 fs::create_directory(tempPath);
+                 return nothingToDo();
+             }},
+        {.name = "AReadOnlyFileAtTheTemporaryName",
+         .after = newText,
+         .setUp =
+             [] {
+                 write(tempPath, "left over");
+                 fs::permissions(tempPath, fs::perms::owner_read);
+                 return nothingToDo();
+             }},
+        {.name = "TheTemporaryNameIsAHardLinkToAFileOutside",
+         .after = newText,
+         .setUp =
+             [] {
+                 write("outside.dat", outsideText);
+                 fs::create_hard_link("outside.dat", tempPath);
+                 return nothingToDo();
+             },
+         .check = outsideUntouched,
+         .gameFolder = {"Tandrel", "outside.dat"}},
+        {.name = "TheFileIsAHardLink",
+         .after = newText,
+         .setUp =
+             [] {
+                 fs::create_hard_link(statePath, "other.dat");
+                 return nothingToDo();
+             },
+         .check = []() -> std::string {
              return bytesOf("other.dat") == newState && namesOf(statePath) == 2
                         ? ""
                         : "the other name of the file was not updated";
          },
-         nullptr,
-         {"donotedit.dat"},
-         {"Tandrel", "other.dat"}},
+         .gameFolder = {"Tandrel", "other.dat"}},
 #if defined(_WIN32)
-        {"Hidden", newText,
-         [] {
-             SetFileAttributesA(statePath, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-             return nothingToDo();
-         },
-         stillHidden},
+        {.name = "Hidden",
+         .after = newText,
+         .setUp =
+             [] {
+                 SetFileAttributesA(statePath, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+                 return nothingToDo();
+             },
+         .check = stillHidden},
         // The replace is refused, so the plain write lands, without making the file anew.
-        {"HiddenAndHeldForReading", newText,
-         [] {
-             SetFileAttributesA(statePath, FILE_ATTRIBUTE_HIDDEN);
-             holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-             return heldOpen();
-         },
-         stillHidden, closeHeld},
-        {"LockedWithoutSharing", oldText,
-         [] {
-             holdOpen(GENERIC_READ | GENERIC_WRITE, 0);
-             return heldOpen();
-         },
-         nullptr, closeHeld},
-        {"HeldForReadingSharingReadAndWrite", newText,
-         [] {
-             holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-             return heldOpen();
-         },
-         nullptr, closeHeld},
-        {"HeldForReadingSharingEverything", newText,
-         [] {
-             holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-             return heldOpen();
-         },
-         nullptr, closeHeld},
-        {"HeldSharingWriteOnly", newText,
-         [] {
-             holdOpen(GENERIC_WRITE, FILE_SHARE_WRITE);
-             return heldOpen();
-         },
-         nullptr, closeHeld},
-        {"HeldSharingReadOnly", oldText,
-         [] {
-             holdOpen(GENERIC_READ, FILE_SHARE_READ);
-             return heldOpen();
-         },
-         nullptr, closeHeld},
-        {"TheFileIsASymbolicLink",
-         newText,
-         [] {
-             fs::rename(statePath, "real.dat");
-             return makeSymbolicLink("../real.dat", statePath);
-         },
-         []() -> std::string {
+        {.name = "HiddenAndHeldForReading",
+         .after = newText,
+         .setUp =
+             [] {
+                 SetFileAttributesA(statePath, FILE_ATTRIBUTE_HIDDEN);
+                 holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+                 return heldOpen();
+             },
+         .check = stillHidden,
+         .release = closeHeld},
+        {.name = "LockedWithoutSharing",
+         .after = oldText,
+         .setUp =
+             [] {
+                 holdOpen(GENERIC_READ | GENERIC_WRITE, 0);
+                 return heldOpen();
+             },
+         .release = closeHeld},
+        {.name = "HeldForReadingSharingReadAndWrite",
+         .after = newText,
+         .setUp =
+             [] {
+                 holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+                 return heldOpen();
+             },
+         .release = closeHeld},
+        {.name = "HeldForReadingSharingEverything",
+         .after = newText,
+         .setUp =
+             [] {
+                 holdOpen(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+                 return heldOpen();
+             },
+         .release = closeHeld},
+        {.name = "HeldSharingWriteOnly",
+         .after = newText,
+         .setUp =
+             [] {
+                 holdOpen(GENERIC_WRITE, FILE_SHARE_WRITE);
+                 return heldOpen();
+             },
+         .release = closeHeld},
+        {.name = "HeldSharingReadOnly",
+         .after = oldText,
+         .setUp =
+             [] {
+                 holdOpen(GENERIC_READ, FILE_SHARE_READ);
+                 return heldOpen();
+             },
+         .release = closeHeld},
+        {.name = "TheFileIsASymbolicLink",
+         .after = newText,
+         .setUp =
+             [] {
+                 fs::rename(statePath, "real.dat");
+                 return makeSymbolicLink("../real.dat", statePath);
+             },
+         .check = []() -> std::string {
              return leadsTo(statePath) == "real.dat" && bytesOf("real.dat") == newState
                         ? ""
                         : "the link was cut or its file not updated";
          },
-         nullptr,
-         {"donotedit.dat"},
-         {"Tandrel", "real.dat"}},
-        {"TheTemporaryNameIsASymbolicLinkToAFileOutside",
-         newText,
-         [] {
-             write("outside.dat", outsideText);
-             return makeSymbolicLink("../outside.dat", tempPath);
-         },
-         outsideUntouched,
-         nullptr,
-         afterALinkAtTheTemporaryName(),
-         {"Tandrel", "outside.dat"}},
+         .gameFolder = {"Tandrel", "real.dat"}},
+        {.name = "TheTemporaryNameIsASymbolicLinkToAFileOutside",
+         .after = newText,
+         .setUp =
+             [] {
+                 write("outside.dat", outsideText);
+                 return makeSymbolicLink("../outside.dat", tempPath);
+             },
+         .check = outsideUntouched,
+         .tandrel = afterALinkAtTheTemporaryName(),
+         .gameFolder = {"Tandrel", "outside.dat"}},
         // Nothing makes the file the link leads to writable to get rid of the link.
-        {"TheTemporaryNameIsASymbolicLinkToAReadOnlyFileOutside",
-         newText,
-         [] {
-             write("outside.dat", outsideText);
-             SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_READONLY);
-             return makeSymbolicLink("../outside.dat", tempPath);
-         },
-         []() -> std::string {
+        {.name = "TheTemporaryNameIsASymbolicLinkToAReadOnlyFileOutside",
+         .after = newText,
+         .setUp =
+             [] {
+                 write("outside.dat", outsideText);
+                 SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_READONLY);
+                 return makeSymbolicLink("../outside.dat", tempPath);
+             },
+         .check = []() -> std::string {
              const bool readOnly =
                  (GetFileAttributesA("outside.dat") & FILE_ATTRIBUTE_READONLY) != 0;
              return readOnly ? outsideUntouched() : "the file outside Tandrel lost its read-only";
          },
-         [] { SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_NORMAL); },
-         afterALinkAtTheTemporaryName(),
-         {"Tandrel", "outside.dat"}},
+         .release = [] { SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_NORMAL); },
+         .tandrel = afterALinkAtTheTemporaryName(),
+         .gameFolder = {"Tandrel", "outside.dat"}},
 #else
         // Under wine 8 these cannot be made from a Windows program: its emulation of access
         // control lists refuses opens that Windows allows, and the owner's own changes.
-        {"WriteOnly", newText, makeWriteOnly,
-         []() -> std::string {
+        {.name = "WriteOnly",
+         .after = newText,
+         .setUp = makeWriteOnly,
+         .check = []() -> std::string {
              return opensForReading(statePath) ? "the state file can be read now" : "";
          },
-         undoWriteOnly},
-        {"NoNewFileCanBeMadeInTheFolder", newText, closeTheFolder, nullptr, openTheFolder},
-        {"ItsOwnMode", newText,
-         [] {
-             setMode(statePath, ownMode);
-             return nothingToDo();
-         },
-         [] { return modeIs(statePath, ownMode); }},
-        {"TheFileIsASymbolicLink",
-         newText,
-         [] {
-             fs::rename(statePath, "real.dat");
-             fs::create_symlink("../real.dat", statePath);
-             return nothingToDo();
-         },
-         []() -> std::string {
+         .release = undoWriteOnly},
+        {.name = "NoNewFileCanBeMadeInTheFolder",
+         .after = newText,
+         .setUp = closeTheFolder,
+         .release = openTheFolder},
+        {.name = "ItsOwnMode",
+         .after = newText,
+         .setUp =
+             [] {
+                 setMode(statePath, ownMode);
+                 return nothingToDo();
+             },
+         .check = [] { return modeIs(statePath, ownMode); }},
+        {.name = "TheFileIsASymbolicLink",
+         .after = newText,
+         .setUp =
+             [] {
+                 fs::rename(statePath, "real.dat");
+                 fs::create_symlink("../real.dat", statePath);
+                 return nothingToDo();
+             },
+         .check = []() -> std::string {
              return fs::is_symlink(statePath) && bytesOf("real.dat") == newState
                         ? ""
                         : "the link was cut or its file not updated";
          },
-         nullptr,
-         {"donotedit.dat"},
-         {"Tandrel", "real.dat"}},
-        {"TheFileIsALinkToNothing",
-         newText,
-         [] {
-             fs::remove(statePath);
-             fs::create_symlink("../real.dat", statePath);
-             return nothingToDo();
-         },
-         []() -> std::string {
+         .gameFolder = {"Tandrel", "real.dat"}},
+        {.name = "TheFileIsALinkToNothing",
+         .after = newText,
+         .setUp =
+             [] {
+                 fs::remove(statePath);
+                 fs::create_symlink("../real.dat", statePath);
+                 return nothingToDo();
+             },
+         .check = []() -> std::string {
              return fs::is_symlink(statePath) && bytesOf("real.dat") == newState
                         ? ""
                         : "the link was cut or its file not made";
          },
-         nullptr,
-         {"donotedit.dat"},
-         {"Tandrel", "real.dat"}},
+         .gameFolder = {"Tandrel", "real.dat"}},
         // A full disk for a plain write: every write to /dev/full fails.
-        {"TheFileIsALinkToDevFull", unchecked,
-         [] {
-             fs::remove(statePath);
-             fs::create_symlink("/dev/full", statePath);
-             return nothingToDo();
-         },
-         []() -> std::string {
+        {.name = "TheFileIsALinkToDevFull",
+         .after = unchecked,
+         .setUp =
+             [] {
+                 fs::remove(statePath);
+                 fs::create_symlink("/dev/full", statePath);
+                 return nothingToDo();
+             },
+         .check = []() -> std::string {
              return fs::is_symlink(statePath) && fs::read_symlink(statePath) == "/dev/full" &&
                             fs::is_character_file("/dev/full")
                         ? ""
                         : "the link or the device is gone";
          }},
-        {"TheTemporaryNameIsASymbolicLinkToAFileOutside",
-         newText,
-         [] {
-             write("outside.dat", outsideText);
-             fs::create_symlink("../outside.dat", tempPath);
-             return nothingToDo();
-         },
-         outsideUntouched,
-         nullptr,
-         {"donotedit.dat"},
-         {"Tandrel", "outside.dat"}},
+        {.name = "TheTemporaryNameIsASymbolicLinkToAFileOutside",
+         .after = newText,
+         .setUp =
+             [] {
+                 write("outside.dat", outsideText);
+                 fs::create_symlink("../outside.dat", tempPath);
+                 return nothingToDo();
+             },
+         .check = outsideUntouched,
+         .gameFolder = {"Tandrel", "outside.dat"}},
 #endif
     };
     return rows;
@@ -522,19 +589,12 @@ std::string checkAfterSave(const FileSituation& situation) {
         case AfterSave::unchecked:
             break;
     }
-    if (situation.noFolder) {
-        if (fs::exists("Tandrel")) {
-            add("Tandrel was made");
-        }
-    } else if (names("Tandrel") != situation.tandrel) {
+    if (names("Tandrel") != situation.tandrel) {
         add("Tandrel holds " + joined(names("Tandrel")) + ", not " + joined(situation.tandrel));
     }
-    std::vector<std::string> beside = names(".");
-    std::erase(beside, "Tandrel");
-    std::vector<std::string> expected = situation.beside;
-    std::erase(expected, "Tandrel");
-    if (beside != expected) {
-        add("beside Tandrel: " + joined(beside) + ", not " + joined(expected));
+    if (names(".") != situation.gameFolder) {
+        add("the game folder holds " + joined(names(".")) + ", not " +
+            joined(situation.gameFolder));
     }
     return faults;
 }

@@ -25,11 +25,10 @@ struct FileSituation {
     std::string (*check)() = nullptr;
     // Ends what the situation holds (handles, permissions) so that the folder can be read.
     void (*release)() = nullptr;
-    // The names in Tandrel after the save; `noFolder` when Tandrel must not be there.
+    // The names in Tandrel after the save (none where Tandrel is gone).
     std::vector<std::string> tandrel{"donotedit.dat"};
-    // The names in the game folder beside Tandrel.
-    std::vector<std::string> beside{};
-    bool noFolder = false;
+    // The names in the game folder: Tandrel, and whatever must be beside it.
+    std::vector<std::string> gameFolder{"Tandrel"};
 };
 
 void PrintTo(const FileSituation& situation, std::ostream* out);

@@ -12,6 +12,7 @@
 
 #include "sim/call_format.h"
 #include "sim/native_catalogue.h"
+#include "sim/quoted_text.h"
 
 namespace offhand_sim {
 namespace {
@@ -201,49 +202,20 @@ class LineReader {
   private:
     // The text that starts at the quote at `at`, escapes resolved; `at` ends past its close.
     std::string text(std::string_view line, std::size_t& at) const {
-        std::string out;
-        for (std::size_t i = at + 1; i < line.size(); ++i) {
-            if (line[i] == '"') {
-                at = i + 1;
-                return out;
-            }
-            if (line[i] != '\\') {
-                out += line[i];
-                continue;
-            }
-            if (i + 1 == line.size()) {
-                break;  // a backslash that ends the line escapes nothing
-            }
-            const char next = line[++i];
-            switch (next) {
-                case 'n':
-                    out += '\n';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case '\\':
-                case '"':
-                    out += next;
-                    break;
-                case 'x': {
-                    unsigned value = 0;
-                    const char* begin = line.data() + i + 1;
-                    const char* end = line.data() + std::min(i + 3, line.size());
-                    const auto [stop, error] = std::from_chars(begin, end, value, 16);
-                    if (error != std::errc{} || stop != begin + 2) {
-                        fail("\\x takes two hexadecimal digits");
-                    }
-                    out += static_cast<char>(value);
-                    i += 2;
-                    break;
-                }
-                default:
-                    fail("unknown escape " + shown(line.substr(i - 1, 2)) +
-                         " in the text (\\n, \\t, \\\\, \\\" and \\xHH are known)");
-            }
+        sim::QuotedTextRead read = sim::readQuotedText(line, at);
+        switch (read.fault) {
+            case sim::QuotedTextRead::Fault::none:
+                at = read.end;
+                return std::move(read.text);
+            case sim::QuotedTextRead::Fault::badHexEscape:
+                fail("\\x takes two hexadecimal digits");
+            case sim::QuotedTextRead::Fault::unknownEscape:
+                fail("unknown escape " + shown(line.substr(read.end, 2)) +
+                     " in the text (\\n, \\t, \\\\, \\\" and \\xHH are known)");
+            case sim::QuotedTextRead::Fault::noClosingQuote:
+                break;
         }
-        fail("the text " + shown(out) + " has no closing quote");
+        fail("the text " + shown(read.text) + " has no closing quote");
     }
 
     const std::string& file_;

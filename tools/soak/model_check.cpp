@@ -19,12 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 using frame_model::Event;
 using frame_model::Slot;
+namespace natives = offhand::natives;
 
 // The double's answer to one native, as if the plug-in had called it.
-sim::ResultSlots ask(sim::GameWorld& world, std::string_view native,
+sim::ResultSlots ask(sim::GameWorld& world, const offhand::NativeInfo& native,
                      std::vector<std::uint64_t> args = {}, std::vector<std::string> strings = {}) {
     sim::HostCall call;
-    call.hash = sim::findNative(native)->hash;
+    call.hash = native.hash;
     call.args = std::move(args);
     call.strings = std::move(strings);
     call.strings.resize(call.args.size());
@@ -126,35 +127,37 @@ frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, std::int32_t removeP
                                      std::int32_t retrievePrompt) {
     frame_model::FrameWorld f;
     f.answers.hashOfName = [&world](std::string_view name) {
-        return low(ask(world, "hashOfName", {1}, {std::string(name)})[0]);
+        return low(ask(world, natives::hashOfName, {1}, {std::string(name)})[0]);
     };
-    f.ped = int32(ask(world, "playerPed"));
-    f.horse = int32(ask(world, "playerHorse", {0}));
-    const sim::ResultSlots player = ask(world, "entityCoords", {low(f.ped), 1, 0});
-    const sim::ResultSlots horse = ask(world, "entityCoords", {low(f.horse), 1, 0});
+    f.ped = int32(ask(world, natives::playerPed));
+    f.horse = int32(ask(world, natives::playerHorse, {0}));
+    const sim::ResultSlots player = ask(world, natives::entityCoords, {low(f.ped), 1, 0});
+    const sim::ResultSlots horse = ask(world, natives::entityCoords, {low(f.horse), 1, 0});
     for (int i = 0; i < 3; ++i) {
         f.playerPosition[i] = real(player[i]);
         f.horsePosition[i] = real(horse[i]);
     }
-    f.distance = real(ask(world, "distanceBetweenCoords",
+    f.distance = real(ask(world, natives::distanceBetweenCoords,
                           {low(player[0]), low(player[1]), low(player[2]), low(horse[0]),
                            low(horse[1]), low(horse[2]), 0})[0]);
-    f.promptGroup = int32(ask(world, "promptGroupOfEntity", {low(f.horse)}));
-    f.wearingLeftHolster =
-        low(ask(world, "isWearingCategory", {low(f.ped), sim::leftHolsterCategory()})[0]) != 0;
-    f.refreshBlocked = low(ask(world, "variationRefreshBlocked")[0]) != 0;
-    f.componentCount = int32(ask(world, "componentCount", {low(f.ped)}));
+    f.promptGroup = int32(ask(world, natives::promptGroupOfEntity, {low(f.horse)}));
+    f.wearingLeftHolster = low(ask(world, natives::isWearingCategory,
+                                   {low(f.ped), sim::leftHolsterCategory()})[0]) != 0;
+    f.refreshBlocked = low(ask(world, natives::variationRefreshBlocked)[0]) != 0;
+    f.componentCount = int32(ask(world, natives::componentCount, {low(f.ped)}));
     std::uint64_t scratch = 0;
     const auto at = reinterpret_cast<std::uintptr_t>(&scratch);
     for (std::int32_t i = 0; i < f.componentCount; ++i) {
         f.components.push_back(
-            low(ask(world, "componentAtIndex", {low(f.ped), low(i), 1, at, at})[0]));
+            low(ask(world, natives::componentAtIndex, {low(f.ped), low(i), 1, at, at})[0]));
     }
     f.dictionaryExists = [&world](std::string_view name) {
-        return low(ask(world, "animDictExists", {1}, {std::string(name)})[0]) != 0;
+        return low(ask(world, natives::animDictExists, {1}, {std::string(name)})[0]) != 0;
     };
-    f.removeCompleted = low(ask(world, "promptHoldCompleted", {low(removePrompt), 0})[0]) != 0;
-    f.retrieveCompleted = low(ask(world, "promptHoldCompleted", {low(retrievePrompt), 0})[0]) != 0;
+    f.removeCompleted =
+        low(ask(world, natives::promptHoldCompleted, {low(removePrompt), 0})[0]) != 0;
+    f.retrieveCompleted =
+        low(ask(world, natives::promptHoldCompleted, {low(retrievePrompt), 0})[0]) != 0;
     return f;
 }
 

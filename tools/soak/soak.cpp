@@ -54,41 +54,58 @@ std::vector<sim::OutfitItem> wardrobe() {
     return items;
 }
 
-// What other programs and the player do to the file system between two frames.
-void changeFiles(int which) {
+// What other programs and the player do to the file system between two frames, one picked at
+// random each time.
+struct FileSystemChange {
+    const char* name;
+    void (*make)();
+};
+
+void removeTheFile() {
     std::error_code ignored;
-    switch (which) {
-        case 0:
-            fs::remove_all(statePath, ignored);
-            break;
-        case 1:
-            fs::remove_all(statePath, ignored);
-            sim::writeStateFile("corrupted by hand");
-            break;
-        case 2:
-            fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read, ignored);
-            break;
-        case 3:
-            fs::remove_all("Tandrel", ignored);
-            break;
-        case 4:
-            fs::remove_all(statePath, ignored);
-            fs::create_directories(statePath, ignored);  // a folder where the file was
-            break;
-        case 5:
-            fs::remove_all(statePath, ignored);
-            sim::writeStateFile("1234 0 0");  // another component, removed
-            break;
-        case 6:
-            fs::remove_all(statePath, ignored);
-            sim::writeStateFile("3000000000 1 0\n");
-            break;
-        default:
-            fs::create_directories("Tandrel", ignored);
-            fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write, ignored);
-            break;
-    }
+    fs::remove_all(statePath, ignored);
 }
+
+const FileSystemChange fileSystemChanges[] = {
+    {"the state file deleted", removeTheFile},
+    {"the state file corrupted",
+     [] {
+         removeTheFile();
+         sim::writeStateFile("corrupted by hand");
+     }},
+    {"the state file made read-only",
+     [] {
+         std::error_code ignored;
+         fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read, ignored);
+     }},
+    {"Tandrel removed",
+     [] {
+         std::error_code ignored;
+         fs::remove_all("Tandrel", ignored);
+     }},
+    {"a folder in the state file's place",
+     [] {
+         removeTheFile();
+         std::error_code ignored;
+         fs::create_directories(statePath, ignored);
+     }},
+    {"another component, removed",
+     [] {
+         removeTheFile();
+         sim::writeStateFile("1234 0 0");
+     }},
+    {"a worn holster not yet synchronised, with a line break",
+     [] {
+         removeTheFile();
+         sim::writeStateFile("3000000000 1 0\n");
+     }},
+    {"Tandrel back and the state file writable again",
+     [] {
+         std::error_code ignored;
+         fs::create_directories("Tandrel", ignored);
+         fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write, ignored);
+     }},
+};
 
 }  // namespace
 
@@ -127,6 +144,7 @@ int main(int argc, char** argv) {
     sim::loadPlugin();
 
     Tally tally;
+    const char* lastFileSystemChange = "none yet";
     const auto started = std::chrono::steady_clock::now();
     for (long long frame = 1; frame <= frames; ++frame) {
         // The player and the game.
@@ -165,9 +183,9 @@ int main(int argc, char** argv) {
         // Answers the world would not give of itself, for one frame.
         if (chance(0.002)) {
             ++tally.forcedAnswers;
-            const std::uint64_t forced[] = {sim::findNative("componentCount")->hash,
-                                            sim::findNative("distanceBetweenCoords")->hash,
-                                            sim::findNative("promptHoldCompleted")->hash};
+            const std::uint64_t forced[] = {offhand::natives::componentCount.hash,
+                                            offhand::natives::distanceBetweenCoords.hash,
+                                            offhand::natives::promptHoldCompleted.hash};
             const std::uint64_t which = forced[pick(std::size(forced))];
             const std::uint32_t value =
                 which == forced[0] ? static_cast<std::uint32_t>(chance(0.5) ? -1 : INT32_MIN)
@@ -183,7 +201,9 @@ int main(int argc, char** argv) {
         // The file system under the plug-in's feet, and now and then a reload of scripts.
         if (chance(0.002)) {
             ++tally.fileSystemChanges;
-            changeFiles(static_cast<int>(pick(8)));
+            const FileSystemChange& change = fileSystemChanges[pick(std::size(fileSystemChanges))];
+            change.make();
+            lastFileSystemChange = change.name;
         }
         if (chance(0.0003)) {
             ++tally.restarts;
@@ -212,10 +232,11 @@ int main(int argc, char** argv) {
         auto broken = [&](const std::string& what) {
             std::fprintf(stderr,
                          "offhand-soak: frame %lld (seed %llu; replay with scripts/soak %lld %llu)"
-                         "%s, the state file before it: %s\n%s\n",
+                         "%s, the state file before it: %s (the last file system change: %s)\n"
+                         "%s\n",
                          frame, seed, frame, seed,
                          expected.size() > frameEvents.size() ? " with the script's start-up" : "",
-                         fileBefore.c_str(), what.c_str());
+                         fileBefore.c_str(), lastFileSystemChange, what.c_str());
             std::exit(1);
         };
         if (const auto difference = soak::firstDifference(expected, d.trace)) {
