@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "src/holster/component_scan.h"
@@ -18,6 +19,12 @@ inline constexpr auto offHandHolsterNames = [] {
     return names;
 }();
 
-inline constexpr const auto& offHandHolsterHashes = offhand::offHandComponentHashes;
+inline constexpr auto offHandHolsterHashes = [] {
+    std::array<std::uint32_t, offhand::offHandComponentHashes.size()> hashes{};
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        hashes[i] = static_cast<std::uint32_t>(offhand::offHandComponentHashes[i]);
+    }
+    return hashes;
+}();
 
 }  // namespace sim

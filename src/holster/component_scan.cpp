@@ -18,8 +18,7 @@ bool isOffHandComponent(Hash component) {
             return true;
         }
     }
-    return std::ranges::find(offHandComponentHashes, static_cast<std::uint32_t>(component)) !=
-           offHandComponentHashes.end();
+    return std::ranges::find(offHandComponentHashes, component) != offHandComponentHashes.end();
 }
 
 }  // namespace

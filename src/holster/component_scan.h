@@ -26,8 +26,9 @@ inline constexpr std::array<const char*, 12> offHandComponentNames = {
     "clothing_sp_offhand_004",
 };
 
-inline constexpr std::array<std::uint32_t, 8> offHandComponentHashes = {
-    0x359EFAD1, 0xA5A5989B, 0xA5A5989C, 0xA5A5989D, 0xA5A5989E, 0x359EFAD3, 0xA5A5999C, 0x7AA0C153,
+inline constexpr std::array<Hash, 8> offHandComponentHashes = {
+    Hash{0x359EFAD1}, Hash{0xA5A5989B}, Hash{0xA5A5989C}, Hash{0xA5A5989D},
+    Hash{0xA5A5989E}, Hash{0x359EFAD3}, Hash{0xA5A5999C}, Hash{0x7AA0C153},
 };
 
 // Sets `holsterComponent` to the worn member of the off-hand holster set at the highest
