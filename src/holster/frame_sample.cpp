@@ -9,10 +9,10 @@ namespace {
 
 // The horse of player 0, the one at the controls: the game has no other in single player.
 constexpr std::int32_t playerAtTheControls = 0;
-// Both positions are asked for with the same options, so that the distance compares like with
-// like: as of a living entity (1), and not the physics body's own position (0).
-constexpr std::int32_t coordsOfTheLiving = 1;
-constexpr std::int32_t coordsAsShown = 0;
+// Both positions are asked for with the same options (alive 1, real coordinates 0), so that
+// the distance compares like with like: the player's and the horse's as the game places them.
+constexpr std::int32_t coordsAlive = 1;
+constexpr std::int32_t coordsReal = 0;
 // The reach is measured on the ground: a horse on a slope is as near as one beside the player.
 constexpr std::int32_t ignoreHeight = 0;
 
@@ -22,8 +22,8 @@ FrameSample sampleFrame() {
     FrameSample sample;
     sample.ped = playerPed();
     sample.horse = playerHorse(playerAtTheControls);
-    const Position player = entityCoords(sample.ped, coordsOfTheLiving, coordsAsShown);
-    const Position horse = entityCoords(sample.horse, coordsOfTheLiving, coordsAsShown);
+    const Position player = entityCoords(sample.ped, coordsAlive, coordsReal);
+    const Position horse = entityCoords(sample.horse, coordsAlive, coordsReal);
     sample.horseDistance = distanceBetweenCoords(player.x, player.y, player.z, horse.x, horse.y,
                                                  horse.z, ignoreHeight);
     sample.horsePromptGroup = promptGroupOfEntity(sample.horse);

@@ -12,6 +12,7 @@
 #include "sim/game_folder.h"
 #include "sim/game_names.h"
 #include "sim/native_catalogue.h"
+#include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "tests/support/exact_float.h"
 #include "tests/support/prompt_lookup.h"
@@ -147,7 +148,8 @@ TEST_F(HolsterControllerTest, WithoutAHorseOffersByTheDistanceToWhatTheGameGives
 
 TEST_F(HolsterControllerTest, ScanRecordsTheMemberAtTheHighestIndex) {
     const std::uint32_t category = sim::leftHolsterCategory();
-    const std::uint32_t named = sim::gameHash("clothing_sp_offhand_004");
+    const std::uint32_t named = sim::gameHash(offHandComponentNames.back());
+    const auto constant = static_cast<std::uint32_t>(offHandComponentHashes.back());
     struct Case {
         const char* what;
         std::vector<std::uint32_t> outfit;
@@ -155,7 +157,7 @@ TEST_F(HolsterControllerTest, ScanRecordsTheMemberAtTheHighestIndex) {
     };
     const Case cases[] = {
         {"members at 2 and 5", {1, 2, holster, 4, 5, named, 7}, named},
-        {"only a constant member", {1, 0x7AA0C153, 3}, 0x7AA0C153},
+        {"only a constant member", {1, constant, 3}, constant},
         {"between two members, no member", {0x359EFAD2}, 555},
         {"no member at all", {1, 2, 3}, 555},
     };
@@ -177,7 +179,8 @@ TEST_F(HolsterControllerTest, ScanKnowsEveryMemberOfTheSetAndNothingNextToOne) {
     for (std::string_view name : sim::offHandHolsterNames) {
         members.insert(sim::gameHash(name));
     }
-    ASSERT_EQ(members.size(), 20u);
+    ASSERT_EQ(members.size(), offHandComponentNames.size() + offHandComponentHashes.size())
+        << "two members of the set share a hash";
     std::set<std::uint32_t> neighbours;
     for (std::uint32_t member : members) {
         for (std::uint32_t near : {member - 2, member - 1, member + 1, member + 2}) {
@@ -201,12 +204,12 @@ TEST_F(HolsterControllerTest, ScanKnowsEveryMemberOfTheSetAndNothingNextToOne) {
 }
 
 TEST_F(HolsterControllerTest, ScanHashesTheNamesUpToTheFirstMatch) {
-    world().outfit = {{sim::gameHash("clothing_sp_offhand_000"), sim::leftHolsterCategory()},
+    world().outfit = {{sim::gameHash(offHandComponentNames.front()), sim::leftHolsterCategory()},
                       {0x359EFAD2, sim::leftHolsterCategory()}};
     HolsterState state{Hash{0}, true, true};
     runHolsterFrame(state, prompts);
-    // One name for the first component, all twelve for the second, and "holsters_left" once.
-    EXPECT_EQ(countCalls("hashOfName"), 1 + 1 + 12);
+    // One name for the first component, all of them for the second, and "holsters_left" once.
+    EXPECT_EQ(countCalls("hashOfName"), 1 + 1 + static_cast<int>(offHandComponentNames.size()));
     const auto calls = sim::nativeCalls(nativeHash("componentAtIndex"));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0]->args.at(1), 0u);

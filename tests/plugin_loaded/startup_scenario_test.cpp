@@ -1,6 +1,7 @@
 // How the plug-in starts from each kind of state file.
 #include <gmock/gmock.h>
 
+#include "src/holster/component_scan.h"
 #include "src/holster/holster_prompts.h"
 #include "tests/plugin_loaded/holster_frames.h"
 #include "tests/support/prompt_lookup.h"
@@ -58,11 +59,11 @@ TEST_F(StartUp, WithAnUnreadableStateFileStartsWornWithoutAComponent) {
         << "worn: nothing to retrieve";
     EXPECT_EQ(countCalls("stripCategory"), 0);
 
-    world().wear("provision_reinforced_offhand_cougar");
+    const char* member = offhand::offHandComponentNames.back();  // known to the game by name
+    world().wear(member);
     world().holdSprint(true);
     frames(4);
-    const std::string cougar = std::to_string(sim::gameHash("provision_reinforced_offhand_cougar"));
-    EXPECT_EQ(readStateFile(), cougar + " 0 1");
+    EXPECT_EQ(readStateFile(), std::to_string(sim::gameHash(member)) + " 0 1");
 }
 
 }  // namespace

@@ -135,9 +135,9 @@ bool underWine() {
 // so the save leaves it and takes the plain write; Windows deletes its own links as links.
 std::vector<std::string> afterALinkAtTheTemporaryName() {
     if (underWine()) {
-        return {"donotedit.dat", "donotedit.dat.new"};
+        return {stateFileName, tempFileName};
     }
-    return {"donotedit.dat"};
+    return {stateFileName};
 }
 
 // A symbolic link as Windows makes it or, under wine, which makes none itself, as its Unix host

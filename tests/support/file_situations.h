@@ -3,11 +3,20 @@
 // the real plug-in save through a remove at the horse. Both write newState over oldState.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "src/persistence/holster_state_file.h"
+
 namespace testing_support {
+
+// The names of the state file and of the save's temporary file, as Tandrel lists them.
+inline const std::string stateFileName =
+    std::filesystem::path(offhand::holsterStatePath).filename().string();
+inline const std::string tempFileName =
+    std::filesystem::path(offhand::holsterStateTempPath).filename().string();
 
 inline constexpr const char* oldState = "2779093147 1 1";
 inline constexpr const char* newState = "2779093147 0 0";
@@ -26,7 +35,7 @@ struct FileSituation {
     // Ends what the situation holds (handles, permissions) so that the folder can be read.
     void (*release)() = nullptr;
     // The names in Tandrel after the save (none where Tandrel is gone).
-    std::vector<std::string> tandrel{"donotedit.dat"};
+    std::vector<std::string> tandrel{stateFileName};
     // The names in the game folder: Tandrel, and whatever must be beside it.
     std::vector<std::string> gameFolder{"Tandrel"};
 };

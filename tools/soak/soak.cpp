@@ -222,8 +222,8 @@ int main(int argc, char** argv) {
             startUp = false;
         }
         const bool wornBefore = model.state().offHandWorn;
-        const auto frameEvents =
-            model.frame(soak::frameWorldOf(world, prompts[0], prompts[1]), file);
+        const frame_model::FrameWorld sample = soak::frameWorldOf(world, prompts[0], prompts[1]);
+        const auto frameEvents = model.frame(sample, file);
         expected.insert(expected.end(), frameEvents.begin(), frameEvents.end());
 
         d.trace.clear();
@@ -232,11 +232,13 @@ int main(int argc, char** argv) {
         auto broken = [&](const std::string& what) {
             std::fprintf(stderr,
                          "offhand-soak: frame %lld (seed %llu; replay with scripts/soak %lld %llu)"
-                         "%s, the state file before it: %s (the last file system change: %s)\n"
+                         "%s, the state file before it: %s (the last file system change: %s), "
+                         "the horse at %.9g\n"
                          "%s\n",
                          frame, seed, frame, seed,
                          expected.size() > frameEvents.size() ? " with the script's start-up" : "",
-                         fileBefore.c_str(), lastFileSystemChange, what.c_str());
+                         fileBefore.c_str(), lastFileSystemChange,
+                         static_cast<double>(sample.distance), what.c_str());
             std::exit(1);
         };
         if (const auto difference = soak::firstDifference(expected, d.trace)) {
