@@ -70,30 +70,63 @@ add_custom_command(TARGET OffHandHolster POST_BUILD
     BYPRODUCTS ${OFFHAND_DLL_MAP}
     VERBATIM)
 
-# The release package: the plug-in, an empty Tandrel folder, a read-me for players, the
-# changelog and the licence (as .txt, with Windows line ends, for players to open).
+# The release package, unpacked by players into the game folder. Its contents, each entry
+# NAME=SOURCE with NAME its path in the zip: text files come in as their bytes with Windows
+# line ends, other files as they are; folders are empty. So that nothing of another mod is
+# overwritten, every file's path carries the plug-in's name. check_release_package.sh checks
+# the zip against this list (package-contents.txt).
+set(PACKAGE_FILES OffHandHolster.asi=$<TARGET_FILE:OffHandHolster>)
+set(PACKAGE_FOLDERS Tandrel)
+set(PACKAGE_TEXT_FILES
+    OffHandHolster-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-README.txt
+    OffHandHolster-CHANGELOG.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-CHANGELOG.txt
+    OffHandHolster-LICENSE.txt=${CMAKE_SOURCE_DIR}/LICENSE)
+
 set(PACKAGE_NAME OffHandHolster-${PROJECT_VERSION}-win64)
 set(PACKAGE_ZIP ${CMAKE_BINARY_DIR}/${PACKAGE_NAME}.zip)
 set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
-configure_file(packaging/README.txt.in ${CMAKE_BINARY_DIR}/package-readme.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(CHANGELOG.md ${CMAKE_BINARY_DIR}/package-changelog.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(LICENSE ${CMAKE_BINARY_DIR}/package-license.txt @ONLY NEWLINE_STYLE CRLF)
+set(package_steps COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE})
+set(package_sources ${CMAKE_SOURCE_DIR}/cmake/copy_text_crlf.cmake)  # the zip's DEPENDS
+set(package_top)
+set(package_contents)
+foreach(list FILES FOLDERS TEXT_FILES)
+    foreach(entry IN LISTS PACKAGE_${list})
+        string(REGEX REPLACE "=.*" "" name "${entry}")
+        if(list STREQUAL FOLDERS)
+            set(kind folder)
+            set(source "")
+            list(APPEND package_steps
+                 COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_STAGE}/${name})
+        else()
+            string(REGEX REPLACE "^[^=]*=" "" source "${entry}")
+            get_filename_component(folder ${PACKAGE_STAGE}/${name} DIRECTORY)
+            list(APPEND package_steps COMMAND ${CMAKE_COMMAND} -E make_directory ${folder})
+            list(APPEND package_sources ${source})
+            if(list STREQUAL TEXT_FILES)
+                set(kind text)
+                list(APPEND package_steps
+                     COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DTARGET=${PACKAGE_STAGE}/${name}
+                             -P ${CMAKE_SOURCE_DIR}/cmake/copy_text_crlf.cmake)
+            else()
+                set(kind file)
+                list(APPEND package_steps
+                     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${PACKAGE_STAGE}/${name})
+            endif()
+        endif()
+        string(APPEND package_contents "${kind}\t${name}\t${source}\n")
+        string(REGEX REPLACE "/.*" "" top ${name})
+        list(APPEND package_top ${top})
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES package_top)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package-contents.txt CONTENT "${package_contents}")
 add_custom_command(
     OUTPUT ${PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_STAGE}/Tandrel
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:OffHandHolster> ${PACKAGE_STAGE}/
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package-readme.txt
-            ${PACKAGE_STAGE}/README.txt
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package-changelog.txt
-            ${PACKAGE_STAGE}/CHANGELOG.txt
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/package-license.txt
-            ${PACKAGE_STAGE}/LICENSE.txt
+    ${package_steps}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E chdir ${PACKAGE_STAGE} ${CMAKE_COMMAND} -E tar cf ${PACKAGE_ZIP}
-            --format=zip OffHandHolster.asi Tandrel README.txt CHANGELOG.txt LICENSE.txt
-    DEPENDS OffHandHolster ${CMAKE_BINARY_DIR}/package-readme.txt
-            ${CMAKE_BINARY_DIR}/package-changelog.txt ${CMAKE_BINARY_DIR}/package-license.txt
+            --format=zip ${package_top}
+    DEPENDS OffHandHolster ${package_sources}
     COMMENT "Release package ${PACKAGE_NAME}.zip")
 add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})
 file(WRITE ${CMAKE_BINARY_DIR}/package-name.txt ${PACKAGE_NAME}.zip)
