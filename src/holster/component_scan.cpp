@@ -8,7 +8,8 @@
 namespace offhand {
 namespace {
 
-// Reads the components of the outfit the player wears now, the one componentCount counts.
+// componentAtIndex's third argument as the scan was made with it: the components worn, which
+// componentCount counts. What the game does with it is the game's; a recording shows it.
 constexpr std::int32_t wornOutfit = 1;
 
 // Names are hashed by the game at the moment of each comparison, up to the first match.

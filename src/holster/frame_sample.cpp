@@ -7,13 +7,16 @@
 namespace offhand {
 namespace {
 
-// The horse of player 0, the one at the controls: the game has no other in single player.
+// The values the sample was made with. What each does inside the game is the game's; the
+// recorder build shows what it answers.
+
+// playerHorse's argument: the player, 0 in single player.
 constexpr std::int32_t playerAtTheControls = 0;
-// Both positions are asked for with the same options (alive 1, real coordinates 0), so that
-// the distance compares like with like: the player's and the horse's as the game places them.
+// Both positions are asked for with the same options (1, 0), so that the distance compares
+// like with like.
 constexpr std::int32_t coordsAlive = 1;
 constexpr std::int32_t coordsReal = 0;
-// The reach is measured on the ground: a horse on a slope is as near as one beside the player.
+// distanceBetweenCoords' last argument, whether the height counts: 0.
 constexpr std::int32_t ignoreHeight = 0;
 
 }  // namespace

@@ -13,23 +13,24 @@ std::string holsterAnimName;
 
 namespace {
 
-// The clip blends in and out and plays at the game's own speed: the motion neither snaps nor
-// lags behind the outfit change, which happens in the same frame.
+// The values the actions were made with. What each does inside the game is the game's; the
+// recorder build shows what it answers. Each line says what the plug-in takes it for.
+
+// The clip's blend in, blend out and playback rate: the game's normal ones.
 constexpr float normalBlend = 1.0f;
 constexpr float normalRate = 1.0f;
-// The holster motion takes about a second; the game ends the clip then, whatever its length.
+// The clip plays for about a second, the length of a holster motion.
 constexpr std::int32_t clipMilliseconds = 1000;
-// Flag 1 repeats a clip shorter than that until the second is up.
-constexpr std::int32_t repeatForTheDuration = 1;
-// playAnim's five trailing options off: the plain clip, nothing locked or kept afterwards.
+// The clip's playback flags.
+constexpr std::int32_t clipFlags = 1;
+// playAnim's five trailing arguments, all left at 0.
 constexpr std::int32_t noClipOption = 0;
 
-// The outfit natives' trailing options all off: the plain change, which the refresh that
-// follows shows.
+// The outfit natives' trailing arguments, all left at 0.
 constexpr std::int32_t noOutfitOption = 0;
 
-// The refresh after an outfit change: the game's full refresh of the player's look (the three
-// middle options on), so that the change shows in this frame.
+// The look is refreshed after each outfit change, so that it shows; these are the refresh's
+// five options as the feature was made with them.
 struct VariationRefresh {
     std::int32_t p2;
     std::int32_t p3;
@@ -58,8 +59,8 @@ void playHolsterAnimation(std::string dictionary, std::string clip) {
     }
     const Entity ped = playerPed();
     playAnim(ped, dictionary.c_str(), clip.c_str(), normalBlend, normalBlend, clipMilliseconds,
-             repeatForTheDuration, normalRate, noClipOption, noClipOption, noClipOption,
-             noClipOption, noClipOption);
+             clipFlags, normalRate, noClipOption, noClipOption, noClipOption, noClipOption,
+             noClipOption);
 }
 
 void removeOffHand(const FrameSample& sample, HolsterState& state) {

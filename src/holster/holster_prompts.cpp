@@ -7,17 +7,18 @@
 namespace offhand {
 namespace {
 
-// createVarString's flag for a text taken as it is (with the format "LITERAL_STRING"), not
-// looked up in the game's tables of labels.
+// The values the prompts were made with. What each does inside the game is the game's; the
+// recorder build shows what it answers. Each line says what the plug-in takes it for.
+
+// createVarString's flag that goes with the format "LITERAL_STRING": the text shown as given.
 constexpr std::int32_t literalText = 10;
-// Hold to complete: a passing press of sprint (the player starting to run) does nothing.
+// The prompt's standard mode: a hold of the control completes it.
 constexpr std::int32_t holdToComplete = 1;
-// Both prompts rank alike and high in the horse's group, so that the horse's own prompts do
-// not push them out of sight.
+// Both prompts get the same priority in the horse's group; they are never offered together.
 constexpr std::int32_t promptRank = 3;
-// The group's first page, the one that shows when the player walks up.
-constexpr std::int32_t firstPage = 0;
-// The completion query's second argument means nothing to it.
+// The group call's third argument, the group's tab: the default one.
+constexpr std::int32_t defaultTab = 0;
+// The completion query's second argument, which the plug-in does not vary.
 constexpr std::int32_t unusedArgument = 0;
 
 }  // namespace
@@ -43,7 +44,7 @@ HolsterPrompts createHolsterPrompts() {
 }
 
 void offerPrompt(HoldPrompt prompt, PromptGroup group) {
-    promptSetGroup(prompt, group, firstPage);
+    promptSetGroup(prompt, group, defaultTab);
     promptSetEnabled(prompt, true);
     promptSetVisible(prompt, true);
 }
