@@ -259,5 +259,5 @@ int main(int argc, char** argv) {
         "goal (instructions per steady frame <= 1.15 x the limit, no allocation, no file open): "
         "%s\n",
         withinGoal ? "met" : "NOT met");
-    return 0;
+    return withinGoal ? 0 : 1;
 }

@@ -30,8 +30,10 @@ set_target_properties(OffHandHolster PROPERTIES PREFIX "" SUFFIX ".asi")
 add_dependencies(OffHandHolster host_import_lib)
 target_link_libraries(OffHandHolster PRIVATE ${HOST_IMPORT_LIB})
 set(OFFHAND_DLL_MAP ${CMAKE_BINARY_DIR}/OffHandHolster.map)
+# No link time in the header: two builds of one commit give the same bytes (the post-link
+# steps then write the checksum that those bytes give).
 target_link_options(OffHandHolster PRIVATE ${OFFHAND_STATIC_RUNTIME} -Wl,--exclude-all-symbols -s
-                    -Wl,-Map=${OFFHAND_DLL_MAP},--cref)
+                    -Wl,--no-insert-timestamp -Wl,-Map=${OFFHAND_DLL_MAP},--cref)
 
 # The plug-in alone builds with the win32 thread model of the same GCC: its runtime then
 # uses Windows threads directly, and winpthreads, which would hook the game process from
@@ -87,7 +89,6 @@ set(PACKAGE_ZIP ${CMAKE_BINARY_DIR}/${PACKAGE_NAME}.zip)
 set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
 set(package_steps COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE})
 set(package_sources ${CMAKE_SOURCE_DIR}/cmake/copy_text_crlf.cmake)  # the zip's DEPENDS
-set(package_top)
 set(package_contents)
 foreach(list FILES FOLDERS TEXT_FILES)
     foreach(entry IN LISTS PACKAGE_${list})
@@ -114,19 +115,24 @@ foreach(list FILES FOLDERS TEXT_FILES)
             endif()
         endif()
         string(APPEND package_contents "${kind}\t${name}\t${source}\n")
-        string(REGEX REPLACE "/.*" "" top ${name})
-        list(APPEND package_top ${top})
     endforeach()
 endforeach()
-list(REMOVE_DUPLICATES package_top)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package-contents.txt CONTENT "${package_contents}")
+# The commit's date, looked at on every build and rewritten only when it changes.
+set(PACKAGE_DATE ${CMAKE_BINARY_DIR}/package-date.txt)
+add_custom_target(package_date
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py --date
+            ${CMAKE_SOURCE_DIR} ${PACKAGE_DATE}
+    BYPRODUCTS ${PACKAGE_DATE})
 add_custom_command(
     OUTPUT ${PACKAGE_ZIP}
     ${package_steps}
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E chdir ${PACKAGE_STAGE} ${CMAKE_COMMAND} -E tar cf ${PACKAGE_ZIP}
-            --format=zip ${package_top}
-    DEPENDS OffHandHolster ${package_sources}
+    # The whole stage, dated from the commit, so that two builds of it give the same bytes.
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py ${PACKAGE_ZIP}
+            ${PACKAGE_STAGE} ${PACKAGE_DATE}
+    DEPENDS OffHandHolster ${package_sources} ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py
+            ${PACKAGE_DATE}
     COMMENT "Release package ${PACKAGE_NAME}.zip")
 add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})
+add_dependencies(release_package package_date)
 file(WRITE ${CMAKE_BINARY_DIR}/package-name.txt ${PACKAGE_NAME}.zip)

@@ -20,6 +20,7 @@ missing_packages() {
     [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev libgmock-dev)
     [ "${1:-}" = test ] || [ "${1:-}" = bench ] || { echo "${missing[@]}"; return; }
     [ "${1:-}" != bench ] || command -v valgrind >/dev/null || missing+=(valgrind)
+    [ "${1:-}" != bench ] || command -v strace >/dev/null || missing+=(strace)
     command -v clang++ >/dev/null || missing+=(clang)
     command -v clang-format >/dev/null || missing+=(clang-format)
     echo "${missing[@]}"
@@ -46,6 +47,31 @@ ensure_tools() {
     fi
 }
 
+# on_exit COMMAND: run when the script ends, after those given before.
+exit_actions=()
+on_exit() {
+    exit_actions+=("$1")
+    trap run_exit_actions EXIT
+}
+run_exit_actions() {
+    local action
+    for action in "${exit_actions[@]}"; do
+        eval "$action"
+    done
+}
+
+# private_temp NAME: the script's temporary files (its own, the compilers', the tests') go to
+# build/NAME-temp, which goes when the script ends, also when it fails or is interrupted.
+private_temp() {
+    local temp=$root/build/$1-temp
+    rm -rf "$temp"
+    mkdir -p "$temp"
+    export TMPDIR=$temp
+    on_exit "rm -rf '$temp'"
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
 # run_quietly "what" command...: shows the command's output only if it fails.
 run_quietly() {
     local what=$1 log
@@ -60,12 +86,10 @@ run_quietly() {
     rm -f "$log"
 }
 
-# A wine prefix inside the build folder, made once so that tests do not race to make it.
+# The Windows build's wine prefix, made once so that tests do not race to make it.
 ensure_wine_prefix() {
-    local prefix="$root/build/windows/wine"
-    [ -f "$prefix/system.reg" ] && return 0
-    mkdir -p "$prefix"
-    run_quietly "wine prefix" env WINEPREFIX="$prefix" scripts/wine-run wineboot --init
+    source "$root/scripts/lib/wine_prefix.sh"
+    run_quietly "wine prefix" make_wine_prefix "$root/scripts/wine-run" "$root/build/windows/wine"
 }
 
 # One wine server for a stretch of wine runs, started with its output on no pipe: programs run
@@ -78,7 +102,7 @@ start_wine_server() {
     # that program's output open: a program behind a pipe would seem not to end. This one has
     # no pipe.
     WINEPREFIX="$root/build/windows/wine" scripts/wine-run cmd /c exit </dev/null >/dev/null 2>&1
-    trap stop_wine_server EXIT
+    on_exit stop_wine_server
 }
 stop_wine_server() {
     WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -k >/dev/null 2>&1 || true
@@ -89,6 +113,15 @@ configure_and_build() {
     shift
     run_quietly "configure $preset" cmake --preset "$preset" "$@"
     run_quietly "build $preset" cmake --build --preset "$preset"
+}
+
+# The commit the source folder is at (with "+changes" when it has any), or "unknown" in a
+# copy without git.
+source_commit() {
+    local commit
+    commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null) || { echo unknown; return; }
+    git -C "$root" diff --quiet HEAD 2>/dev/null || commit+="+changes"
+    echo "$commit"
 }
 
 # source_files PATTERN...: the project's files of these names, NUL-separated and sorted. Found

@@ -57,7 +57,8 @@ launch_stage() {
         set -e
         export STAGE_SUMMARY=$stage_logs/$name.summary STAGE_NOTE=$stage_logs/$name.note \
             STAGE_DETAIL=$stage_logs/$name.detail
-        trap 'echo "${EPOCHREALTIME/./}" >"$stage_logs/$name.end"' EXIT
+        exit_actions=()
+        on_exit "echo \"\${EPOCHREALTIME/./}\" >'$stage_logs/$name.end'"
         "$@"
     ) </dev/null >"$stage_logs/$name.log" 2>&1 &
     launched_pid=$!

@@ -79,7 +79,7 @@ const char* fillTheDisk() {
     }
     if (!full) {
         fs::remove("filler");
-        return "the game folder is not on a small disk (tests/dll/run_on_full_disk.sh makes one)";
+        return "the game folder is not on a small disk (scripts/lib/run_on_full_disk.sh makes one)";
     }
     // Whatever a partly filled last block left free goes too.
     const bool more = static_cast<bool>(std::ofstream("more").write(block.data(), 4096).flush());

@@ -19,25 +19,26 @@ work=$(mktemp -d)
 finish() {
     umount "$work/disk" "${temp:-}" 2>/dev/null || true
     rm -rf "$work"
-    [ -z "${WINEPREFIX:-}" ] || "$here/../../scripts/wine-run" wineserver -k >/dev/null 2>&1 || true
+    [ -z "${WINEPREFIX:-}" ] || "$here/../wine-run" wineserver -k >/dev/null 2>&1 || true
 }
 trap finish EXIT
+trap 'exit 130' INT TERM
 mkdir "$work/disk"
 case "$program" in
     *.exe)
         # A prefix of the program's own, made once per build folder, and a wine server of its
         # own started inside this namespace, where the small disk is seen.
         export WINEPREFIX
-        WINEPREFIX=$(cd "$(dirname "$program")/.." && pwd)/full-disk/$(basename "$program")/prefix
-        wine_run=$here/../../scripts/wine-run
+        build=$(cd "$(dirname "$program")/.." && pwd)
+        WINEPREFIX=$build/full-disk/$(basename "$program")/prefix
         source "$here/wine_prefix.sh"
-        "$wine_run" wineserver -k >/dev/null 2>&1 || true  # one left in another namespace
-        make_wine_prefix "$WINEPREFIX"
-        temp=$("$here/../../scripts/wine-run" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
+        "$here/../wine-run" wineserver -k >/dev/null 2>&1 || true  # one left in another namespace
+        make_wine_prefix "$here/../wine-run" "$build/wine" "$WINEPREFIX"
+        temp=$("$here/../wine-run" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
         temp="$WINEPREFIX/drive_c/$(tr '\\' / <<<"${temp#C:\\}")"
         mkdir -p "$temp"
         mount -t tmpfs -o size=64k offhand-small-disk "$temp"
-        output=$("$here/../../scripts/wine-run" "$program" --gtest_filter="$filter" 2>&1 |
+        output=$("$here/../wine-run" "$program" --gtest_filter="$filter" 2>&1 |
             tr -d '\r') || true
         ;;
     *)

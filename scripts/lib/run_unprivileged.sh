@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 runner=()
 case "$program" in
-    *.exe) runner=("$here/../../scripts/wine-run") ;;
+    *.exe) runner=("$here/../wine-run") ;;
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -20,12 +20,14 @@ else
     # The unprivileged user's copy of the program and, for wine, a prefix of its own, kept in
     # the build folder so that the prefix is made once; in a temporary folder where the user
     # cannot reach the build folder.
-    work=$(cd "$(dirname "$program")/.." && pwd)/unprivileged
+    build=$(cd "$(dirname "$program")/.." && pwd)
+    work=$build/unprivileged
     mkdir -p "$work"
     chmod 755 "$work"
     if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$work"; then
-        work=$(mktemp -d)
+        work=$(mktemp -d /tmp/offhand-unprivileged.XXXXXX)
         trap 'rm -rf "$work"' EXIT
+        trap 'exit 130' INT TERM
         chmod 755 "$work"
     fi
     bin=$work/bin-$(basename "$program")  # one per program: another may be running its copy
@@ -40,9 +42,8 @@ else
         cp "$(dirname "$program")"/*.dll "$(dirname "$program")"/*.asi "${runner[0]}" "$bin/"
         chown -R 65534:65534 "$bin"
         runner=("$bin/wine-run")
-        wine_run=$bin/wine-run
         source "$here/wine_prefix.sh"
-        make_wine_prefix "$work/home/prefix" "${as_nobody[@]}"
+        make_wine_prefix "$here/../wine-run" "$build/wine" "$work/home/prefix" 65534:65534
         as_nobody+=(WINEPREFIX="$work/home/prefix")
     fi
     output=$("${as_nobody[@]}" "${runner[@]}" "$bin/$(basename "$program")" \

@@ -1,0 +1,63 @@
+# Sourced by the scripts and test runners that run wine: the wine prefixes of a build folder,
+# each made once under a lock, so that runs side by side neither race to make one nor pay for
+# making it again. The build's own prefix (BASE) is made by wineboot; every other one is a copy
+# of it whose big read-only part, drive_c/windows (about 690 of its 695 MB), is hard links to
+# BASE's files, so that it costs a few MB. Wine never writes there once a prefix is made.
+#
+#   make_wine_prefix WINE_RUN BASE            BASE, made with WINE_RUN (scripts/wine-run)
+#   make_wine_prefix WINE_RUN BASE PREFIX [OWNER]
+#                                             BASE, then PREFIX as its copy, belonging to
+#                                             OWNER (uid:gid, default the caller)
+make_wine_prefix() {
+    local wine_run=${1:?make_wine_prefix WINE_RUN BASE [PREFIX [OWNER]]}
+    local base=${2:?make_wine_prefix WINE_RUN BASE [PREFIX [OWNER]]}
+    local prefix=${3:-} owner=${4:-}
+    [ -x "$wine_run" ] || { echo "make_wine_prefix: $wine_run is not a program" >&2; return 1; }
+    mkdir -p "$(dirname "$base")"
+    (
+        flock 9
+        if [ ! -f "$base/system.reg" ]; then
+            rm -rf "$base"
+            WINEPREFIX=$base "$wine_run" wineboot --init >/dev/null 2>&1
+            # The server that made it would hold the prefix as it was; the next run starts anew.
+            WINEPREFIX=$base "$wine_run" wineserver -w >/dev/null 2>&1
+            [ -f "$base/system.reg" ] || { echo "make_wine_prefix: wineboot made no $base" >&2; exit 1; }
+        fi
+    ) 9>"$base.lock" || return 1
+    [ -n "$prefix" ] || return 0
+    mkdir -p "$(dirname "$prefix")"
+    (
+        flock 9
+        [ -f "$prefix/system.reg" ] && exit 0
+        rm -rf "$prefix" "$prefix.part"
+        copy_wine_prefix "$base" "$prefix.part"
+        if [ -n "$owner" ]; then
+            # Only what is the copy's own: the hard-linked files stay BASE's, readable by all.
+            find "$prefix.part" \( -type d -o -links 1 \) -exec chown -h "$owner" {} +
+        fi
+        mv "$prefix.part" "$prefix"
+    ) 9>"$prefix.lock"
+}
+
+# copy_wine_prefix FROM TO: the registry, the users' folders and the rest copied, drive_c/windows
+# hard-linked; the server's files and what programs left in the temporary folders not copied.
+copy_wine_prefix() {
+    local from=$1 to=$2 entry
+    mkdir -p "$to/drive_c"
+    for entry in "$from"/* "$from"/.update-timestamp; do
+        case "${entry##*/}" in
+            drive_c|tmp|wineserver) ;;
+            *) cp -a "$entry" "$to/" ;;
+        esac
+    done
+    for entry in "$from"/drive_c/*; do
+        if [ "${entry##*/}" = windows ]; then
+            # Across file systems (a copy outside the build folder) there are no hard links.
+            cp -al "$entry" "$to/drive_c/" 2>/dev/null || cp -a "$entry" "$to/drive_c/"
+        else
+            cp -a "$entry" "$to/drive_c/"
+        fi
+    done
+    find "$to"/drive_c/users/*/Temp "$to/drive_c/windows/temp" -mindepth 1 -maxdepth 1 \
+        -exec rm -rf {} + 2>/dev/null || true
+}
