@@ -10,8 +10,8 @@
 
 namespace sim {
 
-// The text quoted, with \n, \t, \", \\ and \xHH for every other control byte; any other byte
-// (UTF-8 included) stands as it is.
+// The text quoted, with \n, \t, \", \\ and \xHH for every other control byte and every byte
+// of 0x80 and more (UTF-8 included), so that it prints the same on any terminal or console.
 SIM_API std::string quotedText(std::string_view text);
 
 struct QuotedTextRead {

@@ -50,7 +50,7 @@ TEST(QuotedText, WritesEscapesOnlyWhereNeeded) {
         {"2779093147 1 1\n", "\"2779093147 1 1\\n\""},
         {"a\tb\\c\"d", "\"a\\tb\\\\c\\\"d\""},
         {std::string("\0\r\x1F\x7F", 4), "\"\\x00\\x0D\\x1F\\x7F\""},
-        {"caf\xC3\xA9 \x80\xFF", "\"caf\xC3\xA9 \x80\xFF\""},  // other bytes as they are
+        {"caf\xC3\xA9 \x80\xFF", "\"caf\\xC3\\xA9 \\x80\\xFF\""},  // printable anywhere
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sim::quotedText(c.text), c.written);

@@ -1,17 +1,30 @@
-// The scenario runner: its file format's errors, and the default ride's timeline.
+// The scenario runner: its file format's errors, how it reads files, its progress line, and
+// timelines that agree with the plug-in's own reach and prompt texts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string_view>
 
-#include "sim/call_format.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
+#include "sim/quoted_text.h"
+#include "src/holster/component_scan.h"
+#include "src/holster/holster_controller.h"
+#include "src/holster/holster_prompts.h"
 #include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/progress.h"
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
+#include "tools/offhand-sim/scenario_file.h"
 
 namespace {
 
@@ -38,6 +51,14 @@ std::string errorOfFile(const std::string& path) {
 
 using namespace std::string_literals;  // for the cases with a NUL byte
 
+std::string repeated(std::string_view line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += line;
+    }
+    return out;
+}
+
 // Both builds run this table: the reader sees the file's bytes, never a text-mode stream.
 TEST(ScenarioFile, NamesTheFileAndLineOfABadLine) {
     const std::pair<std::string, const char*> cases[] = {
@@ -47,13 +68,16 @@ TEST(ScenarioFile, NamesTheFileAndLineOfABadLine) {
         {"wait 5\nwear clothing_sp_offhand_000\n", "ride.txt:2: \"wear\" sets up the start"},
         {"horse 1 2\nwait 1\n", "ride.txt:1: expected: horse X Y Z | horse none"},
         {"player 1 two 3\nwait 1\n", "ride.txt:1: \"two\" is not a number"},
-        {"wear hat_001\nwait 1\n", "ride.txt:1: the category of \"hat_001\" is not known"},
         {"wear 0xZZ in hats\nwait 1\n", "ride.txt:1: \"0xZZ\" is not a 32-bit hexadecimal hash"},
         {"state-file \"1 1 1\nwait 1\n", "ride.txt:1: the text \"1 1 1\" has no closing quote"},
         {"state-file \"a\\q\"\nwait 1\n", "ride.txt:1: unknown escape \"\\\\q\""},
         {"state-file \"a\\x4\"\nwait 1\n", "ride.txt:1: \\x takes two hexadecimal digits"},
         {"state-file \"a\\\"\nwait 1\n", "ride.txt:1: the text \"a\\\"\" has no closing quote"},
-        {"wait 1\nhold-sprint until \"Saddle Up\"\n", "ride.txt:2: no prompt \"Saddle Up\""},
+        {"wait 1\nhold-sprint until \"Saddle Up\"\n",
+         "ride.txt:2: no prompt \"Saddle Up\"; there are "},
+        {"wait 1\nhold-sprint until sideways\n", "ride.txt:2: no prompt \"sideways\"; there are "},
+        {"wait 1\nhold-sprint until \"remove\"\n", "ride.txt:2: no prompt \"remove\""},
+        {"wait 1\nhold-sprint until Remove\n", "ride.txt:2: no prompt \"Remove\""},
         {"horse none\n", "ride.txt: the scenario has no steps"},
         // control bytes, wherever they stand; only CR before LF is a line end
         {"wait 1\nwa\0it 2\n"s, "ride.txt:2: control byte 0x00 at column 3"},
@@ -61,12 +85,13 @@ TEST(ScenarioFile, NamesTheFileAndLineOfABadLine) {
         {"wait 1\rwait 2\n", "ride.txt:1: control byte 0x0D at column 7"},
         {"wait 1\r\nwait 2\r\r\n", "ride.txt:2: control byte 0x0D at column 7"},
         {"state-file \"\x7f\"\nwait 1\n", "ride.txt:1: control byte 0x7F at column 13"},
-        {"\xEF\xBB\xBF\xEF\xBB\xBFwait 1\n", "ride.txt:1: unknown directive \"\xEF\xBB\xBFwait\""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFwait 1\n",
+         "ride.txt:1: unknown directive \"\\xEF\\xBB\\xBFwait\""},
         // every directive takes exactly its arguments
         {"wait 1\nhold-sprint until \"Remove Off-Hand\" now please\n",
          "ride.txt:2: only a comment may follow a closing quote, not \"now please\""},
         {"wait 1\nhold-sprint until x y \"Remove Off-Hand\"\n",
-         "ride.txt:2: expected: hold-sprint FRAMES | hold-sprint until \"PROMPT TEXT\""},
+         "ride.txt:2: expected: hold-sprint FRAMES | hold-sprint until PROMPT (PROMPT: remove"},
         {"wait 1\nhold-sprint until\n", "ride.txt:2: expected: hold-sprint FRAMES | hold-sprint"},
         {"state-file \"a\"b\"\nwait 1\n",
          "ride.txt:1: only a comment may follow a closing quote, not \"b\\\"\""},
@@ -77,9 +102,30 @@ TEST(ScenarioFile, NamesTheFileAndLineOfABadLine) {
         {"wait \"1\"\n", "ride.txt:1: expected: wait FRAMES"},
         {"\"wait\"\n", "ride.txt:1: a line starts with a directive, not the text \"wait\""},
         {"walk-to horse 1 2\n", "ride.txt:1: expected: walk-to horse FRAMES | walk-to X Y Z"},
+        {"walk-to horse 0 0 5\n", "ride.txt:1: expected: walk-to horse FRAMES | walk-to X Y Z"},
         {"hold-time 5 5\nwait 1\n", "ride.txt:1: expected: hold-time FRAMES"},
         {"wear clothing_sp_offhand_000 in\nwait 1\n", "ride.txt:1: expected: wear COMPONENT"},
         {"wait 1\ngame-wears \"hat\"\n", "ride.txt:2: a game name or 0x hash is a word"},
+        // the start takes each of its directives once (wear as often as wanted)
+        {"horse 1 0 0\nhorse 2 0 0\nwait 1\n",
+         "ride.txt:2: \"horse\" is given twice, on line 1 and on line 2; the start takes it once"},
+        {"horse none\n\n# again\nhorse 2 0 0\nwait 1\n",
+         "ride.txt:4: \"horse\" is given twice, on line 1 and on line 4"},
+        {"state-file none\nstate-file \"1 1 1\"\nwait 1\n",
+         "ride.txt:2: \"state-file\" is given twice, on line 1 and on line 2"},
+        {"player 1 0 0\nwear 0x1 in hats\nplayer 1 0 0\nwait 1\n",
+         "ride.txt:3: \"player\" is given twice, on line 1 and on line 3"},
+        {"hold-time 5\nhold-time 6\nwait 1\n", "ride.txt:2: \"hold-time\" is given twice"},
+        // the whole scenario plays at most ten million frames, a "hold-sprint until" counted
+        // at its limit
+        {repeated("wait 1000000\n", 10) + "wait 1\n",
+         "ride.txt:11: with this step the scenario comes to 10000001 frames, more than the "
+         "10000000 a run may take"},
+        {repeated("wait 1000000\n", 9) + "wait 999401\nhold-sprint until remove\n",
+         "ride.txt:11: with this step the scenario comes to 10000001 frames"},
+        // bytes of 0x80 and more are shown escaped
+        {"wait 1\nbogus\xC3\xA9\n", "ride.txt:2: unknown directive \"bogus\\xC3\\xA9\""},
+        {"wait 1\nwait \xFF\n", "ride.txt:2: \"\\xFF\" is not a number of frames"},
         // numbers: finite decimal floats only
         {"player nan 0 0\nwait 1\n", "ride.txt:1: \"nan\" is not a number"},
         {"player 0 inf 0\nwait 1\n", "ride.txt:1: \"inf\" is not a number"},
@@ -112,10 +158,13 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
         "player +1.5 -2e1 1e-40\r\n"
         "hold-time 7\n"
         "walk-to horse 10\n"
-        "hold-sprint until \"Remove Off-Hand\"# done\n"
-        "game-wears clothing_sp_offhand_000\n"
-        "state-file \"1\\\\\" # a backslash ends the text\n"
-        "state-file no-folder",
+        "hold-sprint until " +
+            sim::quotedText(offhand::removePromptText) +
+            "# done\n"
+            "hold-sprint until retrieve\n"
+            "game-wears clothing_sp_offhand_000\n"
+            "state-file \"1\\\\\" # a backslash ends the text\n"
+            "state-file no-folder",
         "ride.txt");
     ASSERT_EQ(scenario.wearing.size(), 2u);
     EXPECT_EQ(scenario.wearing[0].component, sim::gameHash("clothing_sp_offhand_000"));
@@ -127,11 +176,14 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
     EXPECT_EQ(scenario.player.z, 1e-40f);
     EXPECT_GT(scenario.player.z, 0.0f);
     EXPECT_EQ(scenario.holdFrames, 7);
-    ASSERT_EQ(scenario.steps.size(), 5u);
-    EXPECT_EQ(scenario.steps[1].prompt, "Remove Off-Hand");
-    EXPECT_EQ(scenario.steps[1].text, "hold-sprint until \"Remove Off-Hand\"");
-    EXPECT_EQ(scenario.steps[3].stateFile.text, "1\\");
-    EXPECT_EQ(scenario.steps[4].stateFile.kind, offhand_sim::StateFileSetup::Kind::noFolder);
+    ASSERT_EQ(scenario.steps.size(), 6u);
+    EXPECT_EQ(scenario.steps[1].prompt, offhand::removePromptText);
+    EXPECT_EQ(scenario.steps[1].text,
+              "hold-sprint until " + sim::quotedText(offhand::removePromptText));
+    EXPECT_EQ(scenario.steps[2].prompt, offhand::retrievePromptText);
+    EXPECT_EQ(scenario.steps[4].stateFile.text, "1\\");
+    EXPECT_EQ(scenario.steps[5].stateFile.kind, offhand_sim::StateFileSetup::Kind::noFolder);
+    EXPECT_EQ(scenario.mostFrames, 10 + 2 * offhand_sim::holdUntilLimit);
 }
 
 TEST(ScenarioFile, AQuotedTextReadsBackAsItWas) {
@@ -141,16 +193,111 @@ TEST(ScenarioFile, AQuotedTextReadsBackAsItWas) {
     EXPECT_EQ(scenario.stateFile.text, text);
 }
 
-TEST(ScenarioFile, AFolderOrAMissingFileCannotBeOpened) {
-    const sim::GameFolder folder;
-    for (const char* path : {"Tandrel", "missing.txt"}) {
-        try {
-            offhand_sim::loadScenario(path);
-            ADD_FAILURE() << path << " was read";
-        } catch (const ScenarioError& error) {
-            EXPECT_EQ(std::string(error.what()), std::string(path) + ": cannot be opened");
+TEST(ScenarioFile, AnUnknownHolsterGetsTheNamesThePlugInKnowsAndHowToGiveAHash) {
+    for (const char* line : {"wear clothing_typo_holster", "wear 0x12345678"}) {
+        const std::string error = errorOf(line + "\nwait 1\n"s);
+        EXPECT_THAT(error, testing::HasSubstr("is no off-hand holster the plug-in knows")) << line;
+        for (const char* name : offhand::offHandComponentNames) {
+            EXPECT_THAT(error, testing::HasSubstr(name)) << line;
         }
+        EXPECT_THAT(error, testing::HasSubstr(line + " in CATEGORY"s)) << line;
+        EXPECT_THAT(error, testing::HasSubstr("0x hash")) << line;
     }
+    EXPECT_THAT(errorOf("wait 1\ngame-wears hat_001\n"),
+                testing::HasSubstr("needs its category: game-wears hat_001 in CATEGORY"));
+}
+
+TEST(ScenarioFile, ThePromptsGoByNameOrByTheirTextsAsThePlugInShowsThem) {
+    const auto scenario = parseScenario(
+        "wait 1\nhold-sprint until remove\nhold-sprint until retrieve\n"
+        "hold-sprint until " +
+            sim::quotedText(offhand::retrievePromptText) + "\n",
+        "ride.txt");
+    ASSERT_EQ(scenario.steps.size(), 4u);
+    EXPECT_EQ(scenario.steps[1].prompt, offhand::removePromptText);
+    EXPECT_EQ(scenario.steps[2].prompt, offhand::retrievePromptText);
+    EXPECT_EQ(scenario.steps[3].prompt, offhand::retrievePromptText);
+    EXPECT_EQ(errorOf("wait 1\nhold-sprint until sideways\n"),
+              "ride.txt:2: no prompt \"sideways\"; there are remove (" +
+                  sim::quotedText(offhand::removePromptText) + ") or retrieve (" +
+                  sim::quotedText(offhand::retrievePromptText) + ")");
+}
+
+TEST(ScenarioFile, SaysWhyAFileCannotBeOpened) {
+    const sim::GameFolder folder;
+    std::ofstream("plain.txt") << "wait 1\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.txt", "missing.txt: cannot be opened: there is no such file"},
+        {"nowhere/ride.txt", "nowhere/ride.txt: cannot be opened: there is no such file"},
+        {"Tandrel", "Tandrel: cannot be opened: it is a folder"},
+        {"Tandrel/", "Tandrel/: cannot be opened: it is a folder"},
+        {"plain.txt/", "plain.txt/: cannot be opened: there is no such file"},
+        {"plain.txt/x", "plain.txt/x: cannot be opened: there is no such file"},
+        {"caf\xC3\xA9.txt", "caf\\xC3\\xA9.txt: cannot be opened: there is no such file"},
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(errorOfFile(path), expected);
+    }
+}
+
+// Windows opens a device for these names, whatever the extension or case, and a read of one
+// can wait for ever; both builds refuse them before asking the file system.
+TEST(ScenarioFile, NamesThatWindowsKeepsForDevicesAreRefusedInBothBuilds) {
+    const std::pair<const char*, const char*> reserved[] = {
+        {"nul", "nul"},           {"NUL.txt", "NUL"},
+        {"con.tar.gz", "con"},    {"Aux.txt", "Aux"},
+        {"prn", "prn"},           {"com1.txt", "com1"},
+        {"COM9", "COM9"},         {"lpt1.dat", "lpt1"},
+        {"LpT9.txt", "LpT9"},     {"nul .txt", "nul"},
+        {"dir/aux.txt", "aux"},   {"dir\\con", "con"},
+        {"conin$.txt", "conin$"}, {"CONOUT$", "CONOUT$"},
+        {"con:", "con"},          {"com\xC2\xB9.txt", "com\xC2\xB9"},
+    };
+    for (const auto& [path, device] : reserved) {
+        EXPECT_EQ(offhand_sim::reservedDeviceName(path), device) << path;
+    }
+    for (const char* path : {"null.txt", "auxiliary.txt", "com10.txt", "com0.txt", "lpt.txt",
+                             "con_ride.txt", "aux/ride.txt", "ride.nul", "xcon.txt", ""}) {
+        EXPECT_EQ(offhand_sim::reservedDeviceName(path), "") << path;
+    }
+    EXPECT_EQ(errorOfFile("dir/Aux.txt"),
+              "dir/Aux.txt: cannot be opened: \"Aux\" is a name that Windows keeps for a device");
+}
+
+#ifdef _WIN32
+// Windows refuses to open a file that another program holds open without sharing, as root too.
+TEST(ScenarioFile, AFileHeldOpenByAnotherProgramSaysSo) {
+    const sim::GameFolder folder;
+    std::ofstream("held.txt") << "wait 1\n";
+    const HANDLE held = CreateFileW(L"held.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(errorOfFile("held.txt"), "held.txt: cannot be opened: another program holds it open");
+    CloseHandle(held);
+    EXPECT_EQ(errorOfFile("held.txt"), "no error") << "released";
+}
+#else
+// As root every file can be read: the run as an unprivileged user (ctest's
+// offhand_sim_unreadable_as_player) is where this case runs.
+TEST(ScenarioFileAsPlayer, AnUnreadableFileSaysSo) {
+    const sim::GameFolder folder;
+    std::ofstream("locked.txt") << "wait 1\n";
+    std::filesystem::permissions("locked.txt", std::filesystem::perms::none);
+    if (std::ifstream("locked.txt").is_open()) {
+        GTEST_SKIP() << "a file without read permission can be read here (as root)";
+    }
+    EXPECT_EQ(errorOfFile("locked.txt"), "locked.txt: cannot be opened: no permission to read it");
+}
+#endif
+
+TEST(ScenarioFile, TheHeaderShowsTheFileNameEscaped) {
+    const sim::GameFolder folder;
+    std::ofstream(std::filesystem::path(u8"caf\u00e9 \u00e0.txt")) << "wait 1\n";
+    const auto scenario = offhand_sim::loadScenario("caf\xC3\xA9 \xC3\xA0.txt");
+    EXPECT_EQ(scenario.name, "caf\\xC3\\xA9 \\xC3\\xA0.txt");
+    std::ostringstream out;
+    offhand_sim::playScenario(scenario, {}, out);
+    EXPECT_THAT(out.str(), testing::StartsWith("Scenario caf\\xC3\\xA9 \\xC3\\xA0.txt: "));
 }
 
 TEST(ScenarioFile, LoadsTheFileAsBytes) {
@@ -168,24 +315,27 @@ TEST(ScenarioFile, LoadsTheFileAsBytes) {
     EXPECT_THAT(errorOfFile("ride.txt"), testing::StartsWith("ride.txt:2: control byte 0x1A"));
 }
 
+// The texts come from the plug-in's header, so that a new prompt text still passes here.
 TEST(DefaultRide, ShowsBothPromptsCompletingAndEveryWriteInOrder) {
     const auto scenario =
         offhand_sim::loadScenario(OFFHAND_SOURCE_DIR "/scenarios/default-ride.txt");
     std::ostringstream out;
     EXPECT_EQ(offhand_sim::playScenario(scenario, {}, out), 0);
     const std::string timeline = out.str();
+    const std::string remove = sim::quotedText(offhand::removePromptText);
+    const std::string retrieve = sim::quotedText(offhand::retrievePromptText);
     std::size_t at = 0;
-    for (const char* line :
-         {"\"Remove Off-Hand\" shown", "sprint held", "\"Remove Off-Hand\" completed",
-          "clip \"unholster\" played", "clothing_sp_offhand_000 removed", "SP_WEAPON_DUALWIELD off",
-          "state file written: \"899611344 0 1\"", "\"Retrieve Off-Hand\" shown",
-          "state file written: \"899611344 0 0\"", "the game puts on clothing_sp_offhand_000",
-          "clothing_sp_offhand_000 stripped", "\"Retrieve Off-Hand\" completed",
-          "clip \"holster\" played", "clothing_sp_offhand_000 put on", "SP_WEAPON_DUALWIELD on",
-          "state file written: \"899611344 1 0\"", "state file written: \"899611344 1 1\"",
-          "   487      3.04  out of reach; \"Remove Off-Hand\" hidden",
+    for (const std::string& line :
+         {remove + " shown", "sprint held"s, remove + " completed", "clip \"unholster\" played"s,
+          "clothing_sp_offhand_000 removed"s, "SP_WEAPON_DUALWIELD off"s,
+          "state file written: \"899611344 0 1\""s, retrieve + " shown",
+          "state file written: \"899611344 0 0\""s, "the game puts on clothing_sp_offhand_000"s,
+          "clothing_sp_offhand_000 stripped"s, retrieve + " completed", "clip \"holster\" played"s,
+          "clothing_sp_offhand_000 put on"s, "SP_WEAPON_DUALWIELD on"s,
+          "state file written: \"899611344 1 0\""s, "state file written: \"899611344 1 1\""s,
+          "out of reach; " + remove + " hidden",
           "End after 542 frames: wearing clothing_sp_offhand_000, dual wield "
-          "on, state file \"899611344 1 1\""}) {
+          "on, state file \"899611344 1 1\""s}) {
         const std::size_t found = timeline.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n"
                                             << timeline;
@@ -193,9 +343,86 @@ TEST(DefaultRide, ShowsBothPromptsCompletingAndEveryWriteInOrder) {
     }
 }
 
+// What a timeline must agree with: the plug-in offers a prompt only within its reach, hides
+// every prompt out of it, and "within reach" / "out of reach" follow the printed distance.
+// Returns the disagreements, one per line.
+std::string disagreements(const std::string& timeline, float reach) {
+    static const std::regex frameLine(R"(^ *([0-9]+) +([0-9.]+|nan)(  (.*))?$)");
+    static const std::regex promptEvent(R"(^("(?:[^"\\]|\\.)*") (shown|hidden|completed)$)");
+    std::string out;
+    std::set<std::string> shownPrompts;
+    bool inReach = false;
+    bool first = true;
+    std::istringstream lines(timeline);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, frameLine)) {
+            continue;
+        }
+        const bool here = m[2] == "nan" || !(std::stod(m[2]) > reach);
+        const std::string events = m[4];
+        const bool saysWithin = events.find("within reach of the horse") != std::string::npos;
+        const bool saysOut = events.find("out of reach") != std::string::npos;
+        if (saysWithin ? !here : saysOut ? here : (!first && here != inReach)) {
+            out += "distance and reach disagree: " + line + "\n";
+        }
+        first = false;
+        inReach = here;
+        std::size_t start = 0;
+        while (start <= events.size()) {
+            const std::size_t end = std::min(events.find("; ", start), events.size());
+            const std::string event = events.substr(start, end - start);
+            start = end + 2;
+            if (!std::regex_match(event, m, promptEvent)) {
+                continue;
+            }
+            if (m[2] == "shown") {
+                if (!here) {
+                    out += "shown out of reach: " + line + "\n";
+                }
+                shownPrompts.insert(m[1]);
+            } else if (m[2] == "hidden") {
+                shownPrompts.erase(m[1]);
+            } else if (!shownPrompts.contains(m[1])) {
+                out += "completed while not shown: " + line + "\n";
+            }
+        }
+        if (!here && !shownPrompts.empty()) {
+            out += "a prompt stays shown out of reach: " + line + "\n";
+        }
+    }
+    return out;
+}
+
+TEST(ShippedScenarios, PlayToTheirEndWithTimelinesThatAgreeWithThePlugInsReach) {
+    int played = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(OFFHAND_SOURCE_DIR "/scenarios")) {
+        const auto scenario = offhand_sim::loadScenario(entry.path().string());
+        std::ostringstream out;
+        EXPECT_EQ(offhand_sim::playScenario(scenario, {}, out), 0) << scenario.name << "\n"
+                                                                   << out.str();
+        EXPECT_EQ(disagreements(out.str(), offhand::horseReach), "") << scenario.name;
+        EXPECT_THAT(out.str(), testing::HasSubstr(" completed")) << scenario.name;
+        ++played;
+    }
+    EXPECT_GE(played, 4);
+}
+
+// The checker above finds the fault of a runner that keeps a reach of its own.
+TEST(ShippedScenarios, TheTimelineCheckFindsAReachThatIsNotThePlugIns) {
+    const auto scenario =
+        offhand_sim::loadScenario(OFFHAND_SOURCE_DIR "/scenarios/default-ride.txt");
+    std::ostringstream out;
+    offhand_sim::playScenario(scenario, {}, out);
+    EXPECT_THAT(disagreements(out.str(), offhand::horseReach - 0.5f),
+                testing::HasSubstr("shown out of reach"));
+    EXPECT_THAT(disagreements(out.str(), offhand::horseReach + 0.5f),
+                testing::HasSubstr("distance and reach disagree"));
+}
+
 TEST(DefaultRide, AHoldThatNeverCompletesFailsTheRide) {
-    const auto scenario = parseScenario(
-        "horse none\nplayer 50 0 0\nhold-sprint until \"Remove Off-Hand\"\n", "far.txt");
+    const auto scenario =
+        parseScenario("horse none\nplayer 50 0 0\nhold-sprint until remove\n", "far.txt");
     std::ostringstream out;
     EXPECT_EQ(offhand_sim::playScenario(scenario, {}, out), 1);
     EXPECT_THAT(out.str(), testing::HasSubstr("did not complete within 600 frames"));
@@ -254,6 +481,63 @@ TEST(Timeline, CountsFramesAndQuotesTextsAsTheFileWritesThem) {
     EXPECT_THAT(timeline, testing::HasSubstr("state file " + quoted + ", no horse"));
     EXPECT_THAT(timeline, testing::HasSubstr("End after 1 frame: wearing nothing"));
     EXPECT_THAT(timelineOf("wait 2\n"), testing::HasSubstr("End after 2 frames:"));
+}
+
+TEST(Timeline, EscapesBytesOf0x80AndMore) {
+    const std::string timeline = timelineOf("state-file \"caf\xC3\xA9\\xFF\"\nwait 1\n");
+    EXPECT_THAT(timeline, testing::HasSubstr("state file \"caf\\xC3\\xA9\\xFF\", a horse"));
+    EXPECT_EQ(timeline.find('\xC3'), std::string::npos);
+}
+
+TEST(Timeline, NothingButTheTimelineWhenNotOnATerminal) {
+    const std::string timeline = timelineOf("wait 3000\n");
+    EXPECT_EQ(timeline.find('\r'), std::string::npos);
+    EXPECT_THAT(timeline, testing::Not(testing::HasSubstr("frame 2")));
+}
+
+// A clock that the test moves: seconds since the start.
+struct TestClock {
+    double now = 0.0;
+    std::function<double()> read() {
+        return [this] { return now; };
+    }
+};
+
+TEST(Progress, ShowsAfterASecondAtMostFiveTimesASecondAndIsWipedBeforeTheTimeline) {
+    TestClock clock;
+    std::ostringstream out;
+    offhand_sim::Progress progress(out, 1'000'000, true, clock.read());
+    for (long long frame = 1; frame <= 10'000; ++frame) {
+        progress.frameDone(frame);  // the first second: nothing
+    }
+    EXPECT_EQ(out.str(), "");
+    clock.now = 1.5;
+    for (long long frame = 10'001; frame <= 20'000; ++frame) {
+        progress.frameDone(frame);  // drawn once, not again within 0.2 s
+    }
+    EXPECT_EQ(out.str(), "\r  frame 10240 of 1000000 (1 %)");
+    clock.now = 1.8;
+    progress.frameDone(500'224);
+    EXPECT_EQ(out.str(), "\r  frame 10240 of 1000000 (1 %)\r  frame 500224 of 1000000 (50 %)");
+    out.str("");
+    progress.clear();
+    EXPECT_EQ(out.str(), "\r" + std::string(32, ' ') + "\r");
+    out.str("");
+    progress.clear();  // nothing shown, nothing to wipe
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(Progress, AShorterLineWipesTheRestOfTheLongerAndSaysAtMostWhereAHoldMayEndEarly) {
+    TestClock clock;
+    std::ostringstream out;
+    offhand_sim::Progress progress(out, 2000, false, clock.read(), 0.0);
+    clock.now = 1.0;
+    progress.frameDone(1024);
+    EXPECT_EQ(out.str(), "\r  frame 1024 of at most 2000 (51 %)");
+    out.str("");
+    clock.now = 2.0;
+    progress.frameDone(256);  // not a ride's order; only the width matters here
+    EXPECT_EQ(out.str(), "\r  frame 256 of at most 2000 (12 %) ");
 }
 
 }  // namespace

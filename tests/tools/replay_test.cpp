@@ -216,13 +216,18 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
     }
 }
 
+// Read as the runner reads a scenario, with the reason.
 TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
-    for (const std::string path : {".", "no-such-recording.txt"}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {".", ".: cannot be opened: it is a folder"},
+        {"no-such-recording.txt", "no-such-recording.txt: cannot be opened: there is no such file"},
+    };
+    for (const auto& [path, message] : cases) {
         try {
             offhand_sim::loadRecording(path);
             ADD_FAILURE() << path << " was read";
         } catch (const offhand_sim::RecordingError& error) {
-            EXPECT_EQ(std::string(error.what()), path + ": cannot be opened");
+            EXPECT_EQ(std::string(error.what()), message);
         }
     }
 }

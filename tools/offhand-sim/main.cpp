@@ -8,13 +8,16 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "tools/offhand-sim/arguments.h"
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/replay.h"
 #include "tools/offhand-sim/ride.h"
-#include "tools/offhand-sim/scenario.h"
+#include "tools/offhand-sim/scenario_file.h"
 
 namespace {
 
@@ -26,16 +29,18 @@ constexpr const char* usage =
     "options. --replay plays a recording's answers to the plug-in and compares its calls.\n"
     "The file format: scripts/offhand-sim --help.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Whether the timeline goes to a terminal (a console on Windows), where progress may show.
+bool outputIsTerminal() {
 #ifdef _WIN32
-    // The same bytes as the native build: no CR before each line end.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(STDOUT_FILENO) == 1;
 #endif
-    const offhand_sim::Arguments arguments =
-        offhand_sim::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+}
+
+int run(const std::vector<std::string>& args) {
+    offhand_sim::Arguments arguments = offhand_sim::parseArguments(args);
     if (arguments.help) {
         std::cout << usage;
         return 0;
@@ -44,6 +49,7 @@ int main(int argc, char** argv) {
         std::cerr << "offhand-sim: " << arguments.error << "\n" << usage;
         return 2;
     }
+    arguments.options.progress = outputIsTerminal();
     try {
         if (arguments.replay) {
             const offhand_sim::Recording recording = offhand_sim::loadRecording(*arguments.replay);
@@ -62,3 +68,33 @@ int main(int argc, char** argv) {
         return 3;
     }
 }
+
+#ifdef _WIN32
+std::string utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    out.resize(out.size() - 1);  // the terminating NUL
+    return out;
+}
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide arguments, as UTF-8: the narrow ones are in the code page and lose other letters.
+int wmain(int argc, wchar_t** argv) {
+    // The same bytes as the native build: no CR before each line end.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(utf8(argv[i]));
+    }
+    return run(args);
+}
+#else
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

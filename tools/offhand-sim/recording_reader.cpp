@@ -3,12 +3,11 @@
 #include "tools/offhand-sim/recording_reader.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
-#include "sim/call_format.h"
+#include "sim/quoted_text.h"
+#include "tools/offhand-sim/scenario_file.h"
+#include "tools/offhand-sim/shown_text.h"
 
 namespace offhand_sim {
 namespace {
@@ -16,17 +15,12 @@ namespace {
 namespace rec = offhand::recording;
 using Type = RecordedItem::Type;
 
-// Errors quote at most this much of a line, so that a huge one cannot flood the terminal.
-constexpr std::size_t shownLimit = 40;
 // More repeats than a recording of the largest size could fold.
 constexpr std::uint64_t mostRepeats = std::uint64_t{1} << 40;
 
+// Errors quote at most 40 bytes of a line, so that a huge one cannot flood the terminal.
 std::string shown(std::string_view text) {
-    if (text.size() <= shownLimit) {
-        return sim::quotedText(text);
-    }
-    return sim::quotedText(text.substr(0, shownLimit)) + "... (" + std::to_string(text.size()) +
-           " characters)";
+    return shownToken(text);
 }
 
 std::string_view firstWord(std::string_view line) {
@@ -326,20 +320,15 @@ class Reader {
 }  // namespace
 
 Recording parseRecording(std::string_view bytes, const std::string& fileName) {
-    return Reader(fileName).read(bytes);
+    return Reader(shownName(fileName)).read(bytes);
 }
 
 Recording loadRecording(const std::string& path) {
-    // A folder opens as a stream on some systems and not on others: refuse it before.
-    std::error_code ignored;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ignored)) {
-        in.open(path, std::ios::binary);
-    }
-    const std::string bytes =
-        in.is_open() ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-    if (!in.is_open() || in.bad()) {
-        throw RecordingError(path + ": cannot be opened");
+    std::string bytes;
+    try {
+        bytes = readRunnerFile(path);
+    } catch (const ScenarioError& error) {
+        throw RecordingError(error.what());
     }
     return parseRecording(bytes, path);
 }

@@ -52,7 +52,7 @@ struct Recording {
 
 // Reads a whole recording; anything that is not one throws "file:line: what is wrong".
 Recording parseRecording(std::string_view bytes, const std::string& fileName);
-// A path that is no readable file throws "path: cannot be opened".
+// A path that is no readable file throws "path: cannot be opened: why".
 Recording loadRecording(const std::string& path);
 
 // An item as the recording writes it ("playerPed = 257", "save \"1 1 1\"", "wait 0"); a call

@@ -13,6 +13,7 @@
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
+#include "sim/quoted_text.h"
 #include "sim/replay_host.h"
 #include "tools/offhand-sim/replay_summary.h"
 

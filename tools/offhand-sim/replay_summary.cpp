@@ -15,6 +15,7 @@
 #include "sim/call_format.h"
 #include "sim/game_world.h"
 #include "sim/native_catalogue.h"
+#include "sim/quoted_text.h"
 
 namespace offhand_sim {
 namespace {

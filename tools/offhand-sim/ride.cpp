@@ -14,6 +14,8 @@
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
+#include "src/holster/holster_controller.h"
+#include "tools/offhand-sim/progress.h"
 
 namespace offhand_sim {
 namespace {
@@ -21,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using sim::statePath;
-constexpr float reach = 3.0f;
-constexpr int holdUntilLimit = 600;
+// The plug-in's own reach, so that "within reach" in the timeline is where it offers.
+constexpr float reach = offhand::horseReach;
 
 void applyStateFile(const StateFileSetup& setup) {
     std::error_code ignored;
@@ -82,6 +84,10 @@ class Ride {
              << (scenario_.hasHorse ? "a horse" : "no horse") << ", wearing " << wearing() << "\n";
         out_ << " frame  distance  what happened\n";
 
+        if (options_.progress) {
+            progress_.emplace(out_, scenario_.mostFrames, !hasUntil(), steadySeconds);
+            timeline_.showProgress(&*progress_);
+        }
         const HINSTANCE module = sim::loadPlugin();
         timeline_.stateFileIs(sim::readStateFile());
         for (const Step& step : scenario_.steps) {
@@ -91,16 +97,30 @@ class Ride {
 
         const int frames = timeline_.frames();
         const auto& file = timeline_.stateFile();
-        out_ << "End after " << frames << (frames == 1 ? " frame" : " frames") << ": wearing "
-             << wearing() << ", dual wield "
-             << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
-             << (file ? "state file " + sim::quotedText(*file) : "no state file") << "\n";
+        print() << "End after " << frames << (frames == 1 ? " frame" : " frames") << ": wearing "
+                << wearing() << ", dual wield "
+                << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
+                << (file ? "state file " + sim::quotedText(*file) : "no state file") << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
     }
 
   private:
     sim::GameWorld& world() { return sim::gameDouble().world; }
+
+    // Where a timeline line goes, with the progress line wiped first.
+    std::ostream& print() {
+        if (progress_) {
+            progress_->clear();
+        }
+        return out_;
+    }
+
+    bool hasUntil() const {
+        return std::ranges::any_of(scenario_.steps, [](const Step& step) {
+            return step.kind == Step::Kind::holdSprintUntil;
+        });
+    }
 
     void setUpWorld() {
         sim::resetGameDouble();
@@ -123,7 +143,7 @@ class Ride {
     }
 
     void playStep(const Step& step) {
-        out_ << "        line " << step.line << ": " << step.text << "\n";
+        print() << "        line " << step.line << ": " << step.text << "\n";
         switch (step.kind) {
             case Step::Kind::walkTo:
             case Step::Kind::walkToHorse: {
@@ -153,8 +173,8 @@ class Ride {
                 }
                 world().holdSprint(false);
                 if (!done) {
-                    out_ << "        " << sim::quotedText(step.prompt)
-                         << " did not complete within " << holdUntilLimit << " frames\n";
+                    print() << "        " << sim::quotedText(step.prompt)
+                            << " did not complete within " << holdUntilLimit << " frames\n";
                     failed_ = true;
                 }
                 break;
@@ -193,6 +213,7 @@ class Ride {
     const Scenario& scenario_;
     const RideOptions& options_;
     std::ostream& out_;
+    std::optional<Progress> progress_;
     Timeline timeline_{options_, out_};
     bool failed_ = false;
 };
@@ -256,6 +277,9 @@ std::string Timeline::runFrame(float distance) {
         char number[16];
         std::snprintf(number, sizeof number, "%6d", frame_);
         const std::string shown = distanceText(distance);
+        if (progress_ != nullptr) {
+            progress_->clear();
+        }
         out_ << number << std::string(2 + 8 - std::min<std::size_t>(8, shown.size()), ' ') << shown
              << (events.empty() ? "" : "  ");
         for (std::size_t i = 0; i < events.size(); ++i) {
@@ -269,6 +293,9 @@ std::string Timeline::runFrame(float distance) {
                 out_ << "                    " << sim::formatCall(call) << "\n";
             }
         }
+    }
+    if (progress_ != nullptr) {
+        progress_->frameDone(frame_);
     }
     return completed;
 }

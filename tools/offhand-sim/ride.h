@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/offhand-sim/progress.h"
 #include "tools/offhand-sim/scenario.h"
 
 namespace offhand_sim {
 
 struct RideOptions {
-    bool trace = false;  // every native call under its frame
+    bool trace = false;     // every native call under its frame
+    bool progress = false;  // a line of how far a long ride has come, for a terminal
 };
 
 // Frames of the plug-in in the game double, one after another, each told in a timeline line
@@ -28,6 +30,8 @@ class Timeline {
     void stateFileIs(std::optional<std::string> bytes) { lastFile_ = std::move(bytes); }
     const std::optional<std::string>& stateFile() const { return lastFile_; }
     int frames() const { return frame_; }
+    // A progress line to wipe before each timeline line and to move on after each frame.
+    void showProgress(Progress* progress) { progress_ = progress; }
 
     // Runs one frame, in which the plug-in is told `distance` to the horse. Gives the text of the
     // prompt that had completed for it, or "".
@@ -41,6 +45,7 @@ class Timeline {
     int frame_ = 0;
     bool lastInReach_ = false;
     std::uint32_t lastHeld_ = 0;
+    Progress* progress_ = nullptr;
 };
 
 // Returns 0, or 1 when a "hold-sprint until" prompt never completed.

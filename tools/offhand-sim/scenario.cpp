@@ -5,21 +5,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
+#include <map>
+#include <span>
 
-#include "sim/call_format.h"
 #include "sim/native_catalogue.h"
 #include "sim/quoted_text.h"
+#include "src/holster/component_scan.h"
+#include "src/holster/holster_prompts.h"
+#include "tools/offhand-sim/shown_text.h"
 
 namespace offhand_sim {
 namespace {
-
-constexpr int maxFrames = 1'000'000;
-// Errors quote at most this much of a token, so that a huge one cannot flood the terminal.
-constexpr std::size_t shownLimit = 40;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -39,17 +35,37 @@ std::string hexByte(unsigned char c) {
     return out;
 }
 
-// A token as an error message shows it: quoted, and cut short when long.
 std::string shown(std::string_view token) {
-    if (token.size() <= shownLimit) {
-        return sim::quotedText(token);
+    return shownToken(token);
+}
+
+// The prompts a scenario names; their texts are the plug-in's own, so a new text still plays.
+struct PromptName {
+    std::string_view name;
+    std::string_view text;
+};
+constexpr PromptName promptNames[] = {
+    {"remove", offhand::removePromptText},
+    {"retrieve", offhand::retrievePromptText},
+};
+
+// "remove ("Remove Off-Hand") or retrieve ("Retrieve Off-Hand")"
+std::string promptList() {
+    std::string out;
+    for (const PromptName& p : promptNames) {
+        out += std::string(out.empty() ? "" : " or ") + std::string(p.name) + " (" +
+               sim::quotedText(p.text) + ")";
     }
-    std::size_t cut = shownLimit;
-    while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
-        --cut;  // not inside a UTF-8 character
+    return out;
+}
+
+std::string knownHolsters() {
+    std::string out;
+    for (const char* name : offhand::offHandComponentNames) {
+        out += std::string(out.empty() ? "" : ", ") + name;
     }
-    return sim::quotedText(token.substr(0, cut)) + "... (" + std::to_string(token.size()) +
-           " characters)";
+    return out + ", and " + std::to_string(offhand::offHandComponentHashes.size()) +
+           " more known by hash only";
 }
 
 struct Token {
@@ -143,8 +159,10 @@ class LineReader {
         const std::string& s = token.text;
         int value = 0;
         const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-        if (error != std::errc{} || end != s.data() + s.size() || value < 1 || value > maxFrames) {
-            fail(shown(s) + " is not a number of frames (1 to " + std::to_string(maxFrames) + ")");
+        if (error != std::errc{} || end != s.data() + s.size() || value < 1 ||
+            value > maxStepFrames) {
+            fail(shown(s) + " is not a number of frames (1 to " + std::to_string(maxStepFrames) +
+                 ")");
         }
         return value;
     }
@@ -166,17 +184,18 @@ class LineReader {
         return sim::gameHash(s);
     }
 
-    // COMPONENT [in CATEGORY]; a known off-hand holster has its category already.
-    sim::OutfitItem item(const std::vector<Token>& t) const {
-        const bool withCategory = t.size() == 4 && !t[2].quoted && t[2].text == "in";
-        if (t.size() != 2 && !withCategory) {
-            fail("expected: " + t[0].text + " COMPONENT [in CATEGORY]");
+    // COMPONENT [in CATEGORY] from `at`; a known off-hand holster has its category already.
+    sim::OutfitItem item(const std::vector<Token>& t, std::size_t at) const {
+        const std::uint32_t component = hash(t[at]);
+        if (t.size() == at + 3) {
+            return {component, hash(t[at + 2])};
         }
-        const std::uint32_t component = hash(t[1]);
-        const std::uint32_t category =
-            withCategory ? hash(t[3]) : sim::categoryOfComponent(component);
+        const std::uint32_t category = sim::categoryOfComponent(component);
         if (category == 0) {
-            fail("the category of " + shown(t[1].text) + " is not known; add: in CATEGORY");
+            fail(shown(t[at].text) + " is no off-hand holster the plug-in knows (" +
+                 knownHolsters() + "); anything else needs its category: " + t[0].text + " " +
+                 shownName(t[at].text) +
+                 " in CATEGORY, each a game name or a 0x hash such as 0x1A2B3C4D");
         }
         return {component, category};
     }
@@ -185,18 +204,14 @@ class LineReader {
         return {number(t[at]), number(t[at + 1]), number(t[at + 2])};
     }
 
-    // state-file none | state-file no-folder | state-file "TEXT"
-    StateFileSetup stateFile(const std::vector<Token>& t) const {
-        if (t.size() == 2 && t[1].quoted) {
-            return {StateFileSetup::Kind::text, t[1].text};
+    // A prompt by its name (remove, retrieve) or, quoted, by the text it shows.
+    std::string prompt(const Token& token) const {
+        for (const PromptName& p : promptNames) {
+            if (token.quoted ? token.text == p.text : token.text == p.name) {
+                return std::string(p.text);
+            }
         }
-        if (t.size() == 2 && t[1].text == "none") {
-            return {StateFileSetup::Kind::none, ""};
-        }
-        if (t.size() == 2 && t[1].text == "no-folder") {
-            return {StateFileSetup::Kind::noFolder, ""};
-        }
-        fail("expected: state-file none | no-folder | \"TEXT\"");
+        fail("no prompt " + shown(token.text) + "; there are " + promptList());
     }
 
   private:
@@ -222,19 +237,154 @@ class LineReader {
     int line_;
 };
 
-// Whether the tokens are exactly of this shape: "_" any word, "\"" a text, else that word.
-bool shaped(const std::vector<Token>& t, std::initializer_list<std::string_view> shape) {
-    if (t.size() != shape.size()) {
+// One line being read, and where it goes in the scenario.
+struct Parse {
+    Scenario& scenario;
+    const LineReader& reader;
+    const std::vector<Token>& t;
+    int line;
+    std::string_view written;
+
+    Step& step(Step::Kind kind) {
+        Step& step = scenario.steps.emplace_back();
+        step.kind = kind;
+        step.line = line;
+        step.text = written;
+        return step;
+    }
+    Step& timedStep(Step::Kind kind, std::size_t framesAt) {
+        Step& s = step(kind);
+        s.frames = reader.frames(t[framesAt]);
+        return s;
+    }
+    int frames(std::size_t at) const { return reader.frames(t[at]); }
+    sim::Vec3 point(std::size_t at) const { return reader.point(t, at); }
+    sim::OutfitItem item() const { return reader.item(t, 1); }
+    StateFileSetup stateFile() const {
+        if (t[1].quoted) {
+            return {StateFileSetup::Kind::text, t[1].text};
+        }
+        return {t[1].text == "none" ? StateFileSetup::Kind::none : StateFileSetup::Kind::noFolder,
+                ""};
+    }
+};
+
+// Where a directive may stand: in the start (once, or as often as wanted) or among the steps.
+enum class Place { startOnce, start, step };
+
+// One form of a directive. In `arguments`, a word in capitals takes a value: "TEXT" in quotes
+// takes a quoted text, COMPONENT, CATEGORY and PROMPT a word or a text (they say what is wrong
+// with either), the others a word; any other word stands as written.
+struct Directive {
+    std::string_view name;
+    std::string_view arguments;
+    Place place;
+    void (*action)(Parse&);
+};
+
+constexpr Directive directives[] = {
+    {"wear", "COMPONENT", Place::start, [](Parse& p) { p.scenario.wearing.push_back(p.item()); }},
+    {"wear", "COMPONENT in CATEGORY", Place::start,
+     [](Parse& p) { p.scenario.wearing.push_back(p.item()); }},
+    {"state-file", "none", Place::startOnce,
+     [](Parse& p) { p.scenario.stateFile = p.stateFile(); }},
+    {"state-file", "no-folder", Place::startOnce,
+     [](Parse& p) { p.scenario.stateFile = p.stateFile(); }},
+    {"state-file", "\"TEXT\"", Place::startOnce,
+     [](Parse& p) { p.scenario.stateFile = p.stateFile(); }},
+    {"horse", "X Y Z", Place::startOnce, [](Parse& p) { p.scenario.horse = p.point(1); }},
+    {"horse", "none", Place::startOnce, [](Parse& p) { p.scenario.hasHorse = false; }},
+    {"player", "X Y Z", Place::startOnce, [](Parse& p) { p.scenario.player = p.point(1); }},
+    {"hold-time", "FRAMES", Place::startOnce,
+     [](Parse& p) { p.scenario.holdFrames = p.frames(1); }},
+
+    {"walk-to", "horse FRAMES", Place::step,
+     [](Parse& p) { p.timedStep(Step::Kind::walkToHorse, 2); }},
+    {"walk-to", "X Y Z FRAMES", Place::step,
+     [](Parse& p) {
+         const sim::Vec3 target = p.point(1);
+         p.timedStep(Step::Kind::walkTo, 4).target = target;
+     }},
+    {"hold-sprint", "FRAMES", Place::step,
+     [](Parse& p) { p.timedStep(Step::Kind::holdSprint, 1); }},
+    {"hold-sprint", "until PROMPT", Place::step,
+     [](Parse& p) {
+         std::string prompt = p.reader.prompt(p.t[2]);
+         Step& step = p.step(Step::Kind::holdSprintUntil);
+         step.prompt = std::move(prompt);
+         step.frames = holdUntilLimit;
+     }},
+    {"wait", "FRAMES", Place::step, [](Parse& p) { p.timedStep(Step::Kind::wait, 1); }},
+    {"game-wears", "COMPONENT", Place::step,
+     [](Parse& p) {
+         const sim::OutfitItem item = p.item();
+         p.step(Step::Kind::gameWears).item = item;
+     }},
+    {"game-wears", "COMPONENT in CATEGORY", Place::step,
+     [](Parse& p) {
+         const sim::OutfitItem item = p.item();
+         p.step(Step::Kind::gameWears).item = item;
+     }},
+    {"state-file", "none", Place::step,
+     [](Parse& p) { p.step(Step::Kind::stateFile).stateFile = p.stateFile(); }},
+    {"state-file", "no-folder", Place::step,
+     [](Parse& p) { p.step(Step::Kind::stateFile).stateFile = p.stateFile(); }},
+    {"state-file", "\"TEXT\"", Place::step,
+     [](Parse& p) { p.step(Step::Kind::stateFile).stateFile = p.stateFile(); }},
+};
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        out.push_back(text.substr(0, space));
+        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    }
+    return out;
+}
+
+bool isPlaceholder(std::string_view word) {
+    return std::ranges::all_of(word, [](char c) { return (c >= 'A' && c <= 'Z') || c == '"'; });
+}
+
+// Whether the word stands as written in some form of the directive (so it takes no value).
+bool isKeyword(std::string_view name, std::string_view word) {
+    return std::ranges::any_of(directives, [&](const Directive& d) {
+        return d.name == name && std::ranges::any_of(words(d.arguments), [&](std::string_view w) {
+                   return !isPlaceholder(w) && w == word;
+               });
+    });
+}
+
+bool matches(const Directive& d, const std::vector<Token>& t) {
+    const std::vector<std::string_view> want = words(d.arguments);
+    if (t.size() != want.size() + 1) {
         return false;
     }
-    std::size_t i = 0;
-    for (const std::string_view want : shape) {
-        const Token& token = t[i++];
-        if (want == "\"" ? !token.quoted : token.quoted || (want != "_" && token.text != want)) {
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const Token& token = t[i + 1];
+        const std::string_view w = want[i];
+        if (w == "\"TEXT\"") {
+            if (!token.quoted) {
+                return false;
+            }
+        } else if (w == "COMPONENT" || w == "CATEGORY" || w == "PROMPT") {
+            if (!token.quoted && isKeyword(d.name, token.text)) {
+                return false;
+            }
+        } else if (isPlaceholder(w)) {
+            if (token.quoted || isKeyword(d.name, token.text)) {
+                return false;
+            }
+        } else if (token.quoted || token.text != w) {
             return false;
         }
     }
     return true;
+}
+
+bool inStart(Place place) {
+    return place != Place::step;
 }
 
 }  // namespace
@@ -243,8 +393,9 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);  // the byte-order mark some editors write
     }
+    const std::string file = shownName(fileName);
     Scenario scenario;
-    bool sawStep = false;
+    std::map<std::string_view, int> givenOn;  // the line of each start directive given once
     int lineNumber = 0;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
@@ -254,7 +405,7 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
             line.remove_suffix(1);
         }
         ++lineNumber;
-        const LineReader r(fileName, lineNumber);
+        const LineReader r(file, lineNumber);
         for (std::size_t i = 0; i < line.size(); ++i) {
             if (isControl(static_cast<unsigned char>(line[i]))) {
                 r.fail("control byte " + hexByte(static_cast<unsigned char>(line[i])) +
@@ -270,104 +421,57 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
             r.fail("a line starts with a directive, not the text " + shown(t[0].text));
         }
         const std::string& verb = t[0].text;
-        auto setup = [&] {
-            if (sawStep) {
-                r.fail(shown(verb) + " sets up the start and must come before the first step");
-            }
+        // Before the first step a directive that may be both (state-file) is the start's.
+        const auto hasForm = [&](bool start) {
+            return std::ranges::any_of(directives, [&](const Directive& d) {
+                return d.name == verb && inStart(d.place) == start;
+            });
         };
-        Step step;
-        step.line = lineNumber;
-        step.text = written;
-
-        if (verb == "wear") {
-            setup();
-            scenario.wearing.push_back(r.item(t));
-        } else if (verb == "horse") {
-            setup();
-            if (shaped(t, {"horse", "none"})) {
-                scenario.hasHorse = false;
-            } else if (shaped(t, {"horse", "_", "_", "_"})) {
-                scenario.horse = r.point(t, 1);
-            } else {
-                r.fail("expected: horse X Y Z | horse none");
+        if (!hasForm(true) && !hasForm(false)) {
+            r.fail("unknown directive " + shown(verb));
+        }
+        const bool asStart = scenario.steps.empty() && hasForm(true);
+        if (!asStart && !hasForm(false)) {
+            r.fail(shown(verb) + " sets up the start and must come before the first step");
+        }
+        const Directive* chosen = nullptr;
+        std::string forms;
+        for (const Directive& d : directives) {
+            if (d.name != verb || inStart(d.place) != asStart) {
+                continue;
             }
-        } else if (verb == "player") {
-            setup();
-            if (!shaped(t, {"player", "_", "_", "_"})) {
-                r.fail("expected: player X Y Z");
+            forms +=
+                std::string(forms.empty() ? "" : " | ") + verb + " " + std::string(d.arguments);
+            if (chosen == nullptr && matches(d, t)) {
+                chosen = &d;
             }
-            scenario.player = r.point(t, 1);
-        } else if (verb == "hold-time") {
-            setup();
-            if (!shaped(t, {"hold-time", "_"})) {
-                r.fail("expected: hold-time FRAMES");
+        }
+        if (chosen == nullptr) {
+            r.fail("expected: " + forms +
+                   (forms.find("PROMPT") == std::string::npos ? ""
+                                                              : " (PROMPT: " + promptList() + ")"));
+        }
+        if (chosen->place == Place::startOnce) {
+            const auto [first, isNew] = givenOn.try_emplace(chosen->name, lineNumber);
+            if (!isNew) {
+                r.fail(shown(verb) + " is given twice, on line " + std::to_string(first->second) +
+                       " and on line " + std::to_string(lineNumber) + "; the start takes it once");
             }
-            scenario.holdFrames = r.frames(t[1]);
-        } else if (verb == "state-file" && !sawStep) {
-            scenario.stateFile = r.stateFile(t);
-        } else {
-            sawStep = true;
-            if (shaped(t, {"walk-to", "horse", "_"})) {
-                step.kind = Step::Kind::walkToHorse;
-                step.frames = r.frames(t[2]);
-            } else if (verb == "walk-to") {
-                if (!shaped(t, {"walk-to", "_", "_", "_", "_"})) {
-                    r.fail("expected: walk-to horse FRAMES | walk-to X Y Z FRAMES");
-                }
-                step.kind = Step::Kind::walkTo;
-                step.target = r.point(t, 1);
-                step.frames = r.frames(t[4]);
-            } else if (shaped(t, {"hold-sprint", "until", "\""})) {
-                step.kind = Step::Kind::holdSprintUntil;
-                step.prompt = t[2].text;
-                if (step.prompt != "Remove Off-Hand" && step.prompt != "Retrieve Off-Hand") {
-                    r.fail("no prompt " + shown(step.prompt));
-                }
-            } else if (verb == "hold-sprint") {
-                if (!shaped(t, {"hold-sprint", "_"}) || t[1].text == "until") {
-                    r.fail("expected: hold-sprint FRAMES | hold-sprint until \"PROMPT TEXT\"");
-                }
-                step.kind = Step::Kind::holdSprint;
-                step.frames = r.frames(t[1]);
-            } else if (verb == "wait") {
-                if (!shaped(t, {"wait", "_"})) {
-                    r.fail("expected: wait FRAMES");
-                }
-                step.kind = Step::Kind::wait;
-                step.frames = r.frames(t[1]);
-            } else if (verb == "game-wears") {
-                step.kind = Step::Kind::gameWears;
-                step.item = r.item(t);
-            } else if (verb == "state-file") {
-                step.kind = Step::Kind::stateFile;
-                step.stateFile = r.stateFile(t);
-            } else {
-                r.fail("unknown directive " + shown(verb));
+        }
+        Parse parse{scenario, r, t, lineNumber, written};
+        chosen->action(parse);
+        if (chosen->place == Place::step) {
+            scenario.mostFrames += scenario.steps.back().frames;
+            if (scenario.mostFrames > maxScenarioFrames) {
+                r.fail("with this step the scenario comes to " +
+                       std::to_string(scenario.mostFrames) + " frames, more than the " +
+                       std::to_string(maxScenarioFrames) + " a run may take");
             }
-            scenario.steps.push_back(step);
         }
     }
     if (scenario.steps.empty()) {
-        throw ScenarioError(fileName + ": the scenario has no steps");
+        throw ScenarioError(file + ": the scenario has no steps");
     }
-    return scenario;
-}
-
-Scenario loadScenario(const std::string& path) {
-    // A folder opens as a stream on some systems and not on others: refuse it before.
-    std::error_code ignored;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ignored)) {
-        in.open(path, std::ios::binary);
-    }
-    const std::string bytes =
-        in.is_open() ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-    if (!in.is_open() || in.bad()) {
-        throw ScenarioError(path + ": cannot be opened");
-    }
-    Scenario scenario = parseScenario(bytes, path);
-    const auto slash = path.find_last_of("/\\");
-    scenario.name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     return scenario;
 }
 

@@ -17,6 +17,13 @@ struct ScenarioError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A "hold-sprint until" that has not completed after this many frames fails the ride.
+inline constexpr int holdUntilLimit = 600;
+// The most frames one step may take, and the whole scenario (about 80 s natively, 8 minutes
+// under wine): a typing slip of a few zeros is refused rather than played for hours.
+inline constexpr int maxStepFrames = 1'000'000;
+inline constexpr long long maxScenarioFrames = 10'000'000;
+
 // What the state file is when the ride starts, or when a step changes it.
 struct StateFileSetup {
     enum class Kind { text, none, noFolder } kind = Kind::none;
@@ -38,7 +45,7 @@ struct Step {
     std::string text;  // the line as written, without its comment, for the timeline
     int frames = 0;
     sim::Vec3 target{};
-    std::string prompt;      // holdSprintUntil
+    std::string prompt;      // holdSprintUntil: the prompt's text, as the plug-in shows it
     sim::OutfitItem item{};  // gameWears
     StateFileSetup stateFile;
 };
@@ -52,12 +59,11 @@ struct Scenario {
     sim::Vec3 player{30.0f, 0.0f, 0.0f};
     int holdFrames = 30;
     std::vector<Step> steps;
+    long long mostFrames = 0;  // every step played to its length, each "until" to its limit
 };
 
 // Reads the whole file before anything runs; a bad line throws "file:line: what is wrong".
 // The bytes are the file's as stored: LF or CRLF line ends, an optional UTF-8 byte-order mark.
 Scenario parseScenario(std::string_view bytes, const std::string& fileName);
-// A path that is no readable file (a folder, say) throws "path: cannot be opened".
-Scenario loadScenario(const std::string& path);
 
 }  // namespace offhand_sim

@@ -1,0 +1,156 @@
+// Reading a scenario file. Windows opens a device for names such as "nul.txt" or "aux.txt"
+// (reading one can wait for ever), so they are refused before the file system is asked,
+// and natively too, so that a scenario behaves the same in both builds.
+#include "tools/offhand-sim/scenario_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "tools/offhand-sim/shown_text.h"
+
+namespace offhand_sim {
+namespace {
+
+char lowered(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowered(a[i]) != lowered(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isDeviceName(std::string_view stem) {
+    for (const std::string_view name : {"con", "prn", "aux", "nul", "conin$", "conout$"}) {
+        if (sameLetters(stem, name)) {
+            return true;
+        }
+    }
+    if (stem.size() < 4 ||
+        !(sameLetters(stem.substr(0, 3), "com") || sameLetters(stem.substr(0, 3), "lpt"))) {
+        return false;
+    }
+    const std::string_view number = stem.substr(3);
+    // 1 to 9, and the superscript digits (UTF-8) that Windows also takes for them
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+[[noreturn]] void refuse(const std::string& path, const std::string& why) {
+    throw ScenarioError(shownName(path) + ": cannot be opened: " + why);
+}
+
+#ifdef _WIN32
+std::wstring wide(const std::string& utf8) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+    return out;
+}
+#endif
+
+// Whether the path names a plain file; says why not otherwise.
+void checkPlainFile(const std::string& path) {
+#ifdef _WIN32
+    struct _stat64 status {};
+    int result = _wstat64(wide(path).c_str(), &status);
+    // The C runtime finds nothing at "folder/"; the path is a folder when "folder" is one.
+    if (const std::size_t end = path.find_last_not_of("/\\");
+        result != 0 && end != std::string::npos && end + 1 < path.size()) {
+        result = _wstat64(wide(path.substr(0, end + 1)).c_str(), &status);
+        if (result == 0 && (status.st_mode & S_IFMT) != S_IFDIR) {
+            refuse(path, "there is no such file");
+        }
+    }
+#else
+    struct stat status {};
+    const int result = stat(path.c_str(), &status);
+#endif
+    if (result != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            refuse(path, "there is no such file");
+        }
+        if (errno == EACCES) {
+            refuse(path, "no permission to reach it");
+        }
+        refuse(path, "the system says error " + std::to_string(errno));
+    }
+    if ((status.st_mode & S_IFMT) == S_IFDIR) {
+        refuse(path, "it is a folder");
+    }
+    if ((status.st_mode & S_IFMT) != S_IFREG) {
+        refuse(path, "it is no plain file (a device or a pipe)");
+    }
+}
+
+}  // namespace
+
+std::string_view reservedDeviceName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string_view stem = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find_first_of(".:"));
+    const std::string_view written = stem;
+    while (!stem.empty() && stem.back() == ' ') {
+        stem.remove_suffix(1);  // "nul .txt" is the device too
+    }
+    return isDeviceName(stem) ? written.substr(0, stem.size()) : std::string_view();
+}
+
+std::string readRunnerFile(const std::string& path) {
+    const std::string_view device = reservedDeviceName(path);
+    if (!device.empty()) {
+        refuse(path, shownToken(device) + " is a name that Windows keeps for a device");
+    }
+    checkPlainFile(path);
+#ifdef _WIN32
+    std::FILE* opened = _wfopen(wide(path).c_str(), L"rb");
+#else
+    std::FILE* opened = std::fopen(path.c_str(), "rb");
+#endif
+    if (opened == nullptr) {
+#ifdef _WIN32
+        if (_doserrno == ERROR_SHARING_VIOLATION || _doserrno == ERROR_LOCK_VIOLATION) {
+            refuse(path, "another program holds it open");
+        }
+#endif
+        refuse(path, errno == EACCES || errno == EPERM
+                         ? "no permission to read it"
+                         : "the system says error " + std::to_string(errno));
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        bytes.append(buffer, got);
+    }
+    if (std::ferror(file.get())) {
+        throw ScenarioError(shownName(path) + ": cannot be read to its end");
+    }
+    return bytes;
+}
+
+Scenario loadScenario(const std::string& path) {
+    const std::string bytes = readRunnerFile(path);
+    Scenario scenario = parseScenario(bytes, path);
+    const auto slash = path.find_last_of("/\\");
+    scenario.name = shownName(path.substr(slash == std::string::npos ? 0 : slash + 1));
+    return scenario;
+}
+
+}  // namespace offhand_sim

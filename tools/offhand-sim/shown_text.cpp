@@ -1,0 +1,42 @@
+// The runner's escapes for names and tokens in messages.
+#include "tools/offhand-sim/shown_text.h"
+
+#include <cstdio>
+
+#include "sim/quoted_text.h"
+
+namespace offhand_sim {
+namespace {
+
+constexpr std::size_t shownLimit = 40;
+
+}  // namespace
+
+std::string shownName(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string shownToken(std::string_view token) {
+    if (token.size() <= shownLimit) {
+        return sim::quotedText(token);
+    }
+    std::size_t cut = shownLimit;
+    while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
+        --cut;  // a UTF-8 character is shown whole or not at all
+    }
+    return sim::quotedText(token.substr(0, cut)) + "... (" + std::to_string(token.size()) +
+           " characters)";
+}
+
+}  // namespace offhand_sim
