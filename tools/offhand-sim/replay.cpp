@@ -197,7 +197,7 @@ std::string stateFileText(const std::optional<std::string>& bytes) {
 class Replay {
   public:
     Replay(const Recording& recording, const RideOptions& options, std::ostream& out)
-        : recording_(recording), out_(out), timeline_(options, out) {}
+        : recording_(recording), options_(options), out_(out), timeline_(options, out) {}
 
     int play() {
         sim::GameFolder folder(true);
@@ -215,6 +215,10 @@ class Replay {
              << " at the start\n";
         out_ << " frame  distance  what happened\n";
 
+        if (options_.progress) {
+            progress_.emplace(out_, recording_.frames, true, steadySeconds);
+            timeline_.showProgress(&*progress_);
+        }
         HINSTANCE module = nullptr;
         std::optional<Difference> difference;
         while (!difference && frames.next()) {
@@ -243,6 +247,9 @@ class Replay {
         }
         if (module != nullptr) {
             sim::unloadPlugin(module);
+        }
+        if (progress_) {
+            progress_->clear();
         }
 
         const int played = timeline_.frames();
@@ -355,6 +362,9 @@ class Replay {
     }
 
     void tellDifference(long long frame, const Difference& difference) {
+        if (progress_) {
+            progress_->clear();
+        }
         out_ << "Difference in frame " << frame << " at position " << difference.position
              << " (recording line " << difference.line << "):\n"
              << "  recorded: " << difference.recorded << "\n"
@@ -362,7 +372,9 @@ class Replay {
     }
 
     const Recording& recording_;
+    const RideOptions& options_;
     std::ostream& out_;
+    std::optional<Progress> progress_;
     Timeline timeline_;
     float distance_ = std::numeric_limits<float>::quiet_NaN();
     long long calls_ = 0;
