@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -464,14 +467,37 @@ std::string timelineOf(std::string_view bytes) {
     return out.str();
 }
 
+// A float as the file writes it (shortest) and as the timeline shows it (that many decimals).
+std::string written(float value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+std::string decimals(float value, int digits) {
+    char text[32];
+    return {text,
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr};
+}
+
+// Around the plug-in's reach (3.0 as shipped): "3.00" is within it, "3.004" and the next
+// float up (7 decimals) out of it.
 TEST(Timeline, WithinAndOutOfReachNeverShowTheSameDistance) {
-    const std::string timeline = timelineOf(
-        "horse 0 0 0\nplayer 3 0 0\nwait 1\nwalk-to 3.004 0 0 1\nwalk-to 2.996 0 0 1\n"
-        "walk-to 3.0000003 0 0 1\n");
-    EXPECT_THAT(timeline, testing::HasSubstr("     1      3.00  within reach of the horse"));
-    EXPECT_THAT(timeline, testing::HasSubstr("     2     3.004  out of reach"));
-    EXPECT_THAT(timeline, testing::HasSubstr("     3      3.00  within reach of the horse"));
-    EXPECT_THAT(timeline, testing::HasSubstr("     4  3.0000002  out of reach"));
+    const float reach = offhand::horseReach;
+    const float past = std::nextafter(reach, 2 * reach);
+    const std::string timeline =
+        timelineOf("horse 0 0 0\nplayer " + written(reach) + " 0 0\nwait 1\nwalk-to " +
+                   written(reach + 0.004f) + " 0 0 1\nwalk-to " + written(reach - 0.004f) +
+                   " 0 0 1\nwalk-to " + written(past) + " 0 0 1\n");
+    const auto at = [](int frame, const std::string& shown) {
+        std::string line = std::to_string(frame);
+        line.insert(0, 6 - line.size(), ' ');
+        return line + std::string(10 - std::min<std::size_t>(8, shown.size()), ' ') + shown;
+    };
+    EXPECT_THAT(timeline, testing::HasSubstr(at(1, decimals(reach, 2)) + "  within reach"));
+    EXPECT_THAT(timeline,
+                testing::HasSubstr(at(2, decimals(reach + 0.004f, 3)) + "  out of reach"));
+    EXPECT_THAT(timeline,
+                testing::HasSubstr(at(3, decimals(reach - 0.004f, 2)) + "  within reach"));
+    EXPECT_THAT(timeline, testing::HasSubstr(at(4, decimals(past, 7)) + "  out of reach"));
 }
 
 TEST(Timeline, CountsFramesAndQuotesTextsAsTheFileWritesThem) {
@@ -481,6 +507,33 @@ TEST(Timeline, CountsFramesAndQuotesTextsAsTheFileWritesThem) {
     EXPECT_THAT(timeline, testing::HasSubstr("state file " + quoted + ", no horse"));
     EXPECT_THAT(timeline, testing::HasSubstr("End after 1 frame: wearing nothing"));
     EXPECT_THAT(timelineOf("wait 2\n"), testing::HasSubstr("End after 2 frames:"));
+}
+
+// Ctrl-C asks for this: the ride ends between frames as at its end, its game folder removed
+// and the folder it started in current again; the next ride plays whole.
+TEST(Ride, AStopEndsTheRideBeforeItsNextFrame) {
+    const auto before = std::filesystem::current_path();
+    std::ostringstream out;
+    offhand_sim::requestStop();
+    EXPECT_EQ(offhand_sim::playScenario(parseScenario("wait 1000000\n", "ride.txt"), {}, out),
+              offhand_sim::interruptedExit);
+    EXPECT_THAT(out.str(), testing::EndsWith("\nInterrupted after 0 frames\n"));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+
+    out.str("");
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        offhand_sim::requestStop();
+    });
+    const int status =
+        offhand_sim::playScenario(parseScenario("wait 1000000\n", "ride.txt"), {}, out);
+    stopper.join();
+    EXPECT_EQ(status, offhand_sim::interruptedExit);
+    EXPECT_THAT(out.str(), testing::AllOf(testing::HasSubstr("\nInterrupted after "),
+                                          testing::EndsWith(" frames\n"),
+                                          testing::Not(testing::HasSubstr("End after"))));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    EXPECT_THAT(timelineOf("wait 2\n"), testing::HasSubstr("End after 2 frames"));
 }
 
 TEST(Timeline, EscapesBytesOf0x80AndMore) {

@@ -1,5 +1,6 @@
 // offhand-sim: plays a ride against the plug-in in the game double and prints what a player
 // would see and what the plug-in did, frame by frame.
+#include <atomic>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -39,6 +41,36 @@ bool outputIsTerminal() {
 #endif
 }
 
+// Ctrl-C ends the ride between frames, so that its game folder goes too; a second one ends
+// the program at once.
+#ifdef _WIN32
+BOOL WINAPI onConsoleBreak(DWORD event) {
+    static std::atomic<bool> asked{false};
+    if ((event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) || asked.exchange(true)) {
+        return FALSE;
+    }
+    offhand_sim::requestStop();
+    return TRUE;
+}
+
+void stopOnInterrupt() {
+    SetConsoleCtrlHandler(onConsoleBreak, TRUE);
+}
+#else
+void onInterrupt(int) {
+    offhand_sim::requestStop();
+}
+
+void stopOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESETHAND;  // the second one is not caught
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+#endif
+
 int run(const std::vector<std::string>& args) {
     offhand_sim::Arguments arguments = offhand_sim::parseArguments(args);
     if (arguments.help) {
@@ -50,6 +82,7 @@ int run(const std::vector<std::string>& args) {
         return 2;
     }
     arguments.options.progress = outputIsTerminal();
+    stopOnInterrupt();
     try {
         if (arguments.replay) {
             const offhand_sim::Recording recording = offhand_sim::loadRecording(*arguments.replay);

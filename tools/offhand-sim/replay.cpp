@@ -206,7 +206,6 @@ class Replay {
         d.recording = true;
         d.fileEvents = true;
 
-        RecordedFrames frames(recording_);
         const std::optional<std::string> start = firstLoad();
         timeline_.stateFileIs(start);
         out_ << "Recording " << fileName() << ": plug-in " << recording_.plugin << ", started "
@@ -221,29 +220,20 @@ class Replay {
         }
         HINSTANCE module = nullptr;
         std::optional<Difference> difference;
-        while (!difference && frames.next()) {
-            const RecordedFrame& frame = frames.frame();
-            if (frames.entry() && module == nullptr) {
-                module = sim::loadPlugin();
-            } else if (frames.entry()) {
-                sim::restartScript();
-                timeline_.note("the host starts the script again");
-            }
-            noteTheGame(frame);
-            distance_ = recordedDistance(frame, distance_);
-            const sim::RecordedFrame host = hostFrame(frame);
-            sim::replayFrame(&host);
-            timeline_.runFrame(distance_);
+        try {
+            difference = playFrames(module);
+        } catch (const Stopped&) {
             sim::replayFrame(nullptr);
-            keepLoadedFile(frame);
-
-            const RecordedFrame replayed = replayedFrame();
-            difference = firstDifference(frame, replayed, frames.complete());
-            if (difference) {
-                tellDifference(frames.number(), *difference);
-            } else {
-                count(replayed, frames.complete() ? replayed.size() : comparedItems(frame));
+            if (module != nullptr) {
+                sim::unloadPlugin(module);
             }
+            if (progress_) {
+                progress_->clear();
+            }
+            const int played = timeline_.frames();
+            out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames") << "\n";
+            sim::resetGameDouble();
+            return interruptedExit;
         }
         if (module != nullptr) {
             sim::unloadPlugin(module);
@@ -283,6 +273,35 @@ class Replay {
     }
 
   private:
+    // Every frame until the first that differs, which is told and given back.
+    std::optional<Difference> playFrames(HINSTANCE& module) {
+        RecordedFrames frames(recording_);
+        while (frames.next()) {
+            const RecordedFrame& frame = frames.frame();
+            if (frames.entry() && module == nullptr) {
+                module = sim::loadPlugin();
+            } else if (frames.entry()) {
+                sim::restartScript();
+                timeline_.note("the host starts the script again");
+            }
+            noteTheGame(frame);
+            distance_ = recordedDistance(frame, distance_);
+            const sim::RecordedFrame host = hostFrame(frame);
+            sim::replayFrame(&host);
+            timeline_.runFrame(distance_);
+            sim::replayFrame(nullptr);
+            keepLoadedFile(frame);
+
+            const RecordedFrame replayed = replayedFrame();
+            if (auto difference = firstDifference(frame, replayed, frames.complete())) {
+                tellDifference(frames.number(), *difference);
+                return difference;
+            }
+            count(replayed, frames.complete() ? replayed.size() : comparedItems(frame));
+        }
+        return std::nullopt;
+    }
+
     std::string fileName() const {
         const std::string& path = recording_.fileName;
         const auto slash = path.find_last_of("/\\");

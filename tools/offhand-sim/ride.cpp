@@ -3,6 +3,7 @@
 #include "tools/offhand-sim/ride.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,12 @@ namespace offhand_sim {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Set from a signal or console handler; lock-free, so safe there.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Thrown between frames when a stop was asked for, to leave every step at once.
 
 using sim::statePath;
 // The plug-in's own reach, so that "within reach" in the timeline is where it offers.
@@ -90,10 +97,22 @@ class Ride {
         }
         const HINSTANCE module = sim::loadPlugin();
         timeline_.stateFileIs(sim::readStateFile());
-        for (const Step& step : scenario_.steps) {
-            playStep(step);
+        bool stopped = false;
+        try {
+            for (const Step& step : scenario_.steps) {
+                playStep(step);
+            }
+        } catch (const Stopped&) {
+            stopped = true;
         }
         sim::unloadPlugin(module);
+        if (stopped) {
+            const int frames = timeline_.frames();
+            print() << "Interrupted after " << frames << (frames == 1 ? " frame" : " frames")
+                    << "\n";
+            sim::resetGameDouble();
+            return interruptedExit;
+        }
 
         const int frames = timeline_.frames();
         const auto& file = timeline_.stateFile();
@@ -221,6 +240,9 @@ class Ride {
 }  // namespace
 
 std::string Timeline::runFrame(float distance) {
+    if (stopRequested.exchange(false)) {
+        throw Stopped{};
+    }
     sim::GameWorld& w = sim::gameDouble().world;
     std::vector<std::string> events = std::move(pending_);
     pending_.clear();
@@ -298,6 +320,10 @@ std::string Timeline::runFrame(float distance) {
         progress_->frameDone(frame_);
     }
     return completed;
+}
+
+void requestStop() {
+    stopRequested = true;
 }
 
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out) {

@@ -17,6 +17,12 @@ struct RideOptions {
     bool progress = false;  // a line of how far a long ride has come, for a terminal
 };
 
+// What a shell reports for a program that Ctrl-C ended.
+inline constexpr int interruptedExit = 130;
+
+// What Timeline::runFrame throws when requestStop() came before a frame.
+struct Stopped {};
+
 // Frames of the plug-in in the game double, one after another, each told in a timeline line
 // when something that a player would notice changed: the scenario's ride and the replay of a
 // recording both run their frames through it.
@@ -34,7 +40,7 @@ class Timeline {
     void showProgress(Progress* progress) { progress_ = progress; }
 
     // Runs one frame, in which the plug-in is told `distance` to the horse. Gives the text of the
-    // prompt that had completed for it, or "".
+    // prompt that had completed for it, or "". Throws Stopped instead when requestStop() came.
     std::string runFrame(float distance);
 
   private:
@@ -48,7 +54,12 @@ class Timeline {
     Progress* progress_ = nullptr;
 };
 
-// Returns 0, or 1 when a "hold-sprint until" prompt never completed.
+// Returns 0, 1 when a "hold-sprint until" prompt never completed, or interruptedExit when
+// requestStop() came first.
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out);
+
+// Stops the ride being played before its next frame, which then ends as at its end (the
+// plug-in unloaded, its game folder removed). Safe in a signal handler and from any thread.
+void requestStop();
 
 }  // namespace offhand_sim
