@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/host/native_catalogue.h"
 
@@ -12,6 +13,9 @@ namespace {
 std::uint64_t floatResult(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
+
+// A member of the holster set known only by its hash.
+constexpr offhand::Hash wornHolster = offhand::offHandComponentHashes[1];
 
 // Natives answer as in the steady state; every component is the off-hand holster, so each
 // is compared against the whole set.
@@ -27,10 +31,10 @@ offhand::HolsterState setUp(SteadyCase c) {
     setFixedResult(n::hashOfName.hash, 0x12345678);
     setFixedResult(n::isWearingCategory.hash, c.steady != Steady::removed);
     setFixedResult(n::componentCount.hash, static_cast<std::uint64_t>(c.components));
-    setFixedResult(n::componentAtIndex.hash, 0xA5A5989B);
+    setFixedResult(n::componentAtIndex.hash, static_cast<std::uint32_t>(wornHolster));
     setFixedResult(n::promptRegisterBegin.hash, 1001);
     const bool worn = c.steady != Steady::removed;
-    return offhand::HolsterState{offhand::Hash{0xA5A5989B}, worn, worn};
+    return offhand::HolsterState{wornHolster, worn, worn};
 }
 
 }  // namespace
