@@ -232,22 +232,26 @@ struct Field {
 };
 
 std::optional<Field> readField(std::string_view bytes, std::size_t& pos) {
-    while (pos < bytes.size() && isSpace(bytes[pos]))
+    while (pos < bytes.size() && isSpace(bytes[pos])) {
         ++pos;
-    if (pos == bytes.size())
+    }
+    if (pos == bytes.size()) {
         return std::nullopt;
+    }
     Field f;
     if (bytes[pos] == '+' || bytes[pos] == '-') {
         f.negative = bytes[pos] == '-';
         ++pos;
     }
-    if (pos == bytes.size() || !isDigit(bytes[pos]))
+    if (pos == bytes.size() || !isDigit(bytes[pos])) {
         return std::nullopt;
+    }
     constexpr std::uint64_t kTooLarge = 0x1'0000'0000;
     while (pos < bytes.size() && isDigit(bytes[pos])) {
         f.magnitude = f.magnitude * 10 + static_cast<std::uint64_t>(bytes[pos] - '0');
-        if (f.magnitude > kTooLarge)
+        if (f.magnitude > kTooLarge) {
             f.magnitude = kTooLarge;
+        }
         ++pos;
     }
     return f;
@@ -255,20 +259,24 @@ std::optional<Field> readField(std::string_view bytes, std::size_t& pos) {
 
 std::optional<std::uint32_t> readComponent(std::string_view bytes, std::size_t& pos) {
     const auto f = readField(bytes, pos);
-    if (!f || f->magnitude > 0xFFFFFFFF)
+    if (!f || f->magnitude > 0xFFFFFFFF) {
         return std::nullopt;
+    }
     const auto m = static_cast<std::uint32_t>(f->magnitude);
     return f->negative ? static_cast<std::uint32_t>(0u - m) : m;
 }
 
 std::optional<bool> readFlag(std::string_view bytes, std::size_t& pos) {
     const auto f = readField(bytes, pos);
-    if (!f)
+    if (!f) {
         return std::nullopt;
-    if (f->magnitude == 0)
+    }
+    if (f->magnitude == 0) {
         return false;  // "-0" too
-    if (f->magnitude == 1 && !f->negative)
+    }
+    if (f->magnitude == 1 && !f->negative) {
         return true;
+    }
     return std::nullopt;
 }
 
@@ -276,14 +284,17 @@ std::optional<bool> readFlag(std::string_view bytes, std::size_t& pos) {
 std::optional<HolsterState> readHolsterState(std::string_view bytes) {
     std::size_t pos = 0;
     const auto component = readComponent(bytes, pos);
-    if (!component)
+    if (!component) {
         return std::nullopt;
+    }
     const auto worn = readFlag(bytes, pos);
-    if (!worn)
+    if (!worn) {
         return std::nullopt;
+    }
     const auto previous = readFlag(bytes, pos);
-    if (!previous)
+    if (!previous) {
         return std::nullopt;
+    }
     return HolsterState{*component, *worn, *previous};
 }
 
@@ -292,10 +303,12 @@ bool opensForReading(const StateFile& file) {
 }
 
 bool opensForWriting(const StateFile& file) {
-    if (!file.folderExists)
+    if (!file.folderExists) {
         return false;
-    if (file.entry == StateFile::Entry::none)
+    }
+    if (file.entry == StateFile::Entry::none) {
         return true;
+    }
     return file.entry == StateFile::Entry::regularFile && file.writable;
 }
 
@@ -304,8 +317,9 @@ bool opensForWriting(const StateFile& file) {
 enum class OnUnreadable { useDefaults, keepValues };
 
 void loadHolsterState(Game& g, const StateFile& file, HolsterState& state, OnUnreadable rule) {
-    if (!opensForReading(file))
+    if (!opensForReading(file)) {
         return;
+    }
     g.file(Event::Kind::fileRead, file.bytes);
     if (const auto read = readHolsterState(file.bytes)) {
         state = *read;
@@ -315,8 +329,9 @@ void loadHolsterState(Game& g, const StateFile& file, HolsterState& state, OnUnr
 }
 
 void saveHolsterState(Game& g, StateFile& file, std::uint32_t component, bool worn, bool previous) {
-    if (!opensForWriting(file))
+    if (!opensForWriting(file)) {
         return;
+    }
     if (file.entry == StateFile::Entry::none) {
         file.entry = StateFile::Entry::regularFile;
         file.readable = true;
@@ -391,12 +406,14 @@ FrameSample takeSample(Game& g) {
 // Each name is hashed at the moment of its comparison, so a match stops the hashing.
 bool isOffHandComponent(Game& g, std::uint32_t component) {
     for (const auto name : kOffHandNames) {
-        if (hashOfName(g, name) == component)
+        if (hashOfName(g, name) == component) {
             return true;
+        }
     }
     for (const auto constant : kOffHandConstants) {
-        if (constant == component)
+        if (constant == component) {
             return true;
+        }
     }
     return false;
 }
@@ -405,15 +422,17 @@ void scanComponents(Game& g, const FrameSample& sample, HolsterState& state) {
     const std::int32_t count = componentCount(g, sample.ped);
     for (std::int32_t index = 0; index < count; ++index) {
         const std::uint32_t component = componentAtIndex(g, sample.ped, index);
-        if (isOffHandComponent(g, component))
+        if (isOffHandComponent(g, component)) {
             state.holsterComponent = component;
+        }
     }
 }
 
 // The file must follow every change of the worn flag by the next frame.
 void synchronise(Game& g, StateFile& file, HolsterState& state) {
-    if (state.offHandWorn == state.previousWorn)
+    if (state.offHandWorn == state.previousWorn) {
         return;
+    }
     state.previousWorn = state.offHandWorn;
     saveHolsterState(g, file, state.holsterComponent, state.offHandWorn, state.offHandWorn);
 }
@@ -426,14 +445,16 @@ void setOffHandUnlock(Game& g, bool on) {
 }
 
 void refreshAppearance(Game& g, const FrameSample& sample) {
-    if (sample.refreshBlocked)
+    if (sample.refreshBlocked) {
         return;
+    }
     g.call(kUpdatePedVariation, {i32(sample.ped), i32(0), i32(1), i32(1), i32(1), i32(0)});
 }
 
 void playHolsterAnimation(Game& g, const std::string& dictionary, const std::string& clip) {
-    if (animDictExists(g, dictionary))
+    if (animDictExists(g, dictionary)) {
         g.call(kRequestAnimDict, {text(dictionary)});
+    }
     const std::int32_t ped = playerPed(g);
     g.call(kPlayAnim, {i32(ped), text(dictionary), text(clip), f32(1.0f), f32(1.0f), i32(1000),
                        i32(1), f32(1.0f), i32(0), i32(0), i32(0), i32(0), i32(0)});
@@ -464,8 +485,9 @@ void retrieveOffHand(Game& g, StateFile& file, const FrameSample& sample, Holste
 }
 
 void enforceRemoved(Game& g, const FrameSample& sample) {
-    if (!sample.wearingLeftHolster)
+    if (!sample.wearingLeftHolster) {
         setOffHandUnlock(g, false);
+    }
     const std::uint32_t category = hashOfName(g, "holsters_left");
     const std::int32_t ped = playerPed(g);
     g.call(kStripCategory, {i32(ped), u32(category), i32(0), i32(0)});
@@ -492,8 +514,9 @@ std::vector<Event> FrameModel::frame(const FrameWorld& world, StateFile& file) {
 
     synchronise(g, file, state_);
 
-    if (sample.wearingLeftHolster)
+    if (sample.wearingLeftHolster) {
         scanComponents(g, sample, state_);
+    }
 
     // NaN never compares greater, so it offers.
     const bool withinReach = !(sample.horseDistance > kReach);
@@ -515,8 +538,9 @@ std::vector<Event> FrameModel::frame(const FrameWorld& world, StateFile& file) {
         retrieveOffHand(g, file, sample, state_);
     }
 
-    if (!state_.offHandWorn)
+    if (!state_.offHandWorn) {
         enforceRemoved(g, sample);
+    }
 
     g.wait(0);
     return std::move(g.events);

@@ -1,8 +1,9 @@
+# shellcheck shell=bash
 # Shared by the project's scripts: finding the tools, installing what is missing, and
 # running steps quietly (their output is shown only when they fail).
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 
 # Debian package of each tool the build and tests need.
 missing_packages() {
@@ -23,23 +24,27 @@ missing_packages() {
     [ "${1:-}" != bench ] || command -v strace >/dev/null || missing+=(strace)
     command -v clang++ >/dev/null || missing+=(clang)
     command -v clang-format >/dev/null || missing+=(clang-format)
+    command -v clang-tidy >/dev/null || missing+=(clang-tidy)
+    command -v shellcheck >/dev/null || missing+=(shellcheck)
+    command -v pyflakes3 >/dev/null || missing+=(pyflakes3)
     echo "${missing[@]}"
 }
 
 ensure_tools() {
-    local missing
+    local missing packages
     missing=$(missing_packages "${1:-}")
     [ -z "$missing" ] && return 0
+    read -ra packages <<<"$missing"
     if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         echo "Installing: $missing"
         run_quietly "apt-get update" apt-get update
         run_quietly "apt-get install" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y --no-install-recommends $missing
+            apt-get install -y --no-install-recommends "${packages[@]}"
     elif command -v sudo >/dev/null && command -v apt-get >/dev/null; then
         echo "Installing with sudo: $missing"
         run_quietly "apt-get update" sudo apt-get update
         run_quietly "apt-get install" sudo env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y --no-install-recommends $missing
+            apt-get install -y --no-install-recommends "${packages[@]}"
     else
         echo "Missing tools. Install these Debian/Ubuntu packages (or your system's equivalents):" >&2
         echo "  $missing" >&2
@@ -133,6 +138,20 @@ source_files() {
     done
     find . \( -path ./build -o -path ./dist -o -path ./.git \) -prune -o \
         -type f \( "${names[@]:1}" \) -print0 | sort -z
+}
+
+# The project's shell scripts, NUL-separated and sorted: those named .sh and those whose first
+# line runs a shell.
+shell_scripts() {
+    local file
+    while IFS= read -r -d '' file; do
+        case "$file" in
+            *.sh) printf '%s\0' "$file" ;;
+            *) head -1 "$file" | grep -qE '^#!.*[/ ](ba)?sh$' && printf '%s\0' "$file" ;;
+        esac
+    done < <(find . \( -path ./build -o -path ./dist -o -path ./.git \) -prune -o -type f \
+        \( -name '*.sh' -o -perm -u+x \) -print0 | sort -z)
+    return 0
 }
 
 # The wine prefixes of the build folder: the build's own, the unprivileged user's and those of

@@ -9,9 +9,12 @@ again=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 rm -rf "$again"
-cmake --preset windows -B "$again" -DOFFHAND_WERROR=ON -DBUILD_TESTING=OFF >"$again.log" 2>&1 &&
-    cmake --build "$again" --target OffHandHolster release_package >>"$again.log" 2>&1 ||
-    { tail -30 "$again.log" >&2; echo "check_reproducible: the second build failed" >&2; exit 1; }
+if ! { cmake --preset windows -B "$again" -DOFFHAND_WERROR=ON -DBUILD_TESTING=OFF &&
+    cmake --build "$again" --target OffHandHolster release_package; } >"$again.log" 2>&1; then
+    tail -30 "$again.log" >&2
+    echo "check_reproducible: the second build failed" >&2
+    exit 1
+fi
 package=$(cat "$first/package-name.txt")
 failed=0
 for file in bin/OffHandHolster.asi "$package"; do

@@ -35,7 +35,8 @@ case "$program" in
         "$here/../wine-run" wineserver -k >/dev/null 2>&1 || true  # one left in another namespace
         make_wine_prefix "$here/../wine-run" "$build/wine" "$WINEPREFIX"
         temp=$("$here/../wine-run" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
-        temp="$WINEPREFIX/drive_c/$(tr '\\' / <<<"${temp#C:\\}")"
+        temp=${temp#C:\\}
+        temp="$WINEPREFIX/drive_c/${temp//\\//}"
         mkdir -p "$temp"
         mount -t tmpfs -o size=64k offhand-small-disk "$temp"
         output=$("$here/../wine-run" "$program" --gtest_filter="$filter" 2>&1 |

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test: stages that each run to their end whatever the others did, one line
 # each, and the closing line with the totals. A stage's output goes to build/test-logs/NAME.log
 # and is shown only when it fails. A stage may write to $STAGE_SUMMARY a line that starts
@@ -5,6 +6,7 @@
 # checked (it then counts as one check), and to $STAGE_DETAIL what to show when it fails.
 
 stage_logs=build/test-logs
+# shellcheck disable=SC2154  # root: scripts/common.sh, sourced before
 stage_temp=$root/build/test-temp
 declare -A stage_result=()
 stage_order=()
@@ -29,7 +31,8 @@ interrupted() {
     trap - INT TERM
     echo
     echo "interrupted: ending the running stages and cleaning up" >&2
-    local job pids=($current_pid)
+    local job pids=()
+    [ -z "$current_pid" ] || pids+=("$current_pid")
     for job in "${background[@]}"; do
         job=${job#*:}
         pids+=("${job%%:*}")
@@ -57,6 +60,8 @@ launch_stage() {
         set -e
         export STAGE_SUMMARY=$stage_logs/$name.summary STAGE_NOTE=$stage_logs/$name.note \
             STAGE_DETAIL=$stage_logs/$name.detail
+        # on_exit's list: the parent's actions are not the stage's.
+        # shellcheck disable=SC2034
         exit_actions=()
         on_exit "echo \"\${EPOCHREALTIME/./}\" >'$stage_logs/$name.end'"
         "$@"

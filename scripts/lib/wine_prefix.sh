@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts and test runners that run wine: the wine prefixes of a build folder,
 # each made once under a lock, so that runs side by side neither race to make one nor pay for
 # making it again. The build's own prefix (BASE) is made by wineboot; every other one is a copy

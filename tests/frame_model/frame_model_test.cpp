@@ -17,44 +17,43 @@ namespace frame_model {
 namespace {
 
 // The native catalogue, as the plug-in must call it.
-constexpr std::uint64_t HASH_OF_NAME = 0xFD340785ADF8CFB7;
-constexpr std::uint64_t PLAYER_PED = 0x096275889B8E0EE0;
-constexpr std::uint64_t PLAYER_HORSE = 0xB48050D326E9A2F3;
-constexpr std::uint64_t ENTITY_COORDS = 0xA86D5F069399F44D;
-constexpr std::uint64_t DISTANCE = 0x0BE7F4E3CDBAFB28;
-constexpr std::uint64_t GROUP_OF_ENTITY = 0xB796970BD125FCE8;
-constexpr std::uint64_t IS_WEARING = 0xFB4891BD7578CDC1;
-constexpr std::uint64_t REFRESH_BLOCKED = 0xDB30BEC7A7A5CBD3;
-constexpr std::uint64_t COMPONENT_COUNT = 0x90403E8107B60E81;
-constexpr std::uint64_t COMPONENT_AT = 0x77BA37622E22023B;
-constexpr std::uint64_t REGISTER_BEGIN = 0x04F97DE45A519419;
-constexpr std::uint64_t SET_CONTROL = 0xB5352B7494A08258;
-constexpr std::uint64_t VAR_STRING = 0xFA925AC00EB830B9;
-constexpr std::uint64_t SET_TEXT = 0x5DD02A8318420DD7;
-constexpr std::uint64_t STANDARD_MODE = 0xCC6656799977741B;
-constexpr std::uint64_t REGISTER_END = 0xF7AA2696A22AD8B9;
-constexpr std::uint64_t PRIORITY = 0xCA24F528D0D16289;
-constexpr std::uint64_t SET_GROUP = 0x2F11D3A254169EA4;
-constexpr std::uint64_t ENABLED = 0x8A0FB4D03A630D21;
-constexpr std::uint64_t VISIBLE = 0x71215ACCFDE075EE;
-constexpr std::uint64_t HOLD_COMPLETED = 0xC92AC953F0A982AE;
-constexpr std::uint64_t DICT_EXISTS = 0x537F44CB0D7F150D;
-constexpr std::uint64_t REQUEST_DICT = 0xA862A2AD321F94B4;
-constexpr std::uint64_t PLAY_ANIM = 0xEA47FE3719165B94;
-constexpr std::uint64_t REMOVE_ITEM = 0x0D7FFA1B2F69ED82;
-constexpr std::uint64_t AFTER_REMOVED = 0xE9BD19F8121ADE3E;
-constexpr std::uint64_t APPLY_ITEM = 0xD3A7B003ED343FD9;
-constexpr std::uint64_t STRIP_CATEGORY = 0xDF631E4BCE1B1FC4;
-constexpr std::uint64_t SET_UNLOCKED = 0x1B7C5ADA8A6910A0;
-constexpr std::uint64_t UPDATE_VARIATION = 0xCC8CA3E88256E58F;
-constexpr std::uint64_t FINISH_OUTFIT = 0x744B9EF44779D9AB;
+constexpr std::uint64_t hashOfName = 0xFD340785ADF8CFB7;
+constexpr std::uint64_t playerPed = 0x096275889B8E0EE0;
+constexpr std::uint64_t playerHorse = 0xB48050D326E9A2F3;
+constexpr std::uint64_t entityCoords = 0xA86D5F069399F44D;
+constexpr std::uint64_t distance = 0x0BE7F4E3CDBAFB28;
+constexpr std::uint64_t groupOfEntity = 0xB796970BD125FCE8;
+constexpr std::uint64_t isWearing = 0xFB4891BD7578CDC1;
+constexpr std::uint64_t refreshBlocked = 0xDB30BEC7A7A5CBD3;
+constexpr std::uint64_t componentCount = 0x90403E8107B60E81;
+constexpr std::uint64_t componentAt = 0x77BA37622E22023B;
+constexpr std::uint64_t registerBegin = 0x04F97DE45A519419;
+constexpr std::uint64_t setControl = 0xB5352B7494A08258;
+constexpr std::uint64_t varString = 0xFA925AC00EB830B9;
+constexpr std::uint64_t setText = 0x5DD02A8318420DD7;
+constexpr std::uint64_t standardMode = 0xCC6656799977741B;
+constexpr std::uint64_t registerEnd = 0xF7AA2696A22AD8B9;
+constexpr std::uint64_t priority = 0xCA24F528D0D16289;
+constexpr std::uint64_t setGroup = 0x2F11D3A254169EA4;
+constexpr std::uint64_t enabled = 0x8A0FB4D03A630D21;
+constexpr std::uint64_t visible = 0x71215ACCFDE075EE;
+constexpr std::uint64_t holdCompleted = 0xC92AC953F0A982AE;
+constexpr std::uint64_t dictExists = 0x537F44CB0D7F150D;
+constexpr std::uint64_t requestDict = 0xA862A2AD321F94B4;
+constexpr std::uint64_t playAnim = 0xEA47FE3719165B94;
+constexpr std::uint64_t removeItem = 0x0D7FFA1B2F69ED82;
+constexpr std::uint64_t afterRemoved = 0xE9BD19F8121ADE3E;
+constexpr std::uint64_t applyItem = 0xD3A7B003ED343FD9;
+constexpr std::uint64_t stripCategory = 0xDF631E4BCE1B1FC4;
+constexpr std::uint64_t setUnlocked = 0x1B7C5ADA8A6910A0;
+constexpr std::uint64_t updateVariation = 0xCC8CA3E88256E58F;
+constexpr std::uint64_t finishOutfit = 0x744B9EF44779D9AB;
 
-constexpr const char* REMOVE_DICT =
-    "mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip";
-constexpr const char* RETRIEVE_DICT = "mech_inventory@equip@fallback@base@unarmed@lhip";
-constexpr std::uint64_t ONE_F = 0x3F800000;
+constexpr const char* removeDict = "mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip";
+constexpr const char* retrieveDict = "mech_inventory@equip@fallback@base@unarmed@lhip";
+constexpr std::uint64_t oneF = 0x3F800000;
 
-const char* const OFFHAND_NAMES[] = {
+const char* const offhandNames[] = {
     "clothing_sp_offhand_000",
     "upgrade_offhand_holster",
     "provision_reinforced_offhand_bear",
@@ -72,8 +71,9 @@ const char* const OFFHAND_NAMES[] = {
 // A stand-in for the game's name hash: any fixed function serves, as long as the test uses it too.
 std::uint32_t fakeHash(std::string_view name) {
     std::uint32_t h = 2166136261u;
-    for (char c : name)
+    for (char c : name) {
         h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
     return h;
 }
 
@@ -98,23 +98,28 @@ std::string render(const Event& e) {
     }
     std::string s = hex(e.hash) + "(";
     for (std::size_t i = 0; i < e.slots.size(); ++i) {
-        if (i)
+        if (i) {
             s += ", ";
+        }
         const Slot& slot = e.slots[i];
-        if (slot.kind == Slot::Kind::value)
+        if (slot.kind == Slot::Kind::value) {
             s += hex(slot.value);
-        if (slot.kind == Slot::Kind::text)
+        }
+        if (slot.kind == Slot::Kind::text) {
             s += "\"" + slot.text + "\"";
-        if (slot.kind == Slot::Kind::address)
+        }
+        if (slot.kind == Slot::Kind::address) {
             s += "&scratch";
+        }
     }
     return s + ")";
 }
 
 std::vector<std::string> render(const std::vector<Event>& events) {
     std::vector<std::string> out;
-    for (const auto& e : events)
+    for (const auto& e : events) {
         out.push_back(render(e));
+    }
     return out;
 }
 
@@ -130,18 +135,19 @@ struct Arg {
 std::string call(std::uint64_t hash, std::vector<Arg> args = {}) {
     std::string s = hex(hash) + "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i)
+        if (i) {
             s += ", ";
+        }
         s += args[i].shown;
     }
     return s + ")";
 }
 std::string scanAt(std::int32_t ped, int index) {
-    return hex(COMPONENT_AT) + "(" + hex(static_cast<std::uint32_t>(ped)) + ", " + hex(index) +
+    return hex(componentAt) + "(" + hex(static_cast<std::uint32_t>(ped)) + ", " + hex(index) +
            ", 0x1, &scratch, &scratch)";
 }
 std::string nameHash(const char* name) {
-    return call(HASH_OF_NAME, {name});
+    return call(hashOfName, {name});
 }
 std::string readOf(const std::string& b) {
     return "read '" + b + "'";
@@ -162,14 +168,16 @@ std::vector<std::string> fileEvents(const std::vector<Event>& events) {
 
 int countOf(const std::vector<std::string>& rendered, const std::string& line) {
     int n = 0;
-    for (const auto& r : rendered)
+    for (const auto& r : rendered) {
         n += r == line;
+    }
     return n;
 }
 int countHash(const std::vector<Event>& events, std::uint64_t hash) {
     int n = 0;
-    for (const auto& e : events)
+    for (const auto& e : events) {
         n += e.kind == Event::Kind::native && e.hash == hash;
+    }
     return n;
 }
 
@@ -181,14 +189,14 @@ std::uint64_t bits(float f) {
 
 // ---- Fixtures.
 
-constexpr std::int32_t REMOVE_ID = 7;
-constexpr std::int32_t RETRIEVE_ID = -2;  // must reach the host zero-extended
+constexpr std::int32_t removeId = 7;
+constexpr std::int32_t retrieveId = -2;  // must reach the host zero-extended
 
 StartWorld startWorld() {
     StartWorld w;
     w.answers.hashOfName = fakeHash;
-    w.promptIds[0] = REMOVE_ID;
-    w.promptIds[1] = RETRIEVE_ID;
+    w.promptIds[0] = removeId;
+    w.promptIds[1] = retrieveId;
     w.gameTexts[0] = 0x1122334455667788;
     w.gameTexts[1] = 0xFFFFFFFF00000001;
     return w;
@@ -201,15 +209,15 @@ StateFile fileWith(std::string bytes) {
     return f;
 }
 
-constexpr std::int32_t PED = -5;
-constexpr std::int32_t HORSE = 0x22;
-constexpr std::int32_t GROUP = 0x33;
+constexpr std::int32_t ped = -5;
+constexpr std::int32_t horse = 0x22;
+constexpr std::int32_t group = 0x33;
 
 FrameWorld frameWorld() {
     FrameWorld w;
     w.answers.hashOfName = fakeHash;
-    w.ped = PED;
-    w.horse = HORSE;
+    w.ped = ped;
+    w.horse = horse;
     w.playerPosition[0] = 1.5f;
     w.playerPosition[1] = -2.0f;
     w.playerPosition[2] = 0.25f;
@@ -217,23 +225,23 @@ FrameWorld frameWorld() {
     w.horsePosition[1] = 4.0f;
     w.horsePosition[2] = -0.5f;
     w.distance = 10.0f;
-    w.promptGroup = GROUP;
+    w.promptGroup = group;
     w.dictionaryExists = [](std::string_view) { return true; };
     return w;
 }
 
 std::vector<std::string> sampleCalls() {
     return {
-        call(PLAYER_PED),
-        call(PLAYER_HORSE, {0}),
-        call(ENTITY_COORDS, {PED, 1, 0}),
-        call(ENTITY_COORDS, {HORSE, 1, 0}),
-        call(DISTANCE,
+        call(playerPed),
+        call(playerHorse, {0}),
+        call(entityCoords, {ped, 1, 0}),
+        call(entityCoords, {horse, 1, 0}),
+        call(distance,
              {bits(1.5f), bits(-2.0f), bits(0.25f), bits(3.0f), bits(4.0f), bits(-0.5f), 0}),
-        call(GROUP_OF_ENTITY, {HORSE}),
+        call(groupOfEntity, {horse}),
         nameHash("holsters_left"),
-        call(IS_WEARING, {PED, fakeHash("holsters_left")}),
-        call(REFRESH_BLOCKED),
+        call(isWearing, {ped, fakeHash("holsters_left")}),
+        call(refreshBlocked),
     };
 }
 
@@ -251,26 +259,26 @@ TEST(ModelStartUp, LoadsTheFileThenMakesTheTwentyPromptCalls) {
     const std::uint64_t sprint = fakeHash("INPUT_SPRINT");
     const std::vector<std::string> expected = {
         readOf("2779093147 1 1"),
-        call(REGISTER_BEGIN),
+        call(registerBegin),
         nameHash("INPUT_SPRINT"),
-        call(SET_CONTROL, {REMOVE_ID, sprint}),
-        call(VAR_STRING, {10, "LITERAL_STRING", "Remove Off-Hand"}),
-        call(SET_TEXT, {REMOVE_ID, std::uint64_t{0x1122334455667788}}),
-        call(STANDARD_MODE, {REMOVE_ID, 1}),
-        call(REGISTER_END, {REMOVE_ID}),
-        call(ENABLED, {REMOVE_ID, 0}),
-        call(VISIBLE, {REMOVE_ID, 0}),
-        call(REGISTER_BEGIN),
+        call(setControl, {removeId, sprint}),
+        call(varString, {10, "LITERAL_STRING", "Remove Off-Hand"}),
+        call(setText, {removeId, std::uint64_t{0x1122334455667788}}),
+        call(standardMode, {removeId, 1}),
+        call(registerEnd, {removeId}),
+        call(enabled, {removeId, 0}),
+        call(visible, {removeId, 0}),
+        call(registerBegin),
         nameHash("INPUT_SPRINT"),
-        call(SET_CONTROL, {std::uint64_t{0xFFFFFFFE}, sprint}),
-        call(VAR_STRING, {10, "LITERAL_STRING", "Retrieve Off-Hand"}),
-        call(SET_TEXT, {std::uint64_t{0xFFFFFFFE}, std::uint64_t{0xFFFFFFFF00000001}}),
-        call(STANDARD_MODE, {std::uint64_t{0xFFFFFFFE}, 1}),
-        call(REGISTER_END, {std::uint64_t{0xFFFFFFFE}}),
-        call(ENABLED, {std::uint64_t{0xFFFFFFFE}, 0}),
-        call(VISIBLE, {std::uint64_t{0xFFFFFFFE}, 0}),
-        call(PRIORITY, {REMOVE_ID, 3}),
-        call(PRIORITY, {std::uint64_t{0xFFFFFFFE}, 3}),
+        call(setControl, {std::uint64_t{0xFFFFFFFE}, sprint}),
+        call(varString, {10, "LITERAL_STRING", "Retrieve Off-Hand"}),
+        call(setText, {std::uint64_t{0xFFFFFFFE}, std::uint64_t{0xFFFFFFFF00000001}}),
+        call(standardMode, {std::uint64_t{0xFFFFFFFE}, 1}),
+        call(registerEnd, {std::uint64_t{0xFFFFFFFE}}),
+        call(enabled, {std::uint64_t{0xFFFFFFFE}, 0}),
+        call(visible, {std::uint64_t{0xFFFFFFFE}, 0}),
+        call(priority, {removeId, 3}),
+        call(priority, {std::uint64_t{0xFFFFFFFE}, 3}),
     };
     EXPECT_EQ(render(events), expected);
     EXPECT_EQ(model.state(), (HolsterState{2779093147u, true, true}));
@@ -308,11 +316,11 @@ TEST_P(ModelStartUpLoad, GivesTheFieldRulesOutcome) {
     if (c.readEvent) {
         EXPECT_EQ(render(events[0]), readOf(c.file.bytes));
     }
-    EXPECT_EQ(countHash(events, REGISTER_BEGIN), 2);
+    EXPECT_EQ(countHash(events, registerBegin), 2);
     EXPECT_EQ(model.state(), c.after);
 }
 
-const HolsterState DEFAULTS{0, true, true};
+const HolsterState defaults{0, true, true};
 INSTANTIATE_TEST_SUITE_P(
     Files, ModelStartUpLoad,
     testing::Values(
@@ -320,35 +328,35 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NoFile", unopenable(true, StateFile::Entry::none, true), false, {}},
         LoadCase{"FolderInTheWay", unopenable(true, StateFile::Entry::folder, true), false, {}},
         LoadCase{"NotReadable", unopenable(true, StateFile::Entry::regularFile, false), false, {}},
-        LoadCase{"Empty", fileWith(""), true, DEFAULTS},
-        LoadCase{"OnlyWhiteSpace", fileWith(" \t\r\n\v\f"), true, DEFAULTS},
+        LoadCase{"Empty", fileWith(""), true, defaults},
+        LoadCase{"OnlyWhiteSpace", fileWith(" \t\r\n\v\f"), true, defaults},
         LoadCase{"Zeros", fileWith("0 0 0"), true, {0, false, false}},
         LoadCase{"HighBit", fileWith("2779093147 1 1"), true, {2779093147u, true, true}},
         LoadCase{"Largest", fileWith("4294967295 1 0"), true, {4294967295u, true, false}},
-        LoadCase{"TooLarge", fileWith("4294967296 1 1"), true, DEFAULTS},
-        LoadCase{"FarTooLarge", fileWith("99999999999999999999999 0 0"), true, DEFAULTS},
+        LoadCase{"TooLarge", fileWith("4294967296 1 1"), true, defaults},
+        LoadCase{"FarTooLarge", fileWith("99999999999999999999999 0 0"), true, defaults},
         LoadCase{"MinusOne", fileWith("-1 1 1"), true, {4294967295u, true, true}},
         LoadCase{"MinusLargest", fileWith("-4294967295 0 1"), true, {1, false, true}},
-        LoadCase{"TwoFields", fileWith("123 1"), true, DEFAULTS},
+        LoadCase{"TwoFields", fileWith("123 1"), true, defaults},
         LoadCase{"TrailingText", fileWith("123 1 1\nanything 9 9"), true, {123, true, true}},
         LoadCase{"TrailingLetter", fileWith("123 1 1x"), true, {123, true, true}},
         LoadCase{"ThreeLines", fileWith("123\n1\n0\n"), true, {123, true, false}},
         LoadCase{"Signs", fileWith("+123 +1 -0"), true, {123, true, false}},
         LoadCase{"LeadingZeros", fileWith("00123 01 00"), true, {123, true, false}},
         LoadCase{"NoSpaces", fileWith("5+1-0"), true, {5, true, false}},
-        LoadCase{"FlagTwo", fileWith("123 2 0"), true, DEFAULTS},
-        LoadCase{"FlagTen", fileWith("123 10 0"), true, DEFAULTS},
-        LoadCase{"FlagMinusOne", fileWith("123 -1 0"), true, DEFAULTS},
-        LoadCase{"FlagHuge", fileWith("123 1 4294967297"), true, DEFAULTS},
-        LoadCase{"Words", fileWith("123 true false"), true, DEFAULTS},
-        LoadCase{"Point", fileWith("123.5 1 1"), true, DEFAULTS},
-        LoadCase{"HexText", fileWith("0x1A 1 1"), true, DEFAULTS},
-        LoadCase{"LoneSign", fileWith("- 1 1"), true, DEFAULTS},
-        LoadCase{"Letters", fileWith("abc"), true, DEFAULTS},
+        LoadCase{"FlagTwo", fileWith("123 2 0"), true, defaults},
+        LoadCase{"FlagTen", fileWith("123 10 0"), true, defaults},
+        LoadCase{"FlagMinusOne", fileWith("123 -1 0"), true, defaults},
+        LoadCase{"FlagHuge", fileWith("123 1 4294967297"), true, defaults},
+        LoadCase{"Words", fileWith("123 true false"), true, defaults},
+        LoadCase{"Point", fileWith("123.5 1 1"), true, defaults},
+        LoadCase{"HexText", fileWith("0x1A 1 1"), true, defaults},
+        LoadCase{"LoneSign", fileWith("- 1 1"), true, defaults},
+        LoadCase{"Letters", fileWith("abc"), true, defaults},
         LoadCase{"ByteOrderMark",
                  fileWith("\xEF\xBB\xBF"
                           "123 1 1"),
-                 true, DEFAULTS}),
+                 true, defaults}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // ---- Whole frames.
@@ -367,35 +375,36 @@ TEST(ModelFrame, RemoveFrameMakesEveryCallInOrder) {
     const auto events = model.frame(w, file);
 
     std::vector<std::string> expected = sampleCalls();
-    append(expected, {call(COMPONENT_COUNT, {PED}), scanAt(PED, 0)});
-    for (const char* n : OFFHAND_NAMES)
+    append(expected, {call(componentCount, {ped}), scanAt(ped, 0)});
+    for (const char* n : offhandNames) {
         expected.push_back(nameHash(n));
+    }
     append(expected, {
-                         call(SET_GROUP, {REMOVE_ID, GROUP, 0}),
-                         call(ENABLED, {REMOVE_ID, 1}),
-                         call(VISIBLE, {REMOVE_ID, 1}),
-                         call(ENABLED, {RETRIEVE_ID, 0}),
-                         call(VISIBLE, {RETRIEVE_ID, 0}),
-                         call(HOLD_COMPLETED, {REMOVE_ID, 0}),
-                         call(DICT_EXISTS, {REMOVE_DICT}),
-                         call(REQUEST_DICT, {REMOVE_DICT}),
-                         call(PLAYER_PED),
-                         call(PLAY_ANIM, {PED, REMOVE_DICT, "unholster", ONE_F, ONE_F, 1000, 1,
-                                          ONE_F, 0, 0, 0, 0, 0}),
-                         call(REMOVE_ITEM, {PED, std::uint64_t{0xA5A5989B}, 0, 0}),
-                         call(AFTER_REMOVED, {PED, 0}),
+                         call(setGroup, {removeId, group, 0}),
+                         call(enabled, {removeId, 1}),
+                         call(visible, {removeId, 1}),
+                         call(enabled, {retrieveId, 0}),
+                         call(visible, {retrieveId, 0}),
+                         call(holdCompleted, {removeId, 0}),
+                         call(dictExists, {removeDict}),
+                         call(requestDict, {removeDict}),
+                         call(playerPed),
+                         call(playAnim, {ped, removeDict, "unholster", oneF, oneF, 1000, 1, oneF, 0,
+                                         0, 0, 0, 0}),
+                         call(removeItem, {ped, std::uint64_t{0xA5A5989B}, 0, 0}),
+                         call(afterRemoved, {ped, 0}),
                          nameHash("SP_WEAPON_DUALWIELD"),
-                         call(SET_UNLOCKED, {fakeHash("SP_WEAPON_DUALWIELD"), 0}),
-                         call(UPDATE_VARIATION, {PED, 0, 1, 1, 1, 0}),
+                         call(setUnlocked, {fakeHash("SP_WEAPON_DUALWIELD"), 0}),
+                         call(updateVariation, {ped, 0, 1, 1, 1, 0}),
                          writeOf("2779093147 0 1"),
-                         call(FINISH_OUTFIT, {PED}),
-                         call(HOLD_COMPLETED, {RETRIEVE_ID, 0}),
+                         call(finishOutfit, {ped}),
+                         call(holdCompleted, {retrieveId, 0}),
                          // Keep-removed while still wearing the category: no unlock call.
                          nameHash("holsters_left"),
-                         call(PLAYER_PED),
-                         call(STRIP_CATEGORY, {PED, fakeHash("holsters_left"), 0, 0}),
-                         call(UPDATE_VARIATION, {PED, 0, 1, 1, 1, 0}),
-                         call(FINISH_OUTFIT, {PED}),
+                         call(playerPed),
+                         call(stripCategory, {ped, fakeHash("holsters_left"), 0, 0}),
+                         call(updateVariation, {ped, 0, 1, 1, 1, 0}),
+                         call(finishOutfit, {ped}),
                          "wait 0",
                      });
     EXPECT_EQ(render(events), expected);
@@ -418,23 +427,23 @@ TEST(ModelFrame, RetrieveFrameWithMissingDictionaryAndBlockedRefresh) {
 
     std::vector<std::string> expected = sampleCalls();
     append(expected, {
-                         call(ENABLED, {REMOVE_ID, 0}),
-                         call(VISIBLE, {REMOVE_ID, 0}),
-                         call(SET_GROUP, {RETRIEVE_ID, GROUP, 0}),
-                         call(ENABLED, {RETRIEVE_ID, 1}),
-                         call(VISIBLE, {RETRIEVE_ID, 1}),
-                         call(HOLD_COMPLETED, {REMOVE_ID, 0}),
-                         call(HOLD_COMPLETED, {RETRIEVE_ID, 0}),
+                         call(enabled, {removeId, 0}),
+                         call(visible, {removeId, 0}),
+                         call(setGroup, {retrieveId, group, 0}),
+                         call(enabled, {retrieveId, 1}),
+                         call(visible, {retrieveId, 1}),
+                         call(holdCompleted, {removeId, 0}),
+                         call(holdCompleted, {retrieveId, 0}),
                          readOf("123 0 0"),
-                         call(DICT_EXISTS, {RETRIEVE_DICT}),
-                         call(PLAYER_PED),
-                         call(PLAY_ANIM, {PED, RETRIEVE_DICT, "holster", ONE_F, ONE_F, 1000, 1,
-                                          ONE_F, 0, 0, 0, 0, 0}),
-                         call(APPLY_ITEM, {PED, 123, 0, 0, 0}),
+                         call(dictExists, {retrieveDict}),
+                         call(playerPed),
+                         call(playAnim, {ped, retrieveDict, "holster", oneF, oneF, 1000, 1, oneF, 0,
+                                         0, 0, 0, 0}),
+                         call(applyItem, {ped, 123, 0, 0, 0}),
                          nameHash("SP_WEAPON_DUALWIELD"),
-                         call(SET_UNLOCKED, {fakeHash("SP_WEAPON_DUALWIELD"), 1}),
+                         call(setUnlocked, {fakeHash("SP_WEAPON_DUALWIELD"), 1}),
                          writeOf("123 1 0"),
-                         call(FINISH_OUTFIT, {PED}),
+                         call(finishOutfit, {ped}),
                          "wait 0",
                      });
     EXPECT_EQ(render(events), expected);
@@ -450,19 +459,19 @@ TEST(ModelFrame, NoFileAtStartKeepsTheHolsterRemovedFromTheFirstFrame) {
     const auto events = model.frame(frameWorld(), file);  // far away, nothing worn
     std::vector<std::string> expected = sampleCalls();
     append(expected, {
-                         call(ENABLED, {REMOVE_ID, 0}),
-                         call(VISIBLE, {REMOVE_ID, 0}),
-                         call(ENABLED, {RETRIEVE_ID, 0}),
-                         call(VISIBLE, {RETRIEVE_ID, 0}),
-                         call(HOLD_COMPLETED, {REMOVE_ID, 0}),
-                         call(HOLD_COMPLETED, {RETRIEVE_ID, 0}),
+                         call(enabled, {removeId, 0}),
+                         call(visible, {removeId, 0}),
+                         call(enabled, {retrieveId, 0}),
+                         call(visible, {retrieveId, 0}),
+                         call(holdCompleted, {removeId, 0}),
+                         call(holdCompleted, {retrieveId, 0}),
                          nameHash("SP_WEAPON_DUALWIELD"),
-                         call(SET_UNLOCKED, {fakeHash("SP_WEAPON_DUALWIELD"), 0}),
+                         call(setUnlocked, {fakeHash("SP_WEAPON_DUALWIELD"), 0}),
                          nameHash("holsters_left"),
-                         call(PLAYER_PED),
-                         call(STRIP_CATEGORY, {PED, fakeHash("holsters_left"), 0, 0}),
-                         call(UPDATE_VARIATION, {PED, 0, 1, 1, 1, 0}),
-                         call(FINISH_OUTFIT, {PED}),
+                         call(playerPed),
+                         call(stripCategory, {ped, fakeHash("holsters_left"), 0, 0}),
+                         call(updateVariation, {ped, 0, 1, 1, 1, 0}),
+                         call(finishOutfit, {ped}),
                          "wait 0",
                      });
     EXPECT_EQ(render(events), expected);
@@ -533,8 +542,8 @@ TEST(ModelFrame, RoadOfOneEventWritesTheFileAtEachChange) {
         EXPECT_EQ(fileEvents(events), s.fileEvents);
         EXPECT_EQ(file.bytes, s.bytesAfter);
         EXPECT_EQ(model.state(), s.stateAfter);
-        EXPECT_EQ(countHash(events, STRIP_CATEGORY), s.stripped ? 1 : 0);
-        EXPECT_EQ(countHash(events, HOLD_COMPLETED), 2);
+        EXPECT_EQ(countHash(events, stripCategory), s.stripped ? 1 : 0);
+        EXPECT_EQ(countHash(events, holdCompleted), 2);
         EXPECT_EQ(render(events.back()), "wait 0");
     }
 }
@@ -554,14 +563,14 @@ TEST(ModelFrame, BothCompletionsInOneFrameEndWorn) {
     EXPECT_EQ(fileEvents(events),
               (std::vector<std::string>{writeOf("2779093147 0 1"), readOf("2779093147 0 1"),
                                         writeOf("2779093147 1 1")}));
-    EXPECT_EQ(countHash(events, STRIP_CATEGORY), 0);
+    EXPECT_EQ(countHash(events, stripCategory), 0);
     EXPECT_EQ(model.state(), (HolsterState{2779093147u, true, true}));
     // The retrieve query must come after the whole removal, and the retrieval after it.
     const auto at = [&](const std::string& line) {
         return std::find(rendered.begin(), rendered.end(), line) - rendered.begin();
     };
-    EXPECT_LT(at(call(FINISH_OUTFIT, {PED})), at(call(HOLD_COMPLETED, {RETRIEVE_ID, 0})));
-    EXPECT_LT(at(call(HOLD_COMPLETED, {RETRIEVE_ID, 0})), at(readOf("2779093147 0 1")));
+    EXPECT_LT(at(call(finishOutfit, {ped})), at(call(holdCompleted, {retrieveId, 0})));
+    EXPECT_LT(at(call(holdCompleted, {retrieveId, 0})), at(readOf("2779093147 0 1")));
 
     const auto next = model.frame(frameWorld(), file);
     EXPECT_TRUE(fileEvents(next).empty());
@@ -595,32 +604,32 @@ TEST_P(ModelOffer, OffersOrWithdrawsEachPromptEveryFrame) {
 
     for (int frameNo = 0; frameNo < 2; ++frameNo) {  // no memory of the last decision
         const auto r = render(model.frame(w, file));
-        EXPECT_EQ(countOf(r, call(SET_GROUP, {REMOVE_ID, GROUP, 0})), c.removeOffered ? 1 : 0);
-        EXPECT_EQ(countOf(r, call(ENABLED, {REMOVE_ID, c.removeOffered ? 1 : 0})), 1);
-        EXPECT_EQ(countOf(r, call(VISIBLE, {REMOVE_ID, c.removeOffered ? 1 : 0})), 1);
-        EXPECT_EQ(countOf(r, call(SET_GROUP, {RETRIEVE_ID, GROUP, 0})), c.retrieveOffered ? 1 : 0);
-        EXPECT_EQ(countOf(r, call(ENABLED, {RETRIEVE_ID, c.retrieveOffered ? 1 : 0})), 1);
-        EXPECT_EQ(countOf(r, call(VISIBLE, {RETRIEVE_ID, c.retrieveOffered ? 1 : 0})), 1);
+        EXPECT_EQ(countOf(r, call(setGroup, {removeId, group, 0})), c.removeOffered ? 1 : 0);
+        EXPECT_EQ(countOf(r, call(enabled, {removeId, c.removeOffered ? 1 : 0})), 1);
+        EXPECT_EQ(countOf(r, call(visible, {removeId, c.removeOffered ? 1 : 0})), 1);
+        EXPECT_EQ(countOf(r, call(setGroup, {retrieveId, group, 0})), c.retrieveOffered ? 1 : 0);
+        EXPECT_EQ(countOf(r, call(enabled, {retrieveId, c.retrieveOffered ? 1 : 0})), 1);
+        EXPECT_EQ(countOf(r, call(visible, {retrieveId, c.retrieveOffered ? 1 : 0})), 1);
     }
 }
 
-const float ABOVE_REACH = std::nextafter(3.0f, 4.0f);
-const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
-const float INF = std::numeric_limits<float>::infinity();
+const float aboveReach = std::nextafter(3.0f, 4.0f);
+const float notANumber = std::numeric_limits<float>::quiet_NaN();
+const float inf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Table, ModelOffer,
                          testing::Values(OfferCase{true, true, 3.0f, true, false},
                                          OfferCase{true, true, 0.0f, true, false},
-                                         OfferCase{true, true, -INF, true, false},
-                                         OfferCase{true, true, NOT_A_NUMBER, true, false},
-                                         OfferCase{true, true, ABOVE_REACH, false, false},
-                                         OfferCase{true, true, INF, false, false},
+                                         OfferCase{true, true, -inf, true, false},
+                                         OfferCase{true, true, notANumber, true, false},
+                                         OfferCase{true, true, aboveReach, false, false},
+                                         OfferCase{true, true, inf, false, false},
                                          OfferCase{true, false, 1.0f, false, false},
-                                         OfferCase{true, false, NOT_A_NUMBER, false, false},
+                                         OfferCase{true, false, notANumber, false, false},
                                          OfferCase{false, true, 1.0f, false, false},
                                          OfferCase{false, false, 3.0f, false, true},
-                                         OfferCase{false, false, NOT_A_NUMBER, false, true},
-                                         OfferCase{false, false, ABOVE_REACH, false, false}));
+                                         OfferCase{false, false, notANumber, false, true},
+                                         OfferCase{false, false, aboveReach, false, false}));
 
 // ---- Component scan.
 
@@ -651,45 +660,47 @@ TEST_P(ModelScan, RecordsTheLastMemberWorn) {
 
     EXPECT_EQ(model.state().holsterComponent, c.componentAfter);
     // Outside the scan the frame hashes only "holsters_left" once, in its sample.
-    EXPECT_EQ(countHash(events, HASH_OF_NAME), 1 + c.nameHashes);
+    EXPECT_EQ(countHash(events, hashOfName), 1 + c.nameHashes);
     const auto r = render(events);
     const int indices = c.count > 0 ? c.count : 0;
-    EXPECT_EQ(countHash(events, COMPONENT_AT), indices);
-    for (int i = 0; i < indices; ++i)
-        EXPECT_EQ(countOf(r, scanAt(PED, i)), 1) << i;
+    EXPECT_EQ(countHash(events, componentAt), indices);
+    for (int i = 0; i < indices; ++i) {
+        EXPECT_EQ(countOf(r, scanAt(ped, i)), 1) << i;
+    }
 
     std::set<int> tags;
     for (const auto& e : events) {
         for (const auto& s : e.slots) {
-            if (s.kind == Slot::Kind::address)
+            if (s.kind == Slot::Kind::address) {
                 tags.insert(s.addressTag);
+            }
         }
     }
     EXPECT_LE(tags.size(), 1u) << "one scratch buffer for both arguments and every index";
     EXPECT_TRUE(fileEvents(events).empty()) << "the scan alone must not write";
 }
 
-const std::uint32_t DEER = fakeHash("provision_reinforced_offhand_deer");  // seventh name
-const std::uint32_t FIRST = fakeHash("clothing_sp_offhand_000");
-const std::uint32_t LAST_NAME = fakeHash("clothing_sp_offhand_004");
+const std::uint32_t deer = fakeHash("provision_reinforced_offhand_deer");  // seventh name
+const std::uint32_t first = fakeHash("clothing_sp_offhand_000");
+const std::uint32_t lastName = fakeHash("clothing_sp_offhand_004");
 
 INSTANTIATE_TEST_SUITE_P(
     Outfits, ModelScan,
     testing::Values(ScanCase{"NamedAtTwoAndFive",
                              6,
-                             {0x10, 0x11, FIRST, 0x12, 0x13, LAST_NAME},
-                             LAST_NAME,
+                             {0x10, 0x11, first, 0x12, 0x13, lastName},
+                             lastName,
                              12 * 4 + 1 + 12},
                     ScanCase{"NameAtTwoConstantAtFive",
                              7,
-                             {0x10, 0x11, DEER, 0x359EFAD2, 0x13, 0x7AA0C153, 0x14},
+                             {0x10, 0x11, deer, 0x359EFAD2, 0x13, 0x7AA0C153, 0x14},
                              0x7AA0C153,
                              12 * 6 + 7},
                     ScanCase{"BetweenTwoConstants", 1, {0x359EFAD2}, 5, 12},
                     ScanCase{"ConstantsOnly", 2, {0x359EFAD1, 0xA5A5999C}, 0xA5A5999C, 24},
-                    ScanCase{"PastTheEndIsZero", 3, {DEER}, DEER, 7 + 12 + 12},
-                    ScanCase{"CountZero", 0, {DEER}, 5, 0},
-                    ScanCase{"CountNegative", -3, {DEER}, 5, 0}),
+                    ScanCase{"PastTheEndIsZero", 3, {deer}, deer, 7 + 12 + 12},
+                    ScanCase{"CountZero", 0, {deer}, 5, 0},
+                    ScanCase{"CountNegative", -3, {deer}, 5, 0}),
     [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
 TEST(ModelScan, NotAskedWithoutTheCategory) {
@@ -698,10 +709,10 @@ TEST(ModelScan, NotAskedWithoutTheCategory) {
     model.startUp(startWorld(), file);
     FrameWorld w = frameWorld();
     w.componentCount = 2;
-    w.components = {DEER, DEER};
+    w.components = {deer, deer};
     const auto events = model.frame(w, file);
-    EXPECT_EQ(countHash(events, COMPONENT_COUNT), 0);
-    EXPECT_EQ(countHash(events, COMPONENT_AT), 0);
+    EXPECT_EQ(countHash(events, componentCount), 0);
+    EXPECT_EQ(countHash(events, componentAt), 0);
     EXPECT_EQ(model.state().holsterComponent, 5u);
 }
 
@@ -718,7 +729,7 @@ TEST(ModelRetrieve, UnreadableFileKeepsMemoryUnlikeStartUp) {
     const auto events = model.frame(w, file);
     const auto r = render(events);
     EXPECT_EQ(fileEvents(events), (std::vector<std::string>{readOf("abc"), writeOf("77 1 0")}));
-    EXPECT_EQ(countOf(r, call(APPLY_ITEM, {PED, 77, 0, 0, 0})), 1);
+    EXPECT_EQ(countOf(r, call(applyItem, {ped, 77, 0, 0, 0})), 1);
     EXPECT_EQ(model.state(), (HolsterState{77, true, false}));
 
     FrameModel fresh;
@@ -736,7 +747,7 @@ TEST(ModelRetrieve, TakesTheComponentFromTheFile) {
     FrameWorld w = frameWorld();
     w.retrieveCompleted = true;
     const auto r = render(model.frame(w, file));
-    EXPECT_EQ(countOf(r, call(APPLY_ITEM, {PED, 42, 0, 0, 0})), 1);
+    EXPECT_EQ(countOf(r, call(applyItem, {ped, 42, 0, 0, 0})), 1);
     EXPECT_EQ(file.bytes, "42 1 1");
     EXPECT_EQ(model.state(), (HolsterState{42, true, true}));
 }
@@ -752,7 +763,7 @@ TEST(ModelRetrieve, UnopenableFileUsesMemoryAndStillSaves) {
     w.retrieveCompleted = true;
     const auto events = model.frame(w, file);
     EXPECT_EQ(fileEvents(events), (std::vector<std::string>{writeOf("77 1 0")}));
-    EXPECT_EQ(countOf(render(events), call(APPLY_ITEM, {PED, 77, 0, 0, 0})), 1);
+    EXPECT_EQ(countOf(render(events), call(applyItem, {ped, 77, 0, 0, 0})), 1);
     EXPECT_EQ(file.bytes, "77 1 0");
 }
 

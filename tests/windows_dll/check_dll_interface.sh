@@ -27,17 +27,17 @@ imports=$(awk '/DLL Name:/ {dll = $3; next}
                dll != "" && /^\t[0-9a-f]+\t +[0-9]+ +[^ ]/ {print dll, $NF}' <<<"$dump")
 hooks=$(awk '$2 ~ /^(AddVectoredExceptionHandler|AddVectoredContinueHandler|SetUnhandledExceptionFilter)$/' \
     <<<"$imports")
-[ -z "$hooks" ] || fail "imports an exception hook: $(echo $hooks)"
+[ -z "$hooks" ] || fail "imports an exception hook: ${hooks//$'\n'/ }"
 
 host_names=$(awk '$1 == "ScriptHookRDR2.dll" {print $2}' <<<"$imports" | sort)
 expected=$(printf '%s\n' \
     '?nativeCall@@YAPEA_KXZ' '?nativeInit@@YAX_K@Z' '?nativePush64@@YAX_K@Z' \
     '?scriptRegister@@YAXPEAUHINSTANCE__@@P6AXXZ@Z' '?scriptUnregister@@YAXPEAUHINSTANCE__@@@Z' \
     '?scriptWait@@YAXK@Z' | sort)
-[ "$host_names" = "$expected" ] || fail "host imports differ: $(echo $host_names)"
+[ "$host_names" = "$expected" ] || fail "host imports differ: ${host_names//$'\n'/ }"
 
 # Resource type 16 is RT_VERSION.
 grep -q "Entry: ID: 0x000010" <<<"$(sed -n '/The .rsrc Resource Directory section/,/^$/p' <<<"$dump")" ||
     fail "no version resource"
-echo "check_dll_interface: no exports, no TLS directory; imports: $(echo $dlls); host names: 6;" \
+echo "check_dll_interface: no exports, no TLS directory; imports: ${dlls//$'\n'/ }; host names: 6;" \
     "no exception hook; version resource present"

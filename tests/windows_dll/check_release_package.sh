@@ -59,9 +59,9 @@ readme=OffHandHolster-README.txt
 grep -qx "$readme" <<<"$listing" || fail "no $readme"
 grep -q "Remove Off-Hand" <<<"$(member "$readme")" || fail "$readme lacks its text"
 # Every file the read-me sends the player to is in the package.
-for named in $(grep -o 'OffHandHolster[A-Za-z0-9_-]*\.[a-z]*' <<<"$(member "$readme")" | sort -u); do
+while read -r named; do
     grep -qx "$named" <<<"$listing" || fail "$readme names $named, which is not in the package"
-done
+done < <(grep -o 'OffHandHolster[A-Za-z0-9_-]*\.[a-z]*' <<<"$(member "$readme")" | sort -u)
 grep -q "OffHandHolster-LICENSE.txt" <<<"$(member "$readme")" || fail "$readme names no licence"
 grep -q "MIT License" <<<"$(member OffHandHolster-LICENSE.txt)" || fail "the licence is not MIT"
 version=$(basename "$zip" | sed -n 's/^OffHandHolster-\(.*\)-win64\.zip$/\1/p')
@@ -74,4 +74,4 @@ while IFS=$'\t' read -r kind name source; do
         fail "$name is not plain text: $(tr -d '\r' <<<"$markup" | tr '\n' ' ')"
     fi
 done <"$contents"
-echo "check_release_package: $(basename "$zip") holds exactly: $(echo $listing)"
+echo "check_release_package: $(basename "$zip") holds exactly: ${listing//$'\n'/ }"
