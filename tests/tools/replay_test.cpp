@@ -131,6 +131,26 @@ TEST(Replay, AnEditedAnswerShowsAsADifferenceAtItsFrame) {
 
 }  // namespace
 
+// The retrieve's re-read gets the bytes that the recorded game's file held then, whatever the
+// replayed plug-in saved before: here another component, which it then puts on.
+TEST(Replay, ARecordedLoadGivesThePlugInTheRecordedBytes) {
+    Lines lines = ride();
+    const std::size_t clip =
+        lineIn(lines, 22, "animDictExists \"mech_inventory@equip@fallback@base@unarmed@lhip\"");
+    if (!lines[clip - 1].starts_with("load ")) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(clip), "");  // Windows sees none
+    } else {
+        EXPECT_EQ(lines[clip - 1], "load \"899611344 0 0\"");
+    }
+    lines[lineIn(lines, 22, "animDictExists") - 1] = "load \"1234 0 0\"";
+    const Played played = replay(lines);
+    EXPECT_EQ(played.status, 1);
+    EXPECT_THAT(played.output, HasSubstr("  recorded: applyOutfitItem 257 0x359EFAD0 0 0 0\n"
+                                         "  replayed: applyOutfitItem 257 0x000004D2 0 0 0\n"))
+        << played.output;
+    EXPECT_THAT(played.output, HasSubstr("Difference in frame 22 at"));
+}
+
 namespace {
 
 const std::string header =
