@@ -191,7 +191,7 @@ TEST_F(RecorderRide, ALoadHoldsWhatThePlugInRead) {
         {"garbage after the fields", "2779093147 1 1" + std::string(300, 'z'), 256},
         {"the fields after much white space", std::string(1000, ' ') + "2779093147 0 0", 1014},
         {"an empty file", "", 0},
-        {"bytes a text shows escaped", std::string("12\x00 1\r\n\x7F\xFF", 11), 11},
+        {"bytes a text shows escaped", std::string("12\x00 1\r\n\x7F\xFF", 9), 9},
     };
     for (const Case& c : cases) {
         sim::writeStateFile(c.file);
