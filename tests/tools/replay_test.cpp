@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "src/host/native_catalogue.h"
 #include "tests/support/ride_recording.h"
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/replay.h"
@@ -323,6 +326,109 @@ TEST(Replay, AFoldedRecordingPlaysAsTheUnfoldedOne) {
     const Played folded = replay(lines);
     EXPECT_EQ(folded.status, 0) << folded.output;
     EXPECT_EQ(folded.output, replay(ride()).output);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const recordedRidePath = OFFHAND_SOURCE_DIR "/tests/tools/default-ride-recording.txt";
+
+Lines fileLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    Lines lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The frame that line `line` (from 1) of a recording tells, and the position in it of the
+// call that the line gives (a "~" line: the entry given).
+struct Place {
+    long long frame = 0;
+    std::size_t position = 0;
+};
+
+std::optional<Place> placeOf(const Lines& lines, int line, const offhand::NativeInfo& native) {
+    const offhand_sim::Recording recording =
+        offhand_sim::parseRecording(joined(lines), "default-ride.txt");
+    offhand_sim::RecordedFrames frames(recording);
+    while (frames.next()) {
+        const offhand_sim::RecordedFrame& frame = frames.frame();
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            if (frame[i].line == line && frame[i].type == offhand_sim::RecordedItem::Type::native &&
+                frame[i].call.native->hash == native.hash) {
+                return Place{frames.number(), i};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The recorded ride as the recorder DLL wrote it, played by the plug-in as it is now: a change
+// to what the plug-in does on the default ride shows here as a difference with its frame.
+TEST(RecordedRide, TheCheckedInRecordingPlaysBackAsRecorded) {
+    const Played played = replay(fileLines(recordedRidePath));
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_THAT(played.output, HasSubstr("The replay matches the recording"));
+}
+
+// A line of the checked-in recording with one answer changed: the frame it tells differs.
+TEST(RecordedRide, OneAnswerEditedDivergesAtExactlyItsFrame) {
+    namespace natives = offhand::natives;
+    struct Case {
+        const char* what;
+        const offhand::NativeInfo& native;
+        bool (*answer)(std::string_view);  // the recorded answer to change
+        const char* now;
+    };
+    const Case cases[] = {
+        {"a completion", natives::promptHoldCompleted, [](std::string_view a) { return a == "1"; },
+         "0"},
+        {"a component", natives::componentAtIndex,
+         [](std::string_view a) { return a == "0x359EFAD0"; }, "0x359EFAD2"},
+        {"a distance into the reach", natives::distanceBetweenCoords,
+         [](std::string_view a) { return std::stof(std::string(a)) > 3.0f; }, "2.5"},
+        {"a distance out of the reach", natives::distanceBetweenCoords,
+         [](std::string_view a) { return std::stof(std::string(a)) <= 3.0f; }, "3.5"},
+    };
+    const Lines recorded = fileLines(recordedRidePath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first call of that native with such an answer, in a full line or a "~" entry.
+        Lines lines = recorded;
+        std::optional<Place> place;
+        for (std::size_t i = 0; i < lines.size() && !place; ++i) {
+            std::string& line = lines[i];
+            const bool full = line.starts_with(std::string(c.native.name) + " ");
+            const bool changed = line.starts_with("~ ");
+            if (!full && !changed) {
+                continue;
+            }
+            std::size_t begin = changed ? 2 : 0;
+            while (begin < line.size() && !place) {
+                std::size_t end = line.find("; ", begin);
+                end = end == std::string::npos ? line.size() : end;
+                const std::size_t answer = line.rfind("= ", end);
+                if (answer != std::string::npos && answer >= begin &&
+                    c.answer(std::string_view(line).substr(answer + 2, end - answer - 2))) {
+                    const auto at = placeOf(lines, static_cast<int>(i) + 1, c.native);
+                    if (at && (full || at->position == std::stoul(line.substr(begin)))) {
+                        line.replace(answer + 2, end - answer - 2, c.now);
+                        place = at;
+                    }
+                }
+                begin = end + 2;
+            }
+        }
+        ASSERT_TRUE(place) << "no such call in " << recordedRidePath;
+        const Played played = replay(lines);
+        EXPECT_EQ(played.status, 1);
+        EXPECT_THAT(played.output,
+                    HasSubstr("Difference in frame " + std::to_string(place->frame) + " at"))
+            << played.output;
+    }
 }
 
 }  // namespace

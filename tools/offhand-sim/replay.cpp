@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "sim/call_format.h"
 #include "sim/game_double.h"
@@ -333,6 +334,7 @@ class Replay {
         sim::GameWorld& world = sim::gameDouble().world;
         std::optional<std::string> file = timeline_.stateFile();
         world.outfit.clear();
+        std::set<std::uint32_t> members;  // of the holster set, as this frame's scan saw them
         for (const RecordedItem& item : frame) {
             if (item.type == Type::save) {
                 file = item.bytes;
@@ -342,7 +344,13 @@ class Replay {
                 timeline_.stateFileIs(file);
             } else if (isNative(item, natives::componentAtIndex)) {
                 const std::uint32_t component = low32(item.call.answer[0]);
-                world.outfit.push_back({component, sim::categoryOfComponent(component)});
+                const std::uint32_t category = sim::categoryOfComponent(component);
+                world.outfit.push_back({component, category});
+                if (category == sim::leftHolsterCategory() && members.insert(component).second &&
+                    !lastMembers_.contains(component)) {
+                    timeline_.note((timeline_.frames() == 0 ? "wearing " : "the game puts on ") +
+                                   sim::hashName(component));
+                }
             } else if (isNative(item, natives::promptHoldCompleted) &&
                        low32(item.call.answer[0]) != 0) {
                 const auto id = static_cast<std::int32_t>(low32(item.call.arguments.at(0).slot));
@@ -352,6 +360,18 @@ class Replay {
                                " completed");
             }
         }
+        keepMembers(frame, std::move(members));
+    }
+
+    // The members the next frame's scan may see without the game putting them on: those worn
+    // now, and those that the plug-in puts on in this frame.
+    void keepMembers(const RecordedFrame& frame, std::set<std::uint32_t> members) {
+        for (const RecordedItem& item : frame) {
+            if (isNative(item, natives::applyOutfitItem)) {
+                members.insert(low32(item.call.arguments.at(1).slot));
+            }
+        }
+        lastMembers_ = std::move(members);
     }
 
     // A load after the frame's last save leaves the file as the game had it.
@@ -396,6 +416,7 @@ class Replay {
     std::optional<Progress> progress_;
     Timeline timeline_;
     float distance_ = std::numeric_limits<float>::quiet_NaN();
+    std::set<std::uint32_t> lastMembers_;
     long long calls_ = 0;
     long long saves_ = 0;
 };
