@@ -10,6 +10,7 @@
 
 #include "src/host/native_catalogue.h"
 #include "tests/support/ride_recording.h"
+#include "tools/offhand-sim/arguments.h"
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/replay.h"
 
@@ -428,6 +429,32 @@ TEST(RecordedRide, OneAnswerEditedDivergesAtExactlyItsFrame) {
         EXPECT_THAT(played.output,
                     HasSubstr("Difference in frame " + std::to_string(place->frame) + " at"))
             << played.output;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, ReplayTakesOneRecordingAndNoScenarioBeside) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> replay;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--replay", "r.txt"}, "r.txt", ""},
+        {{"--trace", "--replay", "-r.txt"}, "-r.txt", ""},
+        {{"--replay"}, std::nullopt, "--replay takes a recording file"},
+        {{"--replay", "r.txt", "a.txt"},
+         "r.txt",
+         "--replay plays its recording, not a scenario file as well"},
+        {{"a.txt"}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        const auto got = offhand_sim::parseArguments(c.args);
+        EXPECT_EQ(got.replay, c.replay) << testing::PrintToString(c.args);
+        EXPECT_EQ(got.error, c.error) << testing::PrintToString(c.args);
     }
 }
 
