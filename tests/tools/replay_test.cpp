@@ -240,6 +240,21 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
     }
 }
 
+// Calls that this plug-in never makes, as another build of it may have: the replay tells the
+// first difference, and the summary skips what it cannot read as the game's.
+TEST(Replay, CallsWithOtherArgumentsThanThePlugInsDifferAtTheFirst) {
+    const Played played = replay({"offhand-recording 1", "plugin 0.9", "started then",
+                                  "native 0x0BE7F4E3CDBAFB28 distanceBetweenCoords", "entry",
+                                  "distanceBetweenCoords 1 2 = 3", "wait 0"});
+    EXPECT_EQ(played.status, 1);
+    EXPECT_THAT(played.output, HasSubstr("Difference in frame 1 at position 0 (recording line 6):\n"
+                                         "  recorded: distanceBetweenCoords 1 2 = 3\n"
+                                         "  replayed: promptRegisterBegin = 1001\n"));
+    EXPECT_THAT(played.output,
+                HasSubstr("distanceBetweenCoords: called with 2 arguments, not 7 (the recorded "
+                          "plug-in's doing), in 1 frame (first: frame 1)"));
+}
+
 // Read as the runner reads a scenario, with the reason.
 TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
     const std::pair<std::string, std::string> cases[] = {
