@@ -41,10 +41,11 @@ make_wine_prefix() {
 }
 
 # copy_wine_prefix FROM TO: the registry, the users' folders and the rest copied, drive_c/windows
-# hard-linked; the server's files and what programs left in the temporary folders not copied.
+# hard-linked; not the server's files, nor what programs have in the temporary folders (FROM
+# may be in use, its programs making and removing folders there while this copies).
 copy_wine_prefix() {
-    local from=$1 to=$2 entry
-    mkdir -p "$to/drive_c"
+    local from=$1 to=$2 entry user
+    mkdir -p "$to/drive_c/users"
     for entry in "$from"/* "$from"/.update-timestamp; do
         case "${entry##*/}" in
             drive_c|tmp|wineserver) ;;
@@ -52,13 +53,19 @@ copy_wine_prefix() {
         esac
     done
     for entry in "$from"/drive_c/*; do
-        if [ "${entry##*/}" = windows ]; then
-            # Across file systems (a copy outside the build folder) there are no hard links.
-            cp -al "$entry" "$to/drive_c/" 2>/dev/null || cp -a "$entry" "$to/drive_c/"
-        else
-            cp -a "$entry" "$to/drive_c/"
-        fi
+        case "${entry##*/}" in
+            windows)
+                # Across file systems (a copy outside the build folder) there are no hard links.
+                cp -al "$entry" "$to/drive_c/" 2>/dev/null || cp -a "$entry" "$to/drive_c/" ;;
+            users) ;;
+            *) cp -a "$entry" "$to/drive_c/" ;;
+        esac
     done
-    find "$to"/drive_c/users/*/Temp "$to/drive_c/windows/temp" -mindepth 1 -maxdepth 1 \
-        -exec rm -rf {} + 2>/dev/null || true
+    for user in "$from"/drive_c/users/*; do
+        mkdir -p "$to/drive_c/users/${user##*/}"
+        [ ! -d "$user/Temp" ] || mkdir "$to/drive_c/users/${user##*/}/Temp"
+        for entry in "$user"/*; do
+            [ "${entry##*/}" = Temp ] || cp -a "$entry" "$to/drive_c/users/${user##*/}/"
+        done
+    done
 }
