@@ -6,13 +6,15 @@
 # BASE's files, so that it costs a few MB. Wine never writes there once a prefix is made.
 #
 #   make_wine_prefix WINE_RUN BASE            BASE, made with WINE_RUN (scripts/wine-run)
-#   make_wine_prefix WINE_RUN BASE PREFIX [OWNER]
-#                                             BASE, then PREFIX as its copy, belonging to
-#                                             OWNER (uid:gid, default the caller)
+#   make_wine_prefix WINE_RUN BASE PREFIX [RUN_AS...]
+#       BASE, then PREFIX as its copy. RUN_AS: a command prefix that runs a command as another
+#       user (setpriv ...), who then owns the copy and starts wine in it once, so that the
+#       programs that that user runs in it side by side find it ready. WINE_RUN must be a
+#       program that user may run.
 make_wine_prefix() {
-    local wine_run=${1:?make_wine_prefix WINE_RUN BASE [PREFIX [OWNER]]}
-    local base=${2:?make_wine_prefix WINE_RUN BASE [PREFIX [OWNER]]}
-    local prefix=${3:-} owner=${4:-}
+    local usage="make_wine_prefix WINE_RUN BASE [PREFIX [RUN_AS...]]"
+    local wine_run=${1:?$usage} base=${2:?$usage} prefix=${3:-}
+    shift $(($# < 3 ? $# : 3))
     [ -x "$wine_run" ] || { echo "make_wine_prefix: $wine_run is not a program" >&2; return 1; }
     mkdir -p "$(dirname "$base")"
     (
@@ -31,12 +33,18 @@ make_wine_prefix() {
         flock 9
         [ -f "$prefix/system.reg" ] && exit 0
         rm -rf "$prefix" "$prefix.part"
-        copy_wine_prefix "$base" "$prefix.part"
-        if [ -n "$owner" ]; then
+        copy_wine_prefix "$base" "$prefix.part" || exit 1
+        if [ $# -gt 0 ]; then
             # Only what is the copy's own: the hard-linked files stay BASE's, readable by all.
-            find "$prefix.part" \( -type d -o -links 1 \) -exec chown -h "$owner" {} +
+            find "$prefix.part" \( -type d -o -links 1 \) \
+                -exec chown -h "$("$@" id -u):$("$@" id -g)" {} + || exit 1
         fi
         mv "$prefix.part" "$prefix"
+        if [ $# -gt 0 ]; then
+            "$@" env WINEPREFIX="$prefix" "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
+            "$@" env WINEPREFIX="$prefix" "$wine_run" wineserver -w >/dev/null 2>&1
+        fi
+        exit 0
     ) 9>"$prefix.lock"
 }
 
