@@ -77,12 +77,14 @@ add_custom_command(TARGET OffHandHolster POST_BUILD
 # line ends, other files as they are; folders are empty. So that nothing of another mod is
 # overwritten, every file's path carries the plug-in's name. check_release_package.sh checks
 # the zip against this list (package-contents.txt).
-set(PACKAGE_FILES OffHandHolster.asi=$<TARGET_FILE:OffHandHolster>)
+set(PACKAGE_FILES OffHandHolster.asi=$<TARGET_FILE:OffHandHolster>
+    diagnostics/OffHandHolster-recorder.asi=$<TARGET_FILE:OffHandHolster-recorder>)
 set(PACKAGE_FOLDERS Tandrel)
 set(PACKAGE_TEXT_FILES
     OffHandHolster-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-README.txt
     OffHandHolster-CHANGELOG.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-CHANGELOG.txt
-    OffHandHolster-LICENSE.txt=${CMAKE_SOURCE_DIR}/LICENSE)
+    OffHandHolster-LICENSE.txt=${CMAKE_SOURCE_DIR}/LICENSE
+    diagnostics/OffHandHolster-recorder-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-recorder-README.txt)
 
 set(PACKAGE_NAME OffHandHolster-${PROJECT_VERSION}-win64)
 set(PACKAGE_ZIP ${CMAKE_BINARY_DIR}/${PACKAGE_NAME}.zip)
@@ -130,7 +132,7 @@ add_custom_command(
     # The whole stage, dated from the commit, so that two builds of it give the same bytes.
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py ${PACKAGE_ZIP}
             ${PACKAGE_STAGE} ${PACKAGE_DATE}
-    DEPENDS OffHandHolster ${package_sources} ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py
+    DEPENDS OffHandHolster OffHandHolster-recorder ${package_sources} ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py
             ${PACKAGE_DATE}
     COMMENT "Release package ${PACKAGE_NAME}.zip")
 add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sim/native_catalogue.h"
+#include "sim/replay_host.h"
 #include "sim/script_context.h"
 #include "sim/state_file_watch.h"
 
@@ -43,6 +44,7 @@ GameDouble& gameDouble() {
 
 void resetGameDouble() {
     dropScript();
+    replayFrame(nullptr);
     gameDouble() = GameDouble{};
     pending = HostCall{};
 }
@@ -147,6 +149,8 @@ UINT64* nativeCall() {
         }
     }
     sim::resultBuffer = sim::gameDouble().world.answer(call);
+    call.result = sim::resultBuffer;
     sim::record(std::move(call));
+    sim::replayAfterNative();
     return sim::resultBuffer.data();
 }

@@ -143,12 +143,16 @@ constexpr NativeAnswer nativeAnswers[] = {
      [](W& w, const C& c) -> ResultSlots {
          const bool literal = c.strings.at(1) == offhand::literalTextFormat;
          w.gameTexts.push_back(literal ? c.strings.at(2) : "");
-         return {gameTextHandle(w.gameTexts.size() - 1), unusedSlot, unusedSlot};
+         w.gameTextHandles.push_back(gameTextHandle(w.gameTexts.size() - 1));
+         return {w.gameTextHandles.back(), unusedSlot, unusedSlot};
      }},
     {&n::promptSetText, nullptr,
      [](W& w, const C& c) {
-         const std::uint64_t index = c.args.at(1) - gameTextBase;
-         const std::string text = index < w.gameTexts.size() ? w.gameTexts[index] : "";
+         const auto handle = std::ranges::find(w.gameTextHandles, c.args.at(1));
+         const std::string text =
+             handle == w.gameTextHandles.end()
+                 ? ""
+                 : w.gameTexts[static_cast<std::size_t>(handle - w.gameTextHandles.begin())];
          if (GamePrompt* prompt = promptById(w, i32(c, 0))) {
              prompt->text = text;
          }
@@ -346,14 +350,22 @@ ResultSlots GameWorld::answer(const HostCall& call) {
     }
     const auto row = std::ranges::find(nativeAnswers, call.hash,
                                        [](const NativeAnswer& a) { return a.native->hash; });
+    const std::optional<ResultSlots> given = givenResult ? givenResult(call) : std::nullopt;
     if (row == std::end(nativeAnswers)) {
-        return {};
+        return given.value_or(ResultSlots{});
     }
     if (row->effect != nullptr) {
         row->effect(*this, call);
-        return {unusedSlot, unusedSlot, unusedSlot};
+        return given.value_or(ResultSlots{unusedSlot, unusedSlot, unusedSlot});
     }
-    return row->answer(*this, call);
+    if (given && row->native->hash == offhand::natives::promptRegisterBegin.hash) {
+        nextPromptId = static_cast<std::int32_t>((*given)[0]);  // the prompt takes the given id
+    }
+    const ResultSlots own = row->answer(*this, call);
+    if (given && row->native->hash == offhand::natives::createVarString.hash) {
+        gameTextHandles.back() = (*given)[0];  // and the text the given handle
+    }
+    return given.value_or(own);
 }
 
 }  // namespace sim

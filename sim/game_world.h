@@ -72,6 +72,7 @@ struct GameWorld {
     std::vector<std::string> requestedDictionaries;
     std::vector<PlayedClip> clipsPlayed;
     std::vector<std::string> gameTexts;
+    std::vector<std::uint64_t> gameTextHandles;  // what createVarString gave for each of them
     int variationUpdates = 0;
     int outfitChangesFinished = 0;
     // What the plug-in changed, in words, as it happened ("clothing_sp_offhand_000 removed").
@@ -79,6 +80,10 @@ struct GameWorld {
 
     // Replaces the world's answer to a call when it gives one.
     std::function<std::optional<ResultSlots>(const HostCall&)> forceResult;
+    // A replay's answer to a call, when it gives one: the plug-in gets it, and the world still
+    // follows the call as if it had answered so itself (a new prompt takes the given id, a new
+    // game text the given handle), so that prompts, clips and outfit changes show as in a ride.
+    std::function<std::optional<ResultSlots>(const HostCall&)> givenResult;
 
     SIM_API ResultSlots answer(const HostCall& call);
     // The game's part of a frame: the hold of the control fills shown prompts.

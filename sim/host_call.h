@@ -23,6 +23,7 @@ struct HostCall {
     std::vector<std::uint64_t> args;
     std::vector<std::string> strings;  // the text behind each string argument, read at call time
     std::string bytes;                 // fileRead: the bytes read; fileWrite: the bytes written
+    ResultSlots result{};              // natives: the result buffer as the plug-in was given it
 
     bool isNative(std::uint64_t nativeHash) const {
         return type == Type::native && hash == nativeHash;

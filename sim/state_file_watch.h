@@ -9,7 +9,7 @@
 
 namespace sim {
 
-// False where the platform cannot see reads as they happen (Windows); no events are given there.
+// False where the platform cannot see reads as they happen (Windows): only saves are given there.
 SIM_API bool stateFileEventsVisible();
 
 // Starts watching "Tandrel" below the current folder (again, should it have been replaced or the

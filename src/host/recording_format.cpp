@@ -81,6 +81,10 @@ std::optional<std::uint64_t> readHexToken(std::string_view& in, std::size_t digi
 }  // namespace
 
 void TextOut::put(std::string_view text) {
+    needed_ += text.size();
+    if (text.empty()) {
+        return;
+    }
     const auto room = static_cast<std::size_t>(end_ - at_);
     if (text.size() > room) {
         overflowed_ = true;

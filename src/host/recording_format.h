@@ -46,6 +46,7 @@ class TextOut {
         : begin_(buffer), at_(buffer), end_(buffer + capacity) {}
 
     void put(char c) {
+        ++needed_;
         if (at_ < end_) {
             *at_++ = c;
         } else {
@@ -55,9 +56,12 @@ class TextOut {
     void put(std::string_view text);
     std::size_t size() const { return static_cast<std::size_t>(at_ - begin_); }
     bool overflowed() const { return overflowed_; }
+    // Every byte asked for, kept or dropped: over an empty buffer, a text's length.
+    std::size_t needed() const { return needed_; }
     std::string_view text() const { return {begin_, size()}; }
     void clear() {
         at_ = begin_;
+        needed_ = 0;
         overflowed_ = false;
     }
 
@@ -65,6 +69,7 @@ class TextOut {
     char* begin_;
     char* at_;
     char* end_;
+    std::size_t needed_ = 0;
     bool overflowed_ = false;
 };
 

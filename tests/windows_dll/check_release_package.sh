@@ -58,9 +58,9 @@ grep -qx "Tandrel/" <<<"$listing" || fail "no Tandrel folder at the top"
 readme=OffHandHolster-README.txt
 grep -qx "$readme" <<<"$listing" || fail "no $readme"
 grep -q "Remove Off-Hand" <<<"$(member "$readme")" || fail "$readme lacks its text"
-# Every file the read-me sends the player to is in the package.
+# Every file the read-me sends the player to is in the package (at the top or in a folder).
 while read -r named; do
-    grep -qx "$named" <<<"$listing" || fail "$readme names $named, which is not in the package"
+    grep -q "\(^\|/\)$named\$" <<<"$listing" || fail "$readme names $named, which is not in the package"
 done < <(grep -o 'OffHandHolster[A-Za-z0-9_-]*\.[a-z]*' <<<"$(member "$readme")" | sort -u)
 grep -q "OffHandHolster-LICENSE.txt" <<<"$(member "$readme")" || fail "$readme names no licence"
 grep -q "MIT License" <<<"$(member OffHandHolster-LICENSE.txt)" || fail "the licence is not MIT"

@@ -7,18 +7,29 @@ Arguments parseArguments(const std::vector<std::string>& args) {
     Arguments out;
     std::vector<std::string> files;
     bool optionsEnded = false;
+    bool replayNext = false;
     for (const std::string& arg : args) {
-        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+        if (replayNext) {
+            out.replay = arg;
+            replayNext = false;
+        } else if (optionsEnded || !arg.starts_with("-") || arg == "-") {
             files.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--trace") {
             out.options.trace = true;
+        } else if (arg == "--replay") {
+            replayNext = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (out.error.empty()) {
             out.error = "unknown option " + arg;
         }
+    }
+    if (replayNext && out.error.empty()) {
+        out.error = "--replay takes a recording file";
+    } else if (out.replay && !files.empty() && out.error.empty()) {
+        out.error = "--replay plays its recording, not a scenario file as well";
     }
     if (files.size() > 1 && out.error.empty()) {
         out.error = "one scenario file at most, not " + std::to_string(files.size());

@@ -1,6 +1,7 @@
 // The runner's command line: options, then at most one scenario file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace offhand_sim {
 struct Arguments {
     RideOptions options;
     std::string path = "scenarios/default-ride.txt";
+    std::optional<std::string> replay;  // a recording to replay in place of a scenario
     bool help = false;
     std::string error;  // what is wrong with the command line, if anything
 };

@@ -16,6 +16,8 @@
 #endif
 
 #include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/recording_reader.h"
+#include "tools/offhand-sim/replay.h"
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario_file.h"
 
@@ -23,9 +25,11 @@ namespace {
 
 constexpr const char* usage =
     "usage: offhand-sim [--trace] [--] [SCENARIO_FILE]\n"
+    "       offhand-sim [--trace] --replay RECORDING_FILE\n"
     "Plays SCENARIO_FILE (default: scenarios/default-ride.txt) against the plug-in in the\n"
     "game double and prints the timeline. --trace adds every native call; -- ends the\n"
-    "options. The file format: scripts/offhand-sim --help.\n";
+    "options. --replay plays a recording's answers to the plug-in and compares its calls.\n"
+    "The file format: scripts/offhand-sim --help.\n";
 
 // Whether the timeline goes to a terminal (a console on Windows), where progress may show.
 bool outputIsTerminal() {
@@ -80,8 +84,15 @@ int run(const std::vector<std::string>& args) {
     arguments.options.progress = outputIsTerminal();
     stopOnInterrupt();
     try {
+        if (arguments.replay) {
+            const offhand_sim::Recording recording = offhand_sim::loadRecording(*arguments.replay);
+            return offhand_sim::playRecording(recording, arguments.options, std::cout);
+        }
         const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
         return offhand_sim::playScenario(scenario, arguments.options, std::cout);
+    } catch (const offhand_sim::RecordingError& error) {
+        std::cerr << "offhand-sim: " << error.what() << "\n";
+        return 2;
     } catch (const offhand_sim::ScenarioError& error) {
         std::cerr << "offhand-sim: " << error.what() << "\n";
         return 2;

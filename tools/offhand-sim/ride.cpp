@@ -28,7 +28,6 @@ std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Thrown between frames when a stop was asked for, to leave every step at once.
-struct Stopped {};
 
 using sim::statePath;
 // The plug-in's own reach, so that "within reach" in the timeline is where it offers.
@@ -94,9 +93,10 @@ class Ride {
 
         if (options_.progress) {
             progress_.emplace(out_, scenario_.mostFrames, !hasUntil(), steadySeconds);
+            timeline_.showProgress(&*progress_);
         }
         const HINSTANCE module = sim::loadPlugin();
-        lastFile_ = sim::readStateFile();
+        timeline_.stateFileIs(sim::readStateFile());
         bool stopped = false;
         try {
             for (const Step& step : scenario_.steps) {
@@ -107,17 +107,19 @@ class Ride {
         }
         sim::unloadPlugin(module);
         if (stopped) {
-            print() << "Interrupted after " << frame_ << (frame_ == 1 ? " frame" : " frames")
+            const int frames = timeline_.frames();
+            print() << "Interrupted after " << frames << (frames == 1 ? " frame" : " frames")
                     << "\n";
             sim::resetGameDouble();
             return interruptedExit;
         }
 
-        print() << "End after " << frame_ << (frame_ == 1 ? " frame" : " frames") << ": wearing "
+        const int frames = timeline_.frames();
+        const auto& file = timeline_.stateFile();
+        print() << "End after " << frames << (frames == 1 ? " frame" : " frames") << ": wearing "
                 << wearing() << ", dual wield "
                 << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
-                << (lastFile_ ? "state file " + sim::quotedText(*lastFile_) : "no state file")
-                << "\n";
+                << (file ? "state file " + sim::quotedText(*file) : "no state file") << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
     }
@@ -203,12 +205,12 @@ class Ride {
                 break;
             case Step::Kind::gameWears:
                 world().wear(step.item.component, step.item.category);
-                pending_.push_back("the game puts on " + sim::hashName(step.item.component));
+                timeline_.note("the game puts on " + sim::hashName(step.item.component));
                 break;
             case Step::Kind::stateFile:
                 applyStateFile(step.stateFile);
-                lastFile_ = sim::readStateFile();
-                pending_.push_back("now " + describe(step.stateFile));
+                timeline_.stateFileIs(sim::readStateFile());
+                timeline_.note("now " + describe(step.stateFile));
                 break;
         }
     }
@@ -225,96 +227,100 @@ class Ride {
         return {horse.x + dx / length * 1.5f, horse.y + dy / length * 1.5f, player.z};
     }
 
-    // Runs one frame and reports it; gives the text of the prompt that completed in it.
-    std::string runFrame() {
-        if (stopRequested.exchange(false)) {
-            throw Stopped{};
-        }
-        sim::GameWorld& w = world();
-        std::vector<std::string> events = std::move(pending_);
-        pending_.clear();
-
-        const float distance = w.horseDistance();
-        const bool inReach = !(distance > reach);
-        if (frame_ == 0 ? inReach : inReach != lastInReach_) {
-            events.push_back(inReach ? "within reach of the horse" : "out of reach");
-        }
-        lastInReach_ = inReach;
-
-        if (w.heldControl != lastHeld_) {
-            events.push_back(w.heldControl != 0 ? "sprint held" : "sprint let go");
-            lastHeld_ = w.heldControl;
-        }
-        std::string completed;
-        std::vector<bool> shownBefore;
-        for (const sim::GamePrompt& prompt : w.prompts) {
-            shownBefore.push_back(prompt.shown());
-            if (prompt.completed) {
-                completed = prompt.text;
-                events.push_back(sim::quotedText(prompt.text) + " completed");
-            }
-        }
-
-        w.changes.clear();
-        sim::gameDouble().trace.clear();
-        ++frame_;
-        sim::runFrames(1);
-
-        for (std::string& change : w.changes) {
-            events.push_back(std::move(change));
-        }
-        w.changes.clear();
-        for (std::size_t i = 0; i < w.prompts.size(); ++i) {
-            const bool before = i < shownBefore.size() && shownBefore[i];
-            if (w.prompts[i].shown() != before) {
-                events.push_back(sim::quotedText(w.prompts[i].text) +
-                                 (before ? " hidden" : " shown"));
-            }
-        }
-        const auto file = sim::readStateFile();
-        if (file != lastFile_) {
-            events.push_back(file ? "state file written: " + sim::quotedText(*file)
-                                  : "state file gone");
-            lastFile_ = file;
-        }
-
-        if (!events.empty() || options_.trace) {
-            char number[16];
-            std::snprintf(number, sizeof number, "%6d", frame_);
-            const std::string shown = distanceText(distance);
-            print() << number << std::string(2 + 8 - std::min<std::size_t>(8, shown.size()), ' ')
-                    << shown << (events.empty() ? "" : "  ");
-            for (std::size_t i = 0; i < events.size(); ++i) {
-                out_ << (i == 0 ? "" : "; ") << events[i];
-            }
-            out_ << "\n";
-        }
-        if (options_.trace) {
-            for (const sim::HostCall& call : sim::gameDouble().trace) {
-                if (call.type == sim::HostCall::Type::native) {
-                    out_ << "                    " << sim::formatCall(call) << "\n";
-                }
-            }
-        }
-        if (progress_) {
-            progress_->frameDone(frame_);
-        }
-        return completed;
-    }
+    std::string runFrame() { return timeline_.runFrame(world().horseDistance()); }
 
     const Scenario& scenario_;
     const RideOptions& options_;
     std::ostream& out_;
-    std::vector<std::string> pending_;
-    std::optional<std::string> lastFile_;
-    int frame_ = 0;
-    bool lastInReach_ = false;
-    std::uint32_t lastHeld_ = 0;
-    bool failed_ = false;
     std::optional<Progress> progress_;
+    Timeline timeline_{options_, out_};
+    bool failed_ = false;
 };
 
 }  // namespace
+
+std::string Timeline::runFrame(float distance) {
+    if (stopRequested.exchange(false)) {
+        throw Stopped{};
+    }
+    sim::GameWorld& w = sim::gameDouble().world;
+    std::vector<std::string> events = std::move(pending_);
+    pending_.clear();
+
+    const bool inReach = !(distance > reach);
+    if (frame_ == 0 ? inReach : inReach != lastInReach_) {
+        events.push_back(inReach ? "within reach of the horse" : "out of reach");
+    }
+    lastInReach_ = inReach;
+
+    if (w.heldControl != lastHeld_) {
+        events.push_back(w.heldControl != 0 ? "sprint held" : "sprint let go");
+        lastHeld_ = w.heldControl;
+    }
+    std::string completed;
+    std::vector<bool> shownBefore;
+    for (const sim::GamePrompt& prompt : w.prompts) {
+        shownBefore.push_back(prompt.shown());
+        if (prompt.completed) {
+            completed = prompt.text;
+            events.push_back(sim::quotedText(prompt.text) + " completed");
+        }
+    }
+
+    w.changes.clear();
+    sim::gameDouble().trace.clear();
+    ++frame_;
+    sim::runFrames(1);
+
+    for (std::string& change : w.changes) {
+        events.push_back(std::move(change));
+    }
+    w.changes.clear();
+    for (std::size_t i = 0; i < w.prompts.size(); ++i) {
+        const bool before = i < shownBefore.size() && shownBefore[i];
+        if (w.prompts[i].shown() != before) {
+            events.push_back(sim::quotedText(w.prompts[i].text) + (before ? " hidden" : " shown"));
+        }
+    }
+    if (sim::gameDouble().fileEvents) {  // every save, seen as it happened
+        for (const sim::HostCall& call : sim::gameDouble().trace) {
+            if (call.type == sim::HostCall::Type::fileWrite) {
+                events.push_back("state file written: " + sim::quotedText(call.bytes));
+                lastFile_ = call.bytes;
+            }
+        }
+    } else if (const auto file = sim::readStateFile(); file != lastFile_) {
+        events.push_back(file ? "state file written: " + sim::quotedText(*file)
+                              : "state file gone");
+        lastFile_ = file;
+    }
+
+    if (!events.empty() || options_.trace) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%6d", frame_);
+        const std::string shown = distanceText(distance);
+        if (progress_ != nullptr) {
+            progress_->clear();
+        }
+        out_ << number << std::string(2 + 8 - std::min<std::size_t>(8, shown.size()), ' ') << shown
+             << (events.empty() ? "" : "  ");
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            out_ << (i == 0 ? "" : "; ") << events[i];
+        }
+        out_ << "\n";
+    }
+    if (options_.trace) {
+        for (const sim::HostCall& call : sim::gameDouble().trace) {
+            if (call.type != sim::HostCall::Type::scriptWait) {
+                out_ << "                    " << sim::formatCall(call) << "\n";
+            }
+        }
+    }
+    if (progress_ != nullptr) {
+        progress_->frameDone(frame_);
+    }
+    return completed;
+}
 
 void requestStop() {
     stopRequested = true;

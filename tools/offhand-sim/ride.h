@@ -1,8 +1,13 @@
 // Plays a scenario against the plug-in in the game double and writes its timeline.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "tools/offhand-sim/progress.h"
 #include "tools/offhand-sim/scenario.h"
 
 namespace offhand_sim {
@@ -14,6 +19,40 @@ struct RideOptions {
 
 // What a shell reports for a program that Ctrl-C ended.
 inline constexpr int interruptedExit = 130;
+
+// What Timeline::runFrame throws when requestStop() came before a frame.
+struct Stopped {};
+
+// Frames of the plug-in in the game double, one after another, each told in a timeline line
+// when something that a player would notice changed: the scenario's ride and the replay of a
+// recording both run their frames through it.
+class Timeline {
+  public:
+    Timeline(const RideOptions& options, std::ostream& out) : options_(options), out_(out) {}
+
+    // What the game or the player did before the next frame, told in that frame's line.
+    void note(std::string event) { pending_.push_back(std::move(event)); }
+    // The state file as it is now, when something other than the plug-in changed it.
+    void stateFileIs(std::optional<std::string> bytes) { lastFile_ = std::move(bytes); }
+    const std::optional<std::string>& stateFile() const { return lastFile_; }
+    int frames() const { return frame_; }
+    // A progress line to wipe before each timeline line and to move on after each frame.
+    void showProgress(Progress* progress) { progress_ = progress; }
+
+    // Runs one frame, in which the plug-in is told `distance` to the horse. Gives the text of the
+    // prompt that had completed for it, or "". Throws Stopped instead when requestStop() came.
+    std::string runFrame(float distance);
+
+  private:
+    const RideOptions& options_;
+    std::ostream& out_;
+    std::vector<std::string> pending_;
+    std::optional<std::string> lastFile_;
+    int frame_ = 0;
+    bool lastInReach_ = false;
+    std::uint32_t lastHeld_ = 0;
+    Progress* progress_ = nullptr;
+};
 
 // Returns 0, 1 when a "hold-sprint until" prompt never completed, or interruptedExit when
 // requestStop() came first.

@@ -270,7 +270,7 @@ struct Parse {
 };
 
 // Where a directive may stand: in the start (once, or as often as wanted) or among the steps.
-enum class Place { startOnce, start, step };
+enum class Place { startOnce, startRepeated, step };
 
 // One form of a directive. In `arguments`, a word in capitals takes a value: "TEXT" in quotes
 // takes a quoted text, COMPONENT, CATEGORY and PROMPT a word or a text (they say what is wrong
@@ -283,8 +283,9 @@ struct Directive {
 };
 
 constexpr Directive directives[] = {
-    {"wear", "COMPONENT", Place::start, [](Parse& p) { p.scenario.wearing.push_back(p.item()); }},
-    {"wear", "COMPONENT in CATEGORY", Place::start,
+    {"wear", "COMPONENT", Place::startRepeated,
+     [](Parse& p) { p.scenario.wearing.push_back(p.item()); }},
+    {"wear", "COMPONENT in CATEGORY", Place::startRepeated,
      [](Parse& p) { p.scenario.wearing.push_back(p.item()); }},
     {"state-file", "none", Place::startOnce,
      [](Parse& p) { p.scenario.stateFile = p.stateFile(); }},
@@ -387,6 +388,36 @@ bool inStart(Place place) {
     return place != Place::step;
 }
 
+// The form of the directive that the line is; before the first step a directive that may be
+// both (state-file) is the start's.
+const Directive& choose(const LineReader& r, const std::vector<Token>& t, bool stepsBegun) {
+    const std::string& verb = t[0].text;
+    const auto hasForm = [&](bool start) {
+        return std::ranges::any_of(directives, [&](const Directive& d) {
+            return d.name == verb && inStart(d.place) == start;
+        });
+    };
+    if (!hasForm(true) && !hasForm(false)) {
+        r.fail("unknown directive " + shown(verb));
+    }
+    const bool asStart = !stepsBegun && hasForm(true);
+    if (!asStart && !hasForm(false)) {
+        r.fail(shown(verb) + " sets up the start and must come before the first step");
+    }
+    std::string forms;
+    for (const Directive& d : directives) {
+        if (d.name == verb && inStart(d.place) == asStart) {
+            if (matches(d, t)) {
+                return d;
+            }
+            forms +=
+                std::string(forms.empty() ? "" : " | ") + verb + " " + std::string(d.arguments);
+        }
+    }
+    r.fail("expected: " + forms +
+           (forms.find("PROMPT") == std::string::npos ? "" : " (PROMPT: " + promptList() + ")"));
+}
+
 }  // namespace
 
 Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
@@ -420,47 +451,18 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
         if (t[0].quoted) {
             r.fail("a line starts with a directive, not the text " + shown(t[0].text));
         }
-        const std::string& verb = t[0].text;
-        // Before the first step a directive that may be both (state-file) is the start's.
-        const auto hasForm = [&](bool start) {
-            return std::ranges::any_of(directives, [&](const Directive& d) {
-                return d.name == verb && inStart(d.place) == start;
-            });
-        };
-        if (!hasForm(true) && !hasForm(false)) {
-            r.fail("unknown directive " + shown(verb));
-        }
-        const bool asStart = scenario.steps.empty() && hasForm(true);
-        if (!asStart && !hasForm(false)) {
-            r.fail(shown(verb) + " sets up the start and must come before the first step");
-        }
-        const Directive* chosen = nullptr;
-        std::string forms;
-        for (const Directive& d : directives) {
-            if (d.name != verb || inStart(d.place) != asStart) {
-                continue;
-            }
-            forms +=
-                std::string(forms.empty() ? "" : " | ") + verb + " " + std::string(d.arguments);
-            if (chosen == nullptr && matches(d, t)) {
-                chosen = &d;
-            }
-        }
-        if (chosen == nullptr) {
-            r.fail("expected: " + forms +
-                   (forms.find("PROMPT") == std::string::npos ? ""
-                                                              : " (PROMPT: " + promptList() + ")"));
-        }
-        if (chosen->place == Place::startOnce) {
-            const auto [first, isNew] = givenOn.try_emplace(chosen->name, lineNumber);
+        const Directive& chosen = choose(r, t, !scenario.steps.empty());
+        if (chosen.place == Place::startOnce) {
+            const auto [first, isNew] = givenOn.try_emplace(chosen.name, lineNumber);
             if (!isNew) {
-                r.fail(shown(verb) + " is given twice, on line " + std::to_string(first->second) +
-                       " and on line " + std::to_string(lineNumber) + "; the start takes it once");
+                r.fail(shown(chosen.name) + " is given twice, on line " +
+                       std::to_string(first->second) + " and on line " +
+                       std::to_string(lineNumber) + "; the start takes it once");
             }
         }
         Parse parse{scenario, r, t, lineNumber, written};
-        chosen->action(parse);
-        if (chosen->place == Place::step) {
+        chosen.action(parse);
+        if (chosen.place == Place::step) {
             scenario.mostFrames += scenario.steps.back().frames;
             if (scenario.mostFrames > maxScenarioFrames) {
                 r.fail("with this step the scenario comes to " +

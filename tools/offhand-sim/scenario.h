@@ -19,7 +19,7 @@ struct ScenarioError : std::runtime_error {
 
 // A "hold-sprint until" that has not completed after this many frames fails the ride.
 inline constexpr int holdUntilLimit = 600;
-// The most frames one step may take, and the whole scenario (about 80 s natively, 8 minutes
+// The most frames one step may take, and the whole scenario (about 80 s natively, 9 minutes
 // under wine): a typing slip of a few zeros is refused rather than played for hours.
 inline constexpr int maxStepFrames = 1'000'000;
 inline constexpr long long maxScenarioFrames = 10'000'000;

@@ -111,7 +111,7 @@ std::string_view reservedDeviceName(std::string_view path) {
     return isDeviceName(stem) ? written.substr(0, stem.size()) : std::string_view();
 }
 
-Scenario loadScenario(const std::string& path) {
+std::string readRunnerFile(const std::string& path) {
     const std::string_view device = reservedDeviceName(path);
     if (!device.empty()) {
         refuse(path, shownToken(device) + " is a name that Windows keeps for a device");
@@ -142,6 +142,11 @@ Scenario loadScenario(const std::string& path) {
     if (std::ferror(file.get())) {
         throw ScenarioError(shownName(path) + ": cannot be read to its end");
     }
+    return bytes;
+}
+
+Scenario loadScenario(const std::string& path) {
+    const std::string bytes = readRunnerFile(path);
     Scenario scenario = parseScenario(bytes, path);
     const auto slash = path.find_last_of("/\\");
     scenario.name = shownName(path.substr(slash == std::string::npos ? 0 : slash + 1));

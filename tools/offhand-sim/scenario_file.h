@@ -11,6 +11,8 @@ namespace offhand_sim {
 
 // The path is UTF-8. A path that cannot be read throws "path: cannot be opened: why".
 Scenario loadScenario(const std::string& path);
+// The bytes of a file that the runner reads (a scenario, a recording); throws as above.
+std::string readRunnerFile(const std::string& path);
 
 // The device that Windows opens instead of a file of this name ("aux" for "dir/AUX.txt"),
 // as written in the name; empty for an ordinary name.

@@ -1,0 +1,70 @@
+# The recorder build: the same plug-in, with a recording layer at the host boundary
+# (src/host/recorder.h). Its link sends the plug-in's calls of the functions below to
+# src/host/recorder_hooks.cpp (GNU ld --wrap), which passes each on unchanged; the plug-in's
+# own sources are compiled as for the plain DLL, which has none of this. A function renamed or
+# given other parameters no longer links here (its __real_ name is missing): mend both lists.
+if(WIN32)
+    set(recorder_wait _Z10scriptWaitm)  # DWORD is unsigned long there
+else()
+    set(recorder_wait _Z10scriptWaitj)
+endif()
+set(OFFHAND_RECORDER_WRAPPED
+    _Z14scriptRegisterP11HINSTANCE__PFvvE
+    _Z16scriptUnregisterP11HINSTANCE__
+    ${recorder_wait}
+    _Z10nativeInity
+    _Z12nativePush64y
+    _Z10nativeCallv
+    _ZN7offhand20runHolsterControllerEv
+    _ZN7offhand16loadHolsterStateERNS_12HolsterStateE
+    _ZN7offhand26readHolsterStateIfReadableERNS_12HolsterStateE
+    _ZN7offhand16saveHolsterStateENS_4HashEbb
+    _ZN7offhand17parseHolsterStateERSiRNS_12HolsterStateE)
+list(TRANSFORM OFFHAND_RECORDER_WRAPPED PREPEND "-Wl,--wrap=" OUTPUT_VARIABLE OFFHAND_RECORDER_LINK)
+set(OFFHAND_RECORDER_SOURCES src/host/recorder.cpp src/host/recorder_hooks.cpp)
+if(WIN32)
+    list(APPEND OFFHAND_RECORDER_SOURCES src/host/recording_file_win32.cpp)
+else()
+    list(APPEND OFFHAND_RECORDER_SOURCES src/host/recording_file_posix.cpp)
+endif()
+
+# The recording layer for programs that link the plug-in in: linking this object library
+# makes the program's plug-in a recorder.
+add_library(offhand_recorder OBJECT ${OFFHAND_RECORDER_SOURCES})
+target_include_directories(offhand_recorder PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(offhand_recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}")
+target_link_libraries(offhand_recorder PUBLIC recording_format)
+target_link_options(offhand_recorder INTERFACE ${OFFHAND_RECORDER_LINK})
+
+if(NOT WIN32)
+    return()
+endif()
+
+# OffHandHolster-recorder.asi: as OffHandHolster.asi (see windows_targets.cmake), with the
+# recording layer and a version resource that names it.
+file(READ ${CMAKE_BINARY_DIR}/version.rc recorder_rc)
+string(REPLACE "\"OffHandHolster.asi\"" "\"OffHandHolster-recorder.asi\"" recorder_rc "${recorder_rc}")
+string(REPLACE "\"OffHandHolster\"" "\"OffHandHolster-recorder\"" recorder_rc "${recorder_rc}")
+string(REPLACE "Off-Hand Holster: " "Off-Hand Holster, recorder build: " recorder_rc "${recorder_rc}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/version-recorder.rc CONTENT "${recorder_rc}")
+
+add_library(OffHandHolster-recorder MODULE ${OFFHAND_CORE_SOURCES} ${OFFHAND_RECORDER_SOURCES}
+            src/host/recording_format.cpp ${CMAKE_BINARY_DIR}/version-recorder.rc)
+target_include_directories(OffHandHolster-recorder PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(OffHandHolster-recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}")
+set_target_properties(OffHandHolster-recorder PROPERTIES PREFIX "" SUFFIX ".asi"
+    CXX_COMPILER_LAUNCHER "${win32_launcher}" CXX_LINKER_LAUNCHER "${win32_launcher}")
+add_dependencies(OffHandHolster-recorder host_import_lib)
+target_link_libraries(OffHandHolster-recorder PRIVATE ${HOST_IMPORT_LIB})
+set(OFFHAND_RECORDER_MAP ${CMAKE_BINARY_DIR}/OffHandHolster-recorder.map)
+target_link_options(OffHandHolster-recorder PRIVATE ${OFFHAND_STATIC_RUNTIME}
+                    -Wl,--exclude-all-symbols -s -Wl,--no-insert-timestamp
+                    -Wl,-Map=${OFFHAND_RECORDER_MAP},--cref
+                    ${OFFHAND_RECORDER_LINK})
+add_custom_command(TARGET OffHandHolster-recorder POST_BUILD
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/drop_empty_export_directory.py
+            $<TARGET_FILE:OffHandHolster-recorder>
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/drop_tls_directory.py
+            $<TARGET_FILE:OffHandHolster-recorder> ${OFFHAND_RECORDER_MAP}
+    BYPRODUCTS ${OFFHAND_RECORDER_MAP}
+    VERBATIM)

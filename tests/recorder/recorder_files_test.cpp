@@ -1,0 +1,176 @@
+// Where the recording cannot be made or written, the recording stops and the plug-in does what
+// it does without a recorder; the size limit ends a recording with its closing line; a frame
+// too large to keep is written as it comes. The recorder linked in, in the game double.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "sim/game_folder.h"
+#include "src/host/native_catalogue.h"
+#include "src/host/recorder.h"
+#include "src/host/recording_format.h"
+#include "tests/recorder/recording_frames.h"
+#include "tests/recorder/recording_situations.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace recorder_tests;
+namespace recorder = offhand::recorder;
+using offhand::recording::recordingPath;
+
+class RecordingFiles : public testing::TestWithParam<RecordingSituation> {};
+
+// Without the recorder: the same program with its recording layer paused, passing every call.
+TEST_P(RecordingFiles, TheRecordingStopsAndThePlugInGoesOnAsWithout) {
+    const std::vector<Frame> without = rideAtTheHorse(GetParam(), false);
+    if (without.size() == 1 && without[0].at(0).starts_with(notMadeHere)) {
+        GTEST_SKIP() << without[0][0].substr(std::string(notMadeHere).size());
+    }
+    const std::vector<Frame> with = rideAtTheHorse(GetParam(), true);
+    ASSERT_EQ(with.size(), without.size()) << testing::PrintToString(with.back());
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        EXPECT_EQ(with[i], without[i]) << "frame " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordingFiles, RecordingFiles, testing::ValuesIn(recordingSituations()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One native call of the recorder's own, as the plug-in's calls reach it.
+void call(const offhand::NativeInfo& native, std::initializer_list<std::uint64_t> slots,
+          std::uint64_t answer) {
+    recorder::onNativeInit(native.hash);
+    for (const std::uint64_t slot : slots) {
+        recorder::onNativePush(slot);
+    }
+    const std::uint64_t result[3] = {answer, 0, 0};
+    recorder::onNativeCall(result);
+}
+
+std::uint64_t slotOf(const char* text) {
+    return reinterpret_cast<std::uintptr_t>(text);
+}
+
+class RecorderAlone : public testing::Test {
+  protected:
+    void SetUp() override {
+        recorder::onLoad();
+        recorder::onEntry();
+        ASSERT_TRUE(recorder::recording());
+    }
+    void TearDown() override { recorder::onLoad(); }
+
+    sim::GameFolder folder;
+};
+
+// Every frame unlike the one before, 2 KB each: the file stops short of 64 MiB with its
+// closing line, every line before it whole, and nothing comes after.
+TEST_F(RecorderAlone, StopsWithAClosingLineAtTheSizeLimit) {
+    std::string name(2000, 'a');
+    int frame = 0;
+    for (; recorder::recording() && frame < 100000; ++frame) {
+        name[static_cast<std::size_t>(frame) % name.size()] ^= 1;
+        call(offhand::natives::hashOfName, {slotOf(name.c_str())}, 0x12345678);
+        recorder::onWait(0);
+    }
+    EXPECT_FALSE(recorder::recording());
+    EXPECT_GT(frame, 30000);
+    const auto size = fs::file_size(recordingPath);
+    EXPECT_LE(size, offhand::recording::sizeLimit);
+    EXPECT_GT(size, offhand::recording::sizeLimit - 4096);
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    EXPECT_EQ(recorded.fault, "");
+    EXPECT_TRUE(recorded.stoppedAtLimit);
+    EXPECT_FALSE(recorded.endsMidFrame);
+    EXPECT_GE(recorded.frames.size(), static_cast<std::size_t>(frame) - 1);
+    const std::string text = readRecording().value_or("");
+    EXPECT_TRUE(text.ends_with("\nstopped SIZE-LIMIT\n"));
+
+    call(offhand::natives::hashOfName, {slotOf("after")}, 1);
+    recorder::onWait(0);
+    recorder::onUnregister();
+    EXPECT_EQ(fs::file_size(recordingPath), size);
+}
+
+// More calls than a frame keeps: written in full as they come, and the frame after, which has
+// no kept frame before it to be compared with, in full again.
+TEST_F(RecorderAlone, AFrameTooLargeToKeepIsWrittenAsItComes) {
+    constexpr int calls = 12000;
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int i = 0; i < calls; ++i) {
+            call(offhand::natives::componentCount, {257}, static_cast<std::uint64_t>(i));
+        }
+        recorder::onWait(0);
+    }
+    call(offhand::natives::componentCount, {257}, 7);
+    recorder::onWait(0);
+    call(offhand::natives::componentCount, {257}, 7);
+    recorder::onWait(0);
+    recorder::onUnregister();
+    const std::string text = readRecording().value_or("");
+    const auto recorded = expandRecording(text);
+    ASSERT_EQ(recorded.fault, "");
+    ASSERT_EQ(recorded.frames.size(), 5u);
+    for (int frame = 0; frame < 3; ++frame) {
+        const Frame& lines = recorded.frames[static_cast<std::size_t>(frame)];
+        ASSERT_EQ(lines.size(), calls + (frame == 0 ? 1u : 0u));  // the first has its entry
+        EXPECT_EQ(lines.back(), "componentCount 257 = " + std::to_string(calls - 1));
+    }
+    EXPECT_EQ(recorded.frames[4], Frame{"componentCount 257 = 7"});
+    EXPECT_TRUE(text.ends_with("componentCount 257 = 7\nwait 0\nsame 1\n"));
+}
+
+// A "~" line gives the values of calls that changed; another native in a place, or another
+// number of slots, is a frame in full.
+TEST_F(RecorderAlone, ChangedValuesAsALineAndOtherCallsInFull) {
+    const auto frame = [](std::uint64_t a, std::uint64_t b) {
+        call(offhand::natives::playerPed, {}, 257);
+        call(offhand::natives::componentCount, {257}, a);
+        call(offhand::natives::componentCount, {258}, b);
+        recorder::onWait(0);
+    };
+    frame(1, 1);  // after the entry's frame: in full
+    frame(1, 1);
+    frame(2, 1);
+    frame(3, 4);
+    call(offhand::natives::playerPed, {}, 257);
+    call(offhand::natives::variationRefreshBlocked, {}, 3);
+    call(offhand::natives::componentCount, {258}, 4);
+    recorder::onWait(0);
+    call(offhand::natives::playerPed, {}, 257);
+    call(offhand::natives::variationRefreshBlocked, {}, 3);
+    call(offhand::natives::componentCount, {258, 1}, 4);
+    recorder::onWait(0);
+    // Natives the catalogue does not have are told apart by their hashes.
+    call({0x1111, "", {}, offhand::NativeKind::text}, {5}, 6);
+    recorder::onWait(0);
+    call({0x2222, "", {}, offhand::NativeKind::text}, {5}, 6);
+    recorder::onWait(0);
+    call({0x2222, "", {}, offhand::NativeKind::text}, {5}, 7);
+    recorder::onWait(0);
+    recorder::onUnregister();
+    const std::string text = readRecording().value_or("");
+    EXPECT_TRUE(
+        text.ends_with("wait 0\n"
+                       "~ 1: 257 = 2\n"
+                       "~ 1: 257 = 3; 2: 258 = 4\n"
+                       "playerPed = 257\n"
+                       "variationRefreshBlocked = 3\n"
+                       "componentCount 258 = 4\n"
+                       "wait 0\n"
+                       "playerPed = 257\n"
+                       "variationRefreshBlocked = 3\n"
+                       "componentCount 258 0x0000000000000001 = 4\n"
+                       "wait 0\n"
+                       "0x0000000000001111 0x0000000000000005 = 0x0000000000000006\n"
+                       "wait 0\n"
+                       "0x0000000000002222 0x0000000000000005 = 0x0000000000000006\n"
+                       "wait 0\n"
+                       "~ 0: 0x0000000000000005 = 0x0000000000000007\n"))
+        << text;
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The recorder linked into the program, in the game double: what it writes over rides, held
+// against what the game double saw the plug-in do, and how small it stays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/game_double.h"
+#include "sim/game_folder.h"
+#include "sim/game_names.h"
+#include "sim/plugin_loader.h"
+#include "src/host/native_catalogue.h"
+#include "src/host/recording_format.h"
+#include "tests/recorder/recording_frames.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using recorder_tests::expandRecording;
+using recorder_tests::readRecording;
+
+constexpr std::uint32_t holster = 0xA5A5989B;
+
+class RecorderRide : public testing::Test {
+  protected:
+    void SetUp() override {
+        sim::resetGameDouble();
+        world().holdFramesToComplete = 3;
+        world().player = 257;
+        world().horse = 514;
+        world().horseGroup = 771;
+        world().horsePosition = {10.0f, 0.0f, 0.0f};
+        world().playerPosition = {20.0f, 0.0f, 0.0f};
+    }
+    void TearDown() override {
+        unload();
+        sim::resetGameDouble();
+    }
+
+    sim::GameWorld& world() { return sim::gameDouble().world; }
+    void load() { module_ = sim::loadPlugin(); }
+    void unload() {
+        if (module_ != nullptr) {
+            sim::unloadPlugin(module_);
+            module_ = nullptr;
+        }
+    }
+    void frames(int count) { ASSERT_EQ(sim::runFrames(count), count); }
+    std::vector<std::string> lines() {
+        std::vector<std::string> all;
+        std::istringstream in(readRecording().value_or(""));
+        for (std::string line; std::getline(in, line);) {
+            all.push_back(line);
+        }
+        return all;
+    }
+
+    sim::GameFolder folder;
+
+  private:
+    HINSTANCE module_ = nullptr;
+};
+
+TEST_F(RecorderRide, BeginsWithItsHeaderThenTheFirstStart) {
+    sim::writeStateFile("2779093147 1 1");
+    world().wear(holster, sim::leftHolsterCategory());
+    load();
+    frames(2);
+    unload();
+    const std::vector<std::string> all = lines();
+    const std::size_t natives = offhand::nativeCatalogue.size();
+    ASSERT_GT(all.size(), 3 + natives + 3);
+    EXPECT_EQ(all[0], "offhand-recording 1");
+    EXPECT_EQ(all[1], "plugin " OFFHAND_VERSION);
+    EXPECT_TRUE(
+        std::regex_match(all[2], std::regex(R"(started \d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC)")))
+        << all[2];
+    for (std::size_t i = 0; i < natives; ++i) {
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "native 0x%016llX %s",
+                      static_cast<unsigned long long>(offhand::nativeCatalogue[i].hash),
+                      std::string(offhand::nativeCatalogue[i].name).c_str());
+        EXPECT_EQ(all[3 + i], expected);
+    }
+    EXPECT_EQ(all[3 + natives], "entry");
+    EXPECT_EQ(all[4 + natives], "load \"2779093147 1 1\"");
+    EXPECT_EQ(all[5 + natives], "promptRegisterBegin = 1001");
+}
+
+TEST_F(RecorderRide, TheStartedLineIsTheTimeOfTheRecording) {
+    const auto before = std::time(nullptr);
+    load();
+    frames(1);
+    unload();
+    const std::string started = lines().at(2);
+    std::tm utc{};
+    ASSERT_EQ(std::sscanf(started.c_str(), "started %d-%d-%d %d:%d:%d UTC", &utc.tm_year,
+                          &utc.tm_mon, &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec),
+              6);
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    const auto recorded = timegm(&utc);
+    EXPECT_GE(recorded, before);
+    EXPECT_LE(recorded, std::time(nullptr));
+}
+
+// Walking up, removing, walking off, a restart, retrieving: every frame of the recording,
+// expanded, makes the calls, loads and saves that the game double saw, in order.
+TEST_F(RecorderRide, EveryFrameIsTheOneTheGameDoubleSaw) {
+    sim::writeStateFile("2779093147 1 1");
+    world().wear(holster, sim::leftHolsterCategory());
+    sim::gameDouble().fileEvents = true;
+    load();
+    frames(3);
+    for (int i = 0; i < 40; ++i) {
+        world().playerPosition = {20.0f - 0.25f * static_cast<float>(i), 0.5f, 0.0f};
+        frames(1);
+    }
+    world().holdSprint(true);
+    frames(6);
+    world().holdSprint(false);
+    frames(3);
+    sim::restartScript();
+    frames(3);
+    world().holdSprint(true);
+    frames(6);
+    world().holdSprint(false);
+    for (int i = 0; i < 40; ++i) {
+        world().playerPosition = {10.0f + 0.3f * static_cast<float>(i), -1.0f, 0.25f};
+        frames(1);
+    }
+    frames(50);
+    unload();
+
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    ASSERT_EQ(recorded.fault, "");
+    EXPECT_FALSE(recorded.endsMidFrame);
+    const auto seen = recorder_tests::traceFrames(sim::gameDouble().trace);
+    ASSERT_EQ(recorded.frames.size(), seen.size());
+    int saves = 0;
+    int entries = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        ASSERT_EQ(recorder_tests::withoutAnswers(recorded.frames[i]), seen[i]) << "frame " << i + 1;
+        for (const std::string& line : recorded.frames[i]) {
+            saves += line.starts_with("save ") ? 1 : 0;
+            entries += line == "entry" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(entries, 2);
+    EXPECT_GE(saves, 4) << "remove, its synchronisation, retrieve, its synchronisation";
+}
+
+TEST_F(RecorderRide, AnswersAreWhatTheGameGave) {
+    sim::writeStateFile("2779093147 1 1");
+    world().wear(holster, sim::leftHolsterCategory());
+    world().playerPosition = {12.5f, -0.75f, 1.0f};
+    load();
+    frames(2);
+    unload();
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    ASSERT_EQ(recorded.fault, "");
+    ASSERT_EQ(recorded.frames.size(), 2u);
+    const auto& frame = recorded.frames[1];
+    const auto has = [&](const std::string& line) {
+        return std::find(frame.begin(), frame.end(), line) != frame.end();
+    };
+    EXPECT_TRUE(has("playerPed = 257")) << ::testing::PrintToString(frame);
+    EXPECT_TRUE(has("playerHorse 0 = 514"));
+    EXPECT_TRUE(has("entityCoords 257 1 0 = 12.5 -0.75 1"));
+    EXPECT_TRUE(has("entityCoords 514 1 0 = 10 0 0"));
+    EXPECT_TRUE(has("promptGroupOfEntity 514 = 771"));
+    EXPECT_TRUE(has("componentCount 257 = 1"));
+    EXPECT_TRUE(has("componentAtIndex 257 0 0 &1 &1 = 0xA5A5989B") ||
+                has("componentAtIndex 257 0 1 &1 &1 = 0xA5A5989B"));
+}
+
+// Folding: a frame like the one before is a count, never a line of its own.
+TEST_F(RecorderRide, AHundredThousandFramesStandingStillAreAFewLines) {
+    world().wear(holster, sim::leftHolsterCategory());
+    sim::gameDouble().recording = false;
+    load();
+    frames(100000);
+    unload();
+    const std::vector<std::string> all = lines();
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    ASSERT_EQ(recorded.fault, "");
+    EXPECT_EQ(recorded.frames.size(), 100000u);
+    std::size_t firstFrames = 0;  // the lines of the first two frames, written in full
+    int waits = 0;
+    for (std::size_t i = recorded.header.size(); i < all.size() && waits < 2; ++i) {
+        ++firstFrames;
+        waits += all[i] == "wait 0" ? 1 : 0;
+    }
+    EXPECT_EQ(all.size(), recorded.header.size() + firstFrames + 1);
+    EXPECT_EQ(all.back(), "same 99998");
+}
+
+struct MovingRide {
+    const char* name;
+    sim::Vec3 step;  // per frame
+};
+
+void PrintTo(const MovingRide& ride, std::ostream* out) {
+    *out << ride.name;
+}
+
+class RecorderMoving : public RecorderRide, public testing::WithParamInterface<MovingRide> {};
+
+// The player walks all the time, far from the horse and then past it: the position and the
+// distance change in every frame. The first two frames, written in full, are not counted.
+TEST_P(RecorderMoving, StaysUnderAHundredBytesAFrame) {
+    const MovingRide& ride = GetParam();
+    world().wear(holster, sim::leftHolsterCategory());
+    world().playerPosition = {-140.0f, -3.0f, 0.0f};
+    sim::gameDouble().recording = false;
+    load();
+    frames(2);
+    const auto before = fs::file_size(offhand::recording::recordingPath);
+    constexpr int moving = 20000;
+    sim::Vec3 at = world().playerPosition;
+    for (int i = 0; i < moving; ++i) {
+        at = {at.x + ride.step.x, at.y + ride.step.y, at.z + ride.step.z};
+        world().playerPosition = at;
+        frames(1);
+    }
+    unload();
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    ASSERT_EQ(recorded.fault, "");
+    ASSERT_EQ(recorded.frames.size(), 2u + moving);
+    const double perFrame =
+        static_cast<double>(fs::file_size(offhand::recording::recordingPath) - before) / moving;
+    std::printf("%s: %.1f bytes per frame over %d frames\n", ride.name, perFrame, moving);
+    RecordProperty("bytes_per_frame", std::to_string(perFrame));
+    EXPECT_LT(perFrame, 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rides, RecorderMoving,
+                         testing::Values(MovingRide{"AlongARoad", {0.0137f, 0.0f, 0.0f}},
+                                         MovingRide{"Diagonally", {0.0113f, 0.0071f, 0.0f}},
+                                         MovingRide{"UpAndDownHill", {0.0113f, 0.0071f, 0.0009f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Reading a recording back for tests: the format's own reader for every call line, and a
+// plain expansion of "same N" and "~" lines against the frame before.
+#include "tests/recorder/recording_frames.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "src/host/recording_format.h"
+
+namespace recorder_tests {
+namespace {
+
+using namespace offhand::recording;
+
+std::string callName(const std::string& line) {
+    return line.substr(0, line.find(' '));
+}
+
+std::string lineOf(const RecordedCall& call, bool withAnswer) {
+    char buffer[4096];
+    TextOut tail(buffer, sizeof buffer);
+    writeCallTail(tail, call);
+    std::string rest(tail.text());
+    if (!withAnswer && call.native->result != offhand::NativeKind::none) {
+        const auto answer = rest.rfind("= ");  // answers hold no '='
+        rest = rest.substr(0, answer == 0 || answer == std::string::npos ? 0 : answer - 1);
+    }
+    const std::string name(call.native->name);
+    return rest.empty() ? name : name + " " + rest;
+}
+
+}  // namespace
+
+ExpandedRecording expandRecording(const std::string& text) {
+    ExpandedRecording result;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    bool inFrame = false;
+    Frame frame;
+    const auto fail = [&](const std::string& why) {
+        if (result.fault.empty()) {
+            result.fault = "line " + std::to_string(number) + ": " + why + ": " + line;
+        }
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (result.stoppedAtLimit) {
+            fail("after the closing line");
+            break;
+        }
+        if (!inFrame && result.frames.empty() && line != "entry") {
+            result.header.push_back(line);
+            continue;
+        }
+        inFrame = true;
+        if (line == "wait 0") {
+            result.frames.push_back(frame);
+            frame.clear();
+        } else if (line.starts_with("same ")) {
+            if (!frame.empty() || result.frames.empty()) {
+                fail("a count inside a frame");
+            }
+            const int count = std::stoi(line.substr(5));
+            for (int i = 0; i < count; ++i) {
+                result.frames.push_back(result.frames.back());
+            }
+        } else if (line.starts_with("~ ")) {
+            if (!frame.empty() || result.frames.empty()) {
+                fail("a change inside a frame");
+                continue;
+            }
+            Frame changed = result.frames.back();
+            std::string rest = line.substr(2);
+            while (!rest.empty()) {
+                const auto colon = rest.find(": ");
+                const std::size_t index = std::stoul(rest.substr(0, colon));
+                rest = rest.substr(colon + 2);
+                // The entry runs to the next "; " that begins another "I: ".
+                std::size_t end = 0;
+                for (;;) {
+                    end = rest.find("; ", end);
+                    if (end == std::string::npos) {
+                        break;
+                    }
+                    const auto digits = rest.find_first_not_of("0123456789", end + 2);
+                    if (digits != end + 2 && digits != std::string::npos &&
+                        rest.compare(digits, 2, ": ") == 0) {
+                        break;
+                    }
+                    end += 2;
+                }
+                const std::string tail = rest.substr(0, end);
+                rest = end == std::string::npos ? "" : rest.substr(end + 2);
+                if (index >= changed.size()) {
+                    fail("a change of a call the frame does not have");
+                    break;
+                }
+                changed[index] = callName(changed[index]) + " " + tail;
+                if (!readCallLine(changed[index])) {
+                    fail("a change that does not read");
+                }
+            }
+            result.frames.push_back(changed);
+        } else if (line == "stopped SIZE-LIMIT") {
+            result.stoppedAtLimit = true;
+        } else {
+            const bool event = line == "entry" || line == "load none" ||
+                               line.starts_with("load \"") || line.starts_with("save \"");
+            if (!event && !readCallLine(line)) {
+                fail("not a line of the recording");
+            }
+            frame.push_back(line);
+        }
+    }
+    if (!in.eof()) {
+        fail("unreadable");
+    }
+    result.endsMidFrame = !frame.empty();
+    if (result.endsMidFrame) {
+        result.frames.push_back(frame);
+    }
+    return result;
+}
+
+Frame withoutAnswers(const Frame& frame) {
+    Frame shown;
+    for (const std::string& line : frame) {
+        if (line == "load none" || line == "entry") {
+            continue;
+        }
+        const auto call = readCallLine(line);
+        shown.push_back(call ? lineOf(*call, false) : line);
+    }
+    return shown;
+}
+
+std::vector<Frame> traceFrames(const std::vector<sim::HostCall>& trace) {
+    std::vector<Frame> frames;
+    Frame frame;
+    for (const sim::HostCall& call : trace) {
+        switch (call.type) {
+            case sim::HostCall::Type::scriptWait:
+                frames.push_back(frame);
+                frame.clear();
+                break;
+            case sim::HostCall::Type::fileRead: {
+                char buffer[4096];
+                TextOut out(buffer, sizeof buffer);
+                out.put("load ");
+                writeQuoted(out, call.bytes);
+                frame.emplace_back(out.text());
+                break;
+            }
+            case sim::HostCall::Type::fileWrite: {
+                char buffer[4096];
+                TextOut out(buffer, sizeof buffer);
+                out.put("save ");
+                writeQuoted(out, call.bytes);
+                frame.emplace_back(out.text());
+                break;
+            }
+            case sim::HostCall::Type::native: {
+                const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
+                if (native == nullptr) {
+                    frame.push_back("unknown native");
+                    break;
+                }
+                RecordedCall recorded;
+                recorded.native = native;
+                std::vector<std::uint64_t> buffers;
+                for (std::size_t i = 0; i < call.args.size(); ++i) {
+                    RecordedArgument argument;
+                    argument.kind =
+                        i < native->params.size() ? native->params[i] : offhand::NativeKind::text;
+                    argument.slot = call.args[i];
+                    if (argument.kind == offhand::NativeKind::string) {
+                        argument.slot = 0;
+                        argument.text = i < call.strings.size() ? call.strings[i] : "";
+                    } else if (argument.kind == offhand::NativeKind::buffer) {
+                        std::size_t n = 0;
+                        while (n < buffers.size() && buffers[n] != call.args[i]) {
+                            ++n;
+                        }
+                        if (n == buffers.size()) {
+                            buffers.push_back(call.args[i]);
+                        }
+                        argument.slot = 0;
+                        argument.buffer = static_cast<unsigned>(n + 1);
+                    }
+                    recorded.arguments.push_back(argument);
+                }
+                frame.push_back(lineOf(recorded, false));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (!frame.empty()) {
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::optional<std::string> readRecording() {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(recordingPath, ignored)) {
+        return std::nullopt;
+    }
+    std::ifstream in(recordingPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace recorder_tests

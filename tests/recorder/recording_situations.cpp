@@ -1,0 +1,235 @@
+// The recording's file situations, made with the platform's own means, and the ride played
+// in each (see recording_situations.h).
+#include "tests/recorder/recording_situations.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "sim/game_double.h"
+#include "sim/game_folder.h"
+#include "sim/game_names.h"
+#include "sim/plugin_loader.h"
+#include "sim/state_file_watch.h"
+#include "src/host/recording_format.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "tools/record/recording_loader.h"
+#else
+#include "src/host/recorder.h"
+#endif
+
+namespace recorder_tests {
+namespace {
+
+namespace fs = std::filesystem;
+using offhand::recording::recordingPath;
+
+void usePlugin(bool withRecorder) {
+#if defined(_WIN32)
+    offhand_record::choosePlugin(withRecorder ? offhand_record::recorderFile
+                                              : offhand_record::plainFile);
+#else
+    offhand::recorder::setPaused(!withRecorder);
+#endif
+}
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool opensForWriting(const char* path) {
+    return std::ofstream(path, std::ios::app).is_open();
+}
+
+const char* makeReadOnly() {
+    std::ofstream(recordingPath, std::ios::binary) << earlierRecording;
+#if defined(_WIN32)
+    SetFileAttributesA(recordingPath, FILE_ATTRIBUTE_READONLY);
+#else
+    fs::permissions(recordingPath, fs::perms::owner_read);
+#endif
+    return opensForWriting(recordingPath) ? "read-only files take writes here (as root)" : nullptr;
+}
+
+void undoReadOnly() {
+#if defined(_WIN32)
+    SetFileAttributesA(recordingPath, FILE_ATTRIBUTE_NORMAL);
+#else
+    fs::permissions(recordingPath, fs::perms::owner_read | fs::perms::owner_write);
+#endif
+}
+
+// Fills the small disk that holds the game folder (scripts/lib/run_on_full_disk.sh makes one).
+const char* fillTheDisk() {
+    const std::string block(4096, 'x');
+    bool full = false;
+    {
+        std::ofstream filler("filler", std::ios::binary);
+        for (int i = 0; i < 256 && !full; ++i) {
+            full = !filler.write(block.data(), 4096).flush();
+        }
+    }
+    if (!full) {
+        fs::remove("filler");
+        return "the game folder is not on a small disk (scripts/lib/run_on_full_disk.sh makes one)";
+    }
+    const bool more = static_cast<bool>(std::ofstream("more").write(block.data(), 4096).flush());
+    std::error_code ignored;
+    fs::remove("more", ignored);
+    return more ? "the disk still takes more" : nullptr;
+}
+
+std::vector<RecordingSituation> makeSituations() {
+    using enum RecordingAfter;
+    return {
+        {"AWritableFolder", written, [] { return static_cast<const char*>(nullptr); }},
+        {"NoTandrelFolder", none,
+         [] {
+             fs::remove_all("Tandrel");
+             return static_cast<const char*>(nullptr);
+         }},
+        {"AFolderInItsPlace", none,
+         [] {
+             fs::create_directory(recordingPath);
+             return static_cast<const char*>(nullptr);
+         }},
+        {"ReadOnly", untouched, makeReadOnly, undoReadOnly},
+        {"FullDisk", cut, fillTheDisk, [] { fs::remove("filler"); }},
+    };
+}
+
+constexpr std::size_t rideFrames = 39;
+
+void removeAtTheHorse(sim::GameWorld& world, std::vector<Frame>& frames) {
+    const auto frame = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(sim::runFrames(1), 1);
+            const auto bytes = sim::readStateFile();
+            sim::skipStateFileEvents();  // the test's own look is no load of the plug-in's
+            frames.push_back({"state file: " + bytes.value_or("(none)")});
+        }
+    };
+    frame(2);
+    world.playerPosition = {11.0f, 0.5f, 0.0f};
+    world.holdSprint(true);
+    frame(6);
+    world.holdSprint(false);
+    for (int i = 0; i < 20; ++i) {
+        world.playerPosition = {11.0f + 0.5f * static_cast<float>(i), 0.5f, 0.0f};
+        frame(1);
+    }
+    world.playerPosition = {11.5f, 0.0f, 0.0f};
+    frame(2);
+    world.holdSprint(true);
+    frame(6);
+    world.holdSprint(false);
+    frame(3);
+}
+
+}  // namespace
+
+void PrintTo(const RecordingSituation& situation, std::ostream* out) {
+    *out << situation.name;
+}
+
+const std::vector<RecordingSituation>& recordingSituations() {
+    static const std::vector<RecordingSituation> rows = makeSituations();
+    return rows;
+}
+
+std::string checkRecording(const RecordingSituation& situation) {
+    std::error_code ignored;
+    switch (situation.after) {
+        case RecordingAfter::written: {
+            const auto recorded = expandRecording(bytesOf(recordingPath));
+            if (!recorded.fault.empty() || recorded.endsMidFrame) {
+                return "the recording does not read back: " + recorded.fault;
+            }
+            return recorded.frames.size() == rideFrames
+                       ? ""
+                       : "the recording has " + std::to_string(recorded.frames.size()) +
+                             " frames, not the ride's " + std::to_string(rideFrames);
+        }
+        case RecordingAfter::none:
+            if (fs::is_regular_file(recordingPath, ignored)) {
+                return "a recording was made";
+            }
+            if (fs::is_directory(recordingPath, ignored) && !fs::is_empty(recordingPath, ignored)) {
+                return "something was made in the folder in the recording's place";
+            }
+            return "";
+        case RecordingAfter::untouched: {
+            const std::string bytes = bytesOf(recordingPath);
+            return bytes == earlierRecording ? "" : "the earlier recording now holds: " + bytes;
+        }
+        case RecordingAfter::cut: {
+            // A full disk takes a few lines at most; the recording stops and stays as it got.
+            const std::string bytes = bytesOf(recordingPath);
+            const std::string header = "offhand-recording 1\n";
+            const bool prefix = bytes.size() <= header.size()
+                                    ? header.compare(0, bytes.size(), bytes) == 0
+                                    : bytes.starts_with(header);
+            return prefix && bytes.size() < 64 * 1024
+                       ? ""
+                       : "the recording holds " + std::to_string(bytes.size()) +
+                             " bytes, not a cut recording";
+        }
+    }
+    return "";
+}
+
+std::vector<Frame> rideAtTheHorse(const RecordingSituation& situation, bool withRecorder) {
+    std::vector<Frame> frames;
+    sim::GameFolder folder;
+    sim::resetGameDouble();
+    sim::GameDouble& game = sim::gameDouble();
+    game.fileEvents = sim::stateFileEventsVisible();
+    game.world.holdFramesToComplete = 3;
+    game.world.player = 257;
+    game.world.horse = 514;
+    game.world.horseGroup = 771;
+    game.world.horsePosition = {10.0f, 0.0f, 0.0f};
+    game.world.playerPosition = {20.0f, 0.0f, 0.0f};
+    game.world.wear(0xA5A5989B, sim::leftHolsterCategory());
+    sim::writeStateFile("2779093147 1 1");
+    if (const char* notHere = situation.setUp()) {
+        if (situation.release != nullptr) {
+            situation.release();
+        }
+        usePlugin(true);
+        return {{std::string(notMadeHere) + notHere}};
+    }
+    usePlugin(withRecorder);
+    sim::skipStateFileEvents();
+    const HINSTANCE module = sim::loadPlugin();
+    removeAtTheHorse(game.world, frames);
+    sim::unloadPlugin(module);
+    usePlugin(true);
+    // Each frame's calls beside the state file after it.
+    const std::vector<Frame> calls = traceFrames(game.trace);
+    for (std::size_t i = 0; i < frames.size() && i < calls.size(); ++i) {
+        frames[i].insert(frames[i].begin(), calls[i].begin(), calls[i].end());
+    }
+    if (calls.size() != frames.size()) {
+        frames.push_back({"frames in the trace: " + std::to_string(calls.size())});
+    }
+    if (withRecorder) {
+        const std::string fault = checkRecording(situation);
+        if (!fault.empty()) {
+            frames.push_back({"recording: " + fault});
+        }
+    }
+    if (situation.release != nullptr) {
+        situation.release();
+    }
+    sim::resetGameDouble();
+    return frames;
+}
+
+}  // namespace recorder_tests

@@ -1,0 +1,434 @@
+// The replay: a recording of a ride plays back with no difference, folded or not; an edited
+// answer shows as a difference at its frame; and a file that is no recording is refused with
+// its line, before anything runs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "src/host/native_catalogue.h"
+#include "tests/support/ride_recording.h"
+#include "tools/offhand-sim/recording_reader.h"
+#include "tools/offhand-sim/replay.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using testing_support::joined;
+using testing_support::rideRecordingLines;
+using Lines = std::vector<std::string>;
+
+struct Played {
+    int status = 0;
+    std::string output;
+};
+
+Played replay(const Lines& lines) {
+    const offhand_sim::Recording recording =
+        offhand_sim::parseRecording(joined(lines), "ride-recording.txt");
+    std::ostringstream out;
+    const offhand_sim::RideOptions options;
+    Played played;
+    played.status = offhand_sim::playRecording(recording, options, out);
+    played.output = out.str();
+    return played;
+}
+
+const Lines& ride() {
+    static const Lines lines = rideRecordingLines();
+    return lines;
+}
+
+// Where frame `frame` (from 1) begins in the unfolded ride, and where its "wait 0" stands.
+std::pair<std::size_t, std::size_t> frameRange(const Lines& lines, int frame) {
+    std::size_t begin = std::ranges::find(lines, "entry") - lines.begin() + 1;
+    for (int k = 1;; ++k) {
+        const std::size_t end =
+            std::find(lines.begin() + begin, lines.end(), "wait 0") - lines.begin();
+        if (k == frame) {
+            return {begin, end};
+        }
+        begin = end + 1;
+    }
+}
+
+// The first line of the frame that starts with `start`.
+std::size_t lineIn(const Lines& lines, int frame, std::string_view start, int skip = 0) {
+    const auto [begin, end] = frameRange(lines, frame);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (lines[i].starts_with(start) && skip-- == 0) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "frame " << frame << " has no line " << start;
+    return 0;
+}
+
+TEST(Replay, ARecordedRidePlaysBackAsRecordedAndTellsItsTimeline) {
+    const Played played = replay(ride());
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_THAT(played.output, HasSubstr("28 frames, state file \"2779093147 1 1\" at the start"));
+    EXPECT_THAT(played.output, HasSubstr("     9      2.35  within reach of the horse; "
+                                         "\"Remove Off-Hand\" shown\n"));
+    EXPECT_THAT(played.output,
+                HasSubstr("    14      1.50  \"Remove Off-Hand\" completed; clip \"unholster\" "
+                          "played; clothing_sp_offhand_000 removed; SP_WEAPON_DUALWIELD off; "
+                          "state file written: \"899611344 0 1\"\n"));
+    EXPECT_THAT(played.output,
+                HasSubstr("    22      1.50  \"Retrieve Off-Hand\" completed; clip \"holster\" "
+                          "played; clothing_sp_offhand_000 put on; SP_WEAPON_DUALWIELD on; state "
+                          "file written: \"899611344 1 0\"\n"));
+    EXPECT_THAT(played.output,
+                HasSubstr("The replay matches the recording: 28 frames, 588 calls and 4 saves"));
+    EXPECT_THAT(played.output,
+                HasSubstr("nothing: every answer is one that the game double gives"));
+}
+
+struct Edit {
+    const char* what;
+    int frame;
+    const char* line;      // the start of the line to change, in that frame
+    const char* answer;    // its new answer
+    std::size_t position;  // of the first call that differs, counted from 0 in the frame
+    const char* recorded;
+    const char* replayed;
+};
+
+// One answer changed: the plug-in, given it, does otherwise in that frame, and the replay
+// stops there with the recorded and the replayed call.
+TEST(Replay, AnEditedAnswerShowsAsADifferenceAtItsFrame) {
+    const Edit edits[] = {
+        {"the remove's completion", 14, "promptHoldCompleted 1001", "0", 18,
+         "animDictExists \"mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip\" = 1",
+         "promptHoldCompleted 1002 0 = 0"},
+        {"a component outside the holster set", 5, "componentAtIndex", "0x12345678", 12,
+         "promptSetEnabled 1001 0", "hashOfName \"upgrade_offhand_holster\" = 0xB95C1E20"},
+        {"a distance just out of reach", 9, "distanceBetweenCoords", "3.0001", 12,
+         "promptSetGroup 1001 771 0", "promptSetEnabled 1001 0"},
+        {"a distance within reach", 8, "distanceBetweenCoords", "3", 12, "promptSetEnabled 1001 0",
+         "promptSetGroup 1001 771 0"},
+        {"a distance that is not a number, which counts as within reach", 8,
+         "distanceBetweenCoords", "nan:0x7FC00000", 12, "promptSetEnabled 1001 0",
+         "promptSetGroup 1001 771 0"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        Lines lines = ride();
+        std::string& line = lines[lineIn(lines, edit.frame, edit.line)];
+        line = line.substr(0, line.rfind("= ") + 2) + edit.answer;
+        const Played played = replay(lines);
+        EXPECT_EQ(played.status, 1);
+        const std::size_t fileLine = frameRange(lines, edit.frame).first + edit.position + 1;
+        EXPECT_THAT(played.output, HasSubstr("Difference in frame " + std::to_string(edit.frame) +
+                                             " at position " + std::to_string(edit.position) +
+                                             " (recording line " + std::to_string(fileLine) +
+                                             "):\n" + "  recorded: " + edit.recorded +
+                                             "\n  replayed: " + edit.replayed + "\n"))
+            << played.output;
+        EXPECT_THAT(played.output, Not(HasSubstr("The replay matches")));
+    }
+}
+
+}  // namespace
+
+// The retrieve's re-read gets the bytes that the recorded game's file held then, whatever the
+// replayed plug-in saved before: here another component, which it then puts on.
+TEST(Replay, ARecordedLoadGivesThePlugInTheRecordedBytes) {
+    Lines lines = ride();
+    const std::size_t clip =
+        lineIn(lines, 22, "animDictExists \"mech_inventory@equip@fallback@base@unarmed@lhip\"");
+    if (!lines[clip - 1].starts_with("load ")) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(clip), "");  // Windows sees none
+    } else {
+        EXPECT_EQ(lines[clip - 1], "load \"899611344 0 0\"");
+    }
+    lines[lineIn(lines, 22, "animDictExists") - 1] = "load \"1234 0 0\"";
+    const Played played = replay(lines);
+    EXPECT_EQ(played.status, 1);
+    EXPECT_THAT(played.output, HasSubstr("  recorded: applyOutfitItem 257 0x359EFAD0 0 0 0\n"
+                                         "  replayed: applyOutfitItem 257 0x000004D2 0 0 0\n"))
+        << played.output;
+    EXPECT_THAT(played.output, HasSubstr("Difference in frame 22 at"));
+}
+
+namespace {
+
+const std::string header =
+    "offhand-recording 1\nplugin 1.1.0\nstarted 2026-12-30 05:00:00 UTC\n"
+    "native 0x096275889B8E0EE0 playerPed\nnative 0xB48050D326E9A2F3 playerHorse\n";
+const std::string frame = "entry\nload \"0 1 1\"\nplayerPed = 257\nwait 0\n";
+
+std::string errorOf(const std::string& bytes) {
+    try {
+        offhand_sim::parseRecording(bytes, "rec.txt");
+    } catch (const offhand_sim::RecordingError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// Each refused before anything runs, with the line at fault; both builds read the bytes alike.
+TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "rec.txt:1: the file is empty"},
+        {header + "entry\nplayerPed = 2",
+         "rec.txt:7: the file ends inside this line: it is cut short"},
+        {"offhand-recording 2\n", "rec.txt:1: format version \"2\"; this replay reads version 1"},
+        {"wait 5\n",
+         "rec.txt:1: not a recording: the first line is \"wait 5\", not \"offhand-recording 1\""},
+        {"offhand-recording 1\nstarted now\n", "rec.txt:2: expected: plugin VERSION"},
+        {"offhand-recording 1\nplugin 1.1.0\n", "rec.txt:3: expected: started WHEN"},
+        {header + "native 0x096275889B8E0EE1 playerPed\n",
+         "rec.txt:6: the plug-in has no native \"playerPed\" with the hash 0x096275889B8E0EE1"},
+        {header + "native 0x0962 playerPed\n",
+         "rec.txt:6: expected: native 0xHASH NAME, not \"native 0x0962 playerPed\""},
+        {header + "native 0x096275889B8E0EE0 playerPed\n",
+         "rec.txt:6: native \"playerPed\" is declared twice"},
+        {header + "playerPed = 257\n",
+         "rec.txt:6: the first frame does not begin with \"entry\", but with \"playerPed = 257\""},
+        {header + "entry\npromptHoldCompleted 1001 0 = 0\n",
+         "rec.txt:7: the native \"promptHoldCompleted\" is not declared in the header"},
+        {header + "entry\nplayerHorse x = 514\n",
+         "rec.txt:7: cannot read the call \"playerHorse x = 514\""},
+        {header + "entry\nplayerPed\n", "rec.txt:7: cannot read the call \"playerPed\""},
+        {header + "entry\nplayerPed = 257 258\n",
+         "rec.txt:7: cannot read the call \"playerPed = 257 258\""},
+        {header + "entry\n0x1234567812345678 = 0x0000000000000001\n",
+         "rec.txt:7: a call of the native 0x1234567812345678, which the plug-in does not have"},
+        {header + "entry\nbogus\n", "rec.txt:7: cannot read \"bogus\""},
+        {header + "entry\n" + std::string(60, 'x') + "\n",
+         "rec.txt:7: cannot read \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"... (60 characters)"},
+        {header + "entry\nload abc\n",
+         "rec.txt:7: expected: load \"BYTES\" | load none, not \"load abc\""},
+        {header + "entry\nload \"abc\n",
+         "rec.txt:7: expected: load \"BYTES\" | load none, not \"load \\\"abc\""},
+        {header + "entry\nsave none\n", "rec.txt:7: expected: save \"BYTES\", not \"save none\""},
+        {header + "entry\nsave \"a\nb\"\n",
+         "rec.txt:7: expected: save \"BYTES\", not \"save \\\"a\""},
+        {header + "entry\nwait x\n", "rec.txt:7: expected: wait TIME, not \"wait x\""},
+        {header + "entry\nwait 0\r\n", "rec.txt:7: expected: wait TIME, not \"wait 0\\x0D\""},
+        {header + frame + "same 0\n",
+         "rec.txt:10: expected: same FRAMES (1 or more), not \"same 0\""},
+        {header + frame + "playerPed = 257\nsame 2\n",
+         "rec.txt:11: \"same\" inside a frame: the frame before it has no end"},
+        {header + "entry\nsame 2\n", "rec.txt:7: \"same\" before the first whole frame"},
+        {header + frame + "~ 1: = 258\n",
+         "rec.txt:10: \"~\" after a frame with a load or a save; it folds only frames without "
+         "them"},
+        {header + frame + "playerPed = 257\nwait 0\n~ 1: = 258\n",
+         "rec.txt:12: position 1 is no call of the frame before, which has 1 calls"},
+        {header + frame + "playerPed = 257\nwait 0\n~ 0: = x\n",
+         "rec.txt:12: cannot read position 0 (playerPed) as \"= x\""},
+        {header + frame + "playerPed = 257\nwait 0\n~ 0: = 1; 0: = 2\n",
+         "rec.txt:12: position 0 is changed twice"},
+        {header + frame + "playerPed = 257\nwait 0\n~ zero\n",
+         "rec.txt:12: expected: ~ I: ARG... = ANSWER; J: ..., not \"zero\""},
+        {header + frame + "stopped SIZE-LIMIT\nwait 0\n",
+         "rec.txt:11: nothing may follow \"stopped\""},
+        {header + frame + "stopped early\n",
+         "rec.txt:10: expected: stopped SIZE-LIMIT, not \"stopped early\""},
+        {header + "entry\nentry\n", "rec.txt:7: \"entry\" twice with no frame between"},
+        {header + "entry\nplayerPed = 257\nentry\n",
+         "rec.txt:8: \"entry\" inside a frame: the frame before it has no end"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        EXPECT_EQ(errorOf(bytes), message) << bytes;
+    }
+}
+
+// Read as the runner reads a scenario, with the reason.
+TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
+    const std::pair<std::string, std::string> cases[] = {
+        {".", ".: cannot be opened: it is a folder"},
+        {"no-such-recording.txt", "no-such-recording.txt: cannot be opened: there is no such file"},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            offhand_sim::loadRecording(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const offhand_sim::RecordingError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+}
+
+// The folding undone: "same N" repeats the frame before, "~" changes some of its calls.
+TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
+    const offhand_sim::Recording recording = offhand_sim::parseRecording(
+        header + frame +
+            "playerPed = 257\nplayerHorse 0 = 514\nwait 0\nsame 3\n~ 1: 0 = 0; 0: = 258\n"
+            "same 1\nentry\nplayerPed = 1\nwait 0\n",
+        "rec.txt");
+    EXPECT_EQ(recording.frames, 8);
+    offhand_sim::RecordedFrames frames(recording);
+    std::vector<std::string> seen;
+    while (frames.next()) {
+        std::string text = (frames.entry() ? "entry; " : "") + std::to_string(frames.number());
+        for (const offhand_sim::RecordedItem& item : frames.frame()) {
+            text += ", " + offhand_sim::itemText(item) + "@" + std::to_string(item.line);
+        }
+        seen.push_back(text);
+    }
+    EXPECT_THAT(seen,
+                testing::ElementsAre("entry; 1, load \"0 1 1\"@7, playerPed = 257@8, wait 0@9",
+                                     "2, playerPed = 257@10, playerHorse 0 = 514@11, wait 0@12",
+                                     "3, playerPed = 257@13, playerHorse 0 = 514@13, wait 0@13",
+                                     "4, playerPed = 257@13, playerHorse 0 = 514@13, wait 0@13",
+                                     "5, playerPed = 257@13, playerHorse 0 = 514@13, wait 0@13",
+                                     "6, playerPed = 258@14, playerHorse 0 = 0@14, wait 0@14",
+                                     "7, playerPed = 258@15, playerHorse 0 = 0@15, wait 0@15",
+                                     "entry; 8, playerPed = 1@17, wait 0@18"));
+}
+
+// A game that quit inside a frame, and a recorder that stopped at its size limit: what is
+// there is replayed, and the end says which.
+TEST(Replay, ARecordingThatEndsInsideAFrameOrAtItsLimitPlaysWhatIsThere) {
+    Lines quit = ride();
+    quit.resize(frameRange(quit, 3).first + 5);
+    const Played quitPlay = replay(quit);
+    EXPECT_EQ(quitPlay.status, 0) << quitPlay.output;
+    EXPECT_THAT(quitPlay.output, HasSubstr("The recording ends inside frame 3: the game quit"));
+    EXPECT_THAT(quitPlay.output, HasSubstr("matches the recording: 3 frames, "));
+
+    Lines stopped = ride();
+    stopped.resize(frameRange(stopped, 2).second + 1);
+    stopped.push_back("stopped SIZE-LIMIT");
+    const Played stoppedPlay = replay(stopped);
+    EXPECT_EQ(stoppedPlay.status, 0) << stoppedPlay.output;
+    EXPECT_THAT(stoppedPlay.output,
+                HasSubstr("The recording stopped at its size limit after frame 2."));
+}
+
+// Folded as the recorder folds a ride: frames without change as "same", a walk as "~" lines.
+TEST(Replay, AFoldedRecordingPlaysAsTheUnfoldedOne) {
+    Lines lines = ride();
+    const auto [begin2, end2] = frameRange(lines, 2);
+    const auto [begin3, end3] = frameRange(lines, 3);
+    std::string changed = "~";
+    for (std::size_t i = 0; i < end3 - begin3; ++i) {
+        if (lines[begin3 + i] != lines[begin2 + i]) {
+            const std::string& line = lines[begin3 + i];
+            changed += (changed == "~" ? " " : "; ") + std::to_string(i) + ": " +
+                       line.substr(line.find(' ') + 1);
+        }
+    }
+    const auto [begin17, end17] = frameRange(lines, 17);
+    const auto [begin18, end18] = frameRange(lines, 18);
+    ASSERT_TRUE(std::equal(lines.begin() + begin17, lines.begin() + end17 + 1,
+                           lines.begin() + begin18, lines.begin() + end18 + 1));
+    lines.erase(lines.begin() + begin18, lines.begin() + end18 + 1);
+    lines.insert(lines.begin() + begin18, "same 1");
+    lines.erase(lines.begin() + begin3, lines.begin() + end3 + 1);
+    lines.insert(lines.begin() + begin3, changed);
+    const Played folded = replay(lines);
+    EXPECT_EQ(folded.status, 0) << folded.output;
+    EXPECT_EQ(folded.output, replay(ride()).output);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const recordedRidePath = OFFHAND_SOURCE_DIR "/tests/tools/default-ride-recording.txt";
+
+Lines fileLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    Lines lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The frame that line `line` (from 1) of a recording tells, and the position in it of the
+// call that the line gives (a "~" line: the entry given).
+struct Place {
+    long long frame = 0;
+    std::size_t position = 0;
+};
+
+std::optional<Place> placeOf(const Lines& lines, int line, const offhand::NativeInfo& native) {
+    const offhand_sim::Recording recording =
+        offhand_sim::parseRecording(joined(lines), "default-ride.txt");
+    offhand_sim::RecordedFrames frames(recording);
+    while (frames.next()) {
+        const offhand_sim::RecordedFrame& frame = frames.frame();
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            if (frame[i].line == line && frame[i].type == offhand_sim::RecordedItem::Type::native &&
+                frame[i].call.native->hash == native.hash) {
+                return Place{frames.number(), i};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The recorded ride as the recorder DLL wrote it, played by the plug-in as it is now: a change
+// to what the plug-in does on the default ride shows here as a difference with its frame.
+TEST(RecordedRide, TheCheckedInRecordingPlaysBackAsRecorded) {
+    const Played played = replay(fileLines(recordedRidePath));
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_THAT(played.output, HasSubstr("The replay matches the recording"));
+}
+
+// A line of the checked-in recording with one answer changed: the frame it tells differs.
+TEST(RecordedRide, OneAnswerEditedDivergesAtExactlyItsFrame) {
+    namespace natives = offhand::natives;
+    struct Case {
+        const char* what;
+        const offhand::NativeInfo& native;
+        bool (*answer)(std::string_view);  // the recorded answer to change
+        const char* now;
+    };
+    const Case cases[] = {
+        {"a completion", natives::promptHoldCompleted, [](std::string_view a) { return a == "1"; },
+         "0"},
+        {"a component", natives::componentAtIndex,
+         [](std::string_view a) { return a == "0x359EFAD0"; }, "0x359EFAD2"},
+        {"a distance into the reach", natives::distanceBetweenCoords,
+         [](std::string_view a) { return std::stof(std::string(a)) > 3.0f; }, "2.5"},
+        {"a distance out of the reach", natives::distanceBetweenCoords,
+         [](std::string_view a) { return std::stof(std::string(a)) <= 3.0f; }, "3.5"},
+    };
+    const Lines recorded = fileLines(recordedRidePath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first call of that native with such an answer, in a full line or a "~" entry.
+        Lines lines = recorded;
+        std::optional<Place> place;
+        for (std::size_t i = 0; i < lines.size() && !place; ++i) {
+            std::string& line = lines[i];
+            const bool full = line.starts_with(std::string(c.native.name) + " ");
+            const bool changed = line.starts_with("~ ");
+            if (!full && !changed) {
+                continue;
+            }
+            std::size_t begin = changed ? 2 : 0;
+            while (begin < line.size() && !place) {
+                std::size_t end = line.find("; ", begin);
+                end = end == std::string::npos ? line.size() : end;
+                const std::size_t answer = line.rfind("= ", end);
+                if (answer != std::string::npos && answer >= begin &&
+                    c.answer(std::string_view(line).substr(answer + 2, end - answer - 2))) {
+                    const auto at = placeOf(lines, static_cast<int>(i) + 1, c.native);
+                    if (at && (full || at->position == std::stoul(line.substr(begin)))) {
+                        line.replace(answer + 2, end - answer - 2, c.now);
+                        place = at;
+                    }
+                }
+                begin = end + 2;
+            }
+        }
+        ASSERT_TRUE(place) << "no such call in " << recordedRidePath;
+        const Played played = replay(lines);
+        EXPECT_EQ(played.status, 1);
+        EXPECT_THAT(played.output,
+                    HasSubstr("Difference in frame " + std::to_string(place->frame) + " at"))
+            << played.output;
+    }
+}
+
+}  // namespace

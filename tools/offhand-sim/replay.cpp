@@ -1,0 +1,430 @@
+// The replay: each recorded frame's answers handed to the plug-in through the game double's
+// replay host, the frame told by the ride's timeline, and its calls compared with the recorded
+// ones; the run stops at the first frame that differs.
+#include "tools/offhand-sim/replay.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "sim/call_format.h"
+#include "sim/game_double.h"
+#include "sim/game_folder.h"
+#include "sim/native_catalogue.h"
+#include "sim/plugin_loader.h"
+#include "sim/quoted_text.h"
+#include "sim/replay_host.h"
+#include "tools/offhand-sim/replay_summary.h"
+
+namespace offhand_sim {
+namespace {
+
+namespace rec = offhand::recording;
+namespace natives = offhand::natives;
+using Type = RecordedItem::Type;
+
+std::uint32_t low32(std::uint64_t slot) {
+    return static_cast<std::uint32_t>(slot);
+}
+
+bool isNative(const RecordedItem& item, const offhand::NativeInfo& native) {
+    return item.type == Type::native && item.call.native->hash == native.hash;
+}
+
+// The frame as the game double's replay host takes it.
+sim::RecordedFrame hostFrame(const RecordedFrame& frame) {
+    sim::RecordedFrame host;
+    for (const RecordedItem& item : frame) {
+        sim::RecordedEvent event;
+        event.line = item.line;
+        switch (item.type) {
+            case Type::native: {
+                const offhand::NativeInfo& native = *item.call.native;
+                event.hash = native.hash;
+                for (const rec::RecordedArgument& argument : item.call.arguments) {
+                    event.args.push_back(argument.kind == offhand::NativeKind::buffer
+                                             ? argument.buffer
+                                             : argument.slot);
+                    event.strings.push_back(argument.text);
+                }
+                event.answered = native.result != offhand::NativeKind::none;
+                for (std::size_t i = 0; i < event.answer.size(); ++i) {
+                    event.answer[i] = item.call.answer[i];
+                }
+                break;
+            }
+            case Type::load:
+                event.type = sim::RecordedEvent::Type::load;
+                event.bytes = item.bytes;
+                break;
+            case Type::save:
+                event.type = sim::RecordedEvent::Type::save;
+                event.bytes = item.bytes;
+                break;
+            case Type::wait:
+                event.type = sim::RecordedEvent::Type::wait;
+                break;
+        }
+        host.push_back(std::move(event));
+    }
+    return host;
+}
+
+// What the plug-in did in the frame just replayed, in the recording's terms: its calls with
+// the answers they were given, its saves and its wait. Loads are left out: a load is the
+// game's answer, laid out by the replay host, and not every platform sees one happen.
+RecordedFrame replayedFrame() {
+    RecordedFrame replayed;
+    for (const sim::HostCall& call : sim::gameDouble().trace) {
+        RecordedItem item;
+        switch (call.type) {
+            case sim::HostCall::Type::fileWrite:
+                item.type = Type::save;
+                item.bytes = call.bytes;
+                break;
+            case sim::HostCall::Type::scriptWait:
+                item.type = Type::wait;
+                item.waitTime = call.waitTime;
+                break;
+            case sim::HostCall::Type::native: {
+                const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
+                item.call.native = native;
+                std::vector<std::uint64_t> buffers;
+                for (std::size_t i = 0; i < call.args.size(); ++i) {
+                    rec::RecordedArgument argument;
+                    argument.kind = native != nullptr && i < native->params.size()
+                                        ? native->params[i]
+                                        : offhand::NativeKind::text;
+                    if (argument.kind == offhand::NativeKind::string) {
+                        argument.text = call.strings.at(i);
+                    } else if (argument.kind == offhand::NativeKind::buffer) {
+                        auto at = std::ranges::find(buffers, call.args[i]);
+                        if (at == buffers.end()) {
+                            at = buffers.insert(buffers.end(), call.args[i]);
+                        }
+                        argument.buffer = static_cast<unsigned>(at - buffers.begin()) + 1;
+                    } else {
+                        argument.slot = call.args[i];
+                    }
+                    item.call.arguments.push_back(std::move(argument));
+                }
+                for (std::size_t i = 0; i < call.result.size(); ++i) {
+                    item.call.answer[i] = call.result[i];
+                }
+                break;
+            }
+            default:
+                continue;
+        }
+        replayed.push_back(std::move(item));
+    }
+    return replayed;
+}
+
+bool sameItem(const RecordedItem& a, const RecordedItem& b) {
+    if (a.type != b.type) {
+        return false;
+    }
+    switch (a.type) {
+        case Type::native:
+            return a.call.native == b.call.native && a.call.arguments == b.call.arguments;
+        case Type::save:
+            return a.bytes == b.bytes;
+        case Type::wait:
+            return a.waitTime == b.waitTime;
+        case Type::load:
+            break;
+    }
+    return true;
+}
+
+std::string replayedText(const RecordedItem& item) {
+    if (item.type == Type::native && item.call.native == nullptr) {
+        return "a native the plug-in's catalogue does not have";
+    }
+    return itemText(item);
+}
+
+struct Difference {
+    std::size_t position = 0;  // in the recorded frame, loads counted
+    int line = 0;
+    std::string recorded;
+    std::string replayed;
+};
+
+// The first place where the plug-in's frame differs from the recorded one. A frame that the
+// recording ends inside is compared as far as the recording goes.
+std::optional<Difference> firstDifference(const RecordedFrame& recorded,
+                                          const RecordedFrame& replayed, bool complete) {
+    std::size_t r = 0;
+    std::size_t p = 0;
+    for (;; ++r, ++p) {
+        while (r < recorded.size() && recorded[r].type == Type::load) {
+            ++r;
+        }
+        if (r == recorded.size()) {
+            if (p == replayed.size() || !complete) {
+                return std::nullopt;
+            }
+            return Difference{r, recorded.empty() ? 0 : recorded.back().line,
+                              "nothing more: the frame has ended", replayedText(replayed[p])};
+        }
+        if (p == replayed.size()) {
+            return Difference{r, recorded[r].line, itemText(recorded[r]),
+                              "nothing more: the plug-in's frame has ended"};
+        }
+        if (!sameItem(recorded[r], replayed[p])) {
+            return Difference{r, recorded[r].line, itemText(recorded[r]),
+                              replayedText(replayed[p])};
+        }
+    }
+}
+
+float recordedDistance(const RecordedFrame& frame, float before) {
+    for (const RecordedItem& item : frame) {
+        if (isNative(item, natives::distanceBetweenCoords)) {
+            return std::bit_cast<float>(low32(item.call.answer[0]));
+        }
+    }
+    return before;
+}
+
+std::string stateFileText(const std::optional<std::string>& bytes) {
+    return bytes ? "state file " + sim::quotedText(*bytes) : "no state file";
+}
+
+class Replay {
+  public:
+    Replay(const Recording& recording, const RideOptions& options, std::ostream& out)
+        : recording_(recording), options_(options), out_(out), timeline_(options, out) {}
+
+    int play() {
+        sim::GameFolder folder(true);
+        sim::resetGameDouble();
+        sim::GameDouble& d = sim::gameDouble();
+        d.recording = true;
+        d.fileEvents = true;
+
+        const std::optional<std::string> start = firstLoad();
+        timeline_.stateFileIs(start);
+        out_ << "Recording " << fileName() << ": plug-in " << recording_.plugin << ", started "
+             << recording_.started << ", " << recording_.frames
+             << (recording_.frames == 1 ? " frame" : " frames") << ", " << stateFileText(start)
+             << " at the start\n";
+        out_ << " frame  distance  what happened\n";
+
+        if (options_.progress) {
+            progress_.emplace(out_, recording_.frames, true, steadySeconds);
+            timeline_.showProgress(&*progress_);
+        }
+        HINSTANCE module = nullptr;
+        std::optional<Difference> difference;
+        try {
+            difference = playFrames(module);
+        } catch (const Stopped&) {
+            sim::replayFrame(nullptr);
+            if (module != nullptr) {
+                sim::unloadPlugin(module);
+            }
+            if (progress_) {
+                progress_->clear();
+            }
+            const int played = timeline_.frames();
+            out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames") << "\n";
+            sim::resetGameDouble();
+            return interruptedExit;
+        }
+        if (module != nullptr) {
+            sim::unloadPlugin(module);
+        }
+        if (progress_) {
+            progress_->clear();
+        }
+
+        const int played = timeline_.frames();
+        const auto& file = timeline_.stateFile();
+        out_ << "End after " << played << (played == 1 ? " frame" : " frames") << ": dual wield "
+             << dualWield() << ", " << stateFileText(file) << "\n";
+        if (!difference) {
+            if (recording_.endsInsideFrame) {
+                out_ << "The recording ends inside frame " << recording_.frames
+                     << ": the game quit there.\n";
+            }
+            if (recording_.stopped) {
+                out_ << "The recording stopped at its size limit after frame " << recording_.frames
+                     << ".\n";
+            }
+            out_ << "The replay matches the recording: " << played
+                 << (played == 1 ? " frame, " : " frames, ") << calls_
+                 << (calls_ == 1 ? " call and " : " calls and ") << saves_
+                 << (saves_ == 1 ? " save" : " saves") << " as recorded.\n";
+        }
+        out_ << "What the recorded game did that the game double never does:\n";
+        const std::vector<std::string> findings = beyondTheDouble(recording_);
+        for (const std::string& finding : findings) {
+            out_ << "  " << finding << "\n";
+        }
+        if (findings.empty()) {
+            out_ << "  nothing: every answer is one that the game double gives\n";
+        }
+        sim::resetGameDouble();
+        return difference ? 1 : 0;
+    }
+
+  private:
+    // Every frame until the first that differs, which is told and given back.
+    std::optional<Difference> playFrames(HINSTANCE& module) {
+        RecordedFrames frames(recording_);
+        while (frames.next()) {
+            const RecordedFrame& frame = frames.frame();
+            if (frames.entry() && module == nullptr) {
+                module = sim::loadPlugin();
+            } else if (frames.entry()) {
+                sim::restartScript();
+                timeline_.note("the host starts the script again");
+            }
+            noteTheGame(frame);
+            distance_ = recordedDistance(frame, distance_);
+            const sim::RecordedFrame host = hostFrame(frame);
+            sim::replayFrame(&host);
+            timeline_.runFrame(distance_);
+            sim::replayFrame(nullptr);
+            keepLoadedFile(frame);
+
+            const RecordedFrame replayed = replayedFrame();
+            if (auto difference = firstDifference(frame, replayed, frames.complete())) {
+                tellDifference(frames.number(), *difference);
+                return difference;
+            }
+            count(replayed, frames.complete() ? replayed.size() : comparedItems(frame));
+        }
+        return std::nullopt;
+    }
+
+    std::string fileName() const {
+        const std::string& path = recording_.fileName;
+        const auto slash = path.find_last_of("/\\");
+        return path.substr(slash == std::string::npos ? 0 : slash + 1);
+    }
+
+    std::optional<std::string> firstLoad() const {
+        RecordedFrames frames(recording_);
+        if (frames.next()) {
+            for (const RecordedItem& item : frames.frame()) {
+                if (item.type == Type::load) {
+                    return item.bytes;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::string dualWield() const {
+        const auto& unlocks = sim::gameDouble().world.unlocks;
+        const auto it = unlocks.find(sim::gameHash("SP_WEAPON_DUALWIELD"));
+        return it == unlocks.end() ? "as the game had it" : it->second ? "on" : "off";
+    }
+
+    // What the game did that the frame's line tells before the plug-in's doings: a state file
+    // that changed under the plug-in's feet, a completed prompt; and the outfit as the frame's
+    // scan reports it, so that the plug-in's outfit changes are told as in a ride.
+    void noteTheGame(const RecordedFrame& frame) {
+        sim::GameWorld& world = sim::gameDouble().world;
+        std::optional<std::string> file = timeline_.stateFile();
+        world.outfit.clear();
+        std::set<std::uint32_t> members;  // of the holster set, as this frame's scan saw them
+        for (const RecordedItem& item : frame) {
+            if (item.type == Type::save) {
+                file = item.bytes;
+            } else if (item.type == Type::load && item.bytes != file) {
+                file = item.bytes;
+                timeline_.note("now " + stateFileText(file));
+                timeline_.stateFileIs(file);
+            } else if (isNative(item, natives::componentAtIndex)) {
+                const std::uint32_t component = low32(item.call.answer[0]);
+                const std::uint32_t category = sim::categoryOfComponent(component);
+                world.outfit.push_back({component, category});
+                if (category == sim::leftHolsterCategory() && members.insert(component).second &&
+                    !lastMembers_.contains(component)) {
+                    timeline_.note((timeline_.frames() == 0 ? "wearing " : "the game puts on ") +
+                                   sim::hashName(component));
+                }
+            } else if (isNative(item, natives::promptHoldCompleted) &&
+                       low32(item.call.answer[0]) != 0) {
+                const auto id = static_cast<std::int32_t>(low32(item.call.arguments.at(0).slot));
+                const auto prompt = std::ranges::find(world.prompts, id, &sim::GamePrompt::id);
+                timeline_.note((prompt != world.prompts.end() ? sim::quotedText(prompt->text)
+                                                              : "prompt " + std::to_string(id)) +
+                               " completed");
+            }
+        }
+        keepMembers(frame, std::move(members));
+    }
+
+    // The members the next frame's scan may see without the game putting them on: those worn
+    // now, and those that the plug-in puts on in this frame.
+    void keepMembers(const RecordedFrame& frame, std::set<std::uint32_t> members) {
+        for (const RecordedItem& item : frame) {
+            if (isNative(item, natives::applyOutfitItem)) {
+                members.insert(low32(item.call.arguments.at(1).slot));
+            }
+        }
+        lastMembers_ = std::move(members);
+    }
+
+    // A load after the frame's last save leaves the file as the game had it.
+    void keepLoadedFile(const RecordedFrame& frame) {
+        for (auto it = frame.rbegin(); it != frame.rend(); ++it) {
+            if (it->type == Type::save) {
+                return;
+            }
+            if (it->type == Type::load) {
+                timeline_.stateFileIs(it->bytes);
+                return;
+            }
+        }
+    }
+
+    static std::size_t comparedItems(const RecordedFrame& frame) {
+        return static_cast<std::size_t>(std::ranges::count_if(
+            frame, [](const RecordedItem& item) { return item.type != Type::load; }));
+    }
+
+    // The first `items` of a frame that matched.
+    void count(const RecordedFrame& replayed, std::size_t items) {
+        for (std::size_t i = 0; i < items && i < replayed.size(); ++i) {
+            calls_ += replayed[i].type == Type::native;
+            saves_ += replayed[i].type == Type::save;
+        }
+    }
+
+    void tellDifference(long long frame, const Difference& difference) {
+        if (progress_) {
+            progress_->clear();
+        }
+        out_ << "Difference in frame " << frame << " at position " << difference.position
+             << " (recording line " << difference.line << "):\n"
+             << "  recorded: " << difference.recorded << "\n"
+             << "  replayed: " << difference.replayed << "\n";
+    }
+
+    const Recording& recording_;
+    const RideOptions& options_;
+    std::ostream& out_;
+    std::optional<Progress> progress_;
+    Timeline timeline_;
+    float distance_ = std::numeric_limits<float>::quiet_NaN();
+    std::set<std::uint32_t> lastMembers_;
+    long long calls_ = 0;
+    long long saves_ = 0;
+};
+
+}  // namespace
+
+int playRecording(const Recording& recording, const RideOptions& options, std::ostream& out) {
+    return Replay(recording, options, out).play();
+}
+
+}  // namespace offhand_sim

@@ -1,0 +1,312 @@
+// The recorded game's answers against the game double's: each native's answers that the
+// double's world cannot give (its player and horse stand as set, its distance is the plane's,
+// it wears only holster set members in "holsters_left", a hold completes for one frame).
+#include "tools/offhand-sim/replay_summary.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "sim/call_format.h"
+#include "sim/game_world.h"
+#include "sim/native_catalogue.h"
+#include "sim/quoted_text.h"
+
+namespace offhand_sim {
+namespace {
+
+namespace natives = offhand::natives;
+using Type = RecordedItem::Type;
+constexpr std::size_t mostComponentsShown = 6;
+
+std::uint32_t low32(std::uint64_t slot) {
+    return static_cast<std::uint32_t>(slot);
+}
+std::int32_t i32(std::uint64_t slot) {
+    return static_cast<std::int32_t>(low32(slot));
+}
+float f32(std::uint64_t slot) {
+    return std::bit_cast<float>(low32(slot));
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+class Findings {
+  public:
+    void add(std::string_view native, const std::string& what, long long frame) {
+        auto it = std::ranges::find_if(
+            findings_, [&](const Finding& f) { return f.native == native && f.what == what; });
+        if (it == findings_.end()) {
+            it = findings_.insert(findings_.end(), {std::string(native), what, 0, frame, 0});
+        }
+        if (it->last != frame) {
+            ++it->frames;
+            it->last = frame;
+        }
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const Finding& f : findings_) {
+            out.push_back(f.native + ": " + f.what + ", in " + std::to_string(f.frames) +
+                          (f.frames == 1 ? " frame" : " frames") + " (first: frame " +
+                          std::to_string(f.first) + ")");
+        }
+        return out;
+    }
+
+  private:
+    struct Finding {
+        std::string native;
+        std::string what;
+        long long frames;
+        long long first;
+        long long last;
+    };
+    std::vector<Finding> findings_;
+};
+
+class Survey {
+  public:
+    std::vector<std::string> run(const Recording& recording) {
+        RecordedFrames frames(recording);
+        while (frames.next()) {
+            frame_ = frames.number();
+            look(frames.frame());
+        }
+        std::vector<std::string> lines = findings_.lines();
+        for (const auto& [text, run] : longestRuns_) {
+            if (run > 1) {
+                lines.push_back("promptHoldCompleted: " + text + " stayed complete for up to " +
+                                std::to_string(run) +
+                                " frames in a row; the double's completes for one");
+            }
+        }
+        if (largestDifference_ > 0.0f) {
+            lines.push_back("distanceBetweenCoords: the largest difference from the double's: " +
+                            number(largestDifference_));
+        }
+        if (!outsideSet_.empty()) {
+            std::string list;
+            std::size_t shown = 0;
+            for (const std::uint32_t component : outsideSet_) {
+                if (shown++ == mostComponentsShown) {
+                    list += ", ...";
+                    break;
+                }
+                list += (list.empty() ? "" : ", ") + sim::hashName(component);
+            }
+            lines.push_back("componentAtIndex: the components worn in those frames: " + list);
+        }
+        return lines;
+    }
+
+  private:
+    void note(const offhand::NativeInfo& native, const std::string& what) {
+        findings_.add(native.name, what, frame_);
+    }
+
+    std::string promptName(std::int32_t id) const {
+        const auto it = promptTexts_.find(id);
+        return it != promptTexts_.end() ? sim::quotedText(it->second)
+                                        : "prompt " + std::to_string(id);
+    }
+
+    void look(const RecordedFrame& frame) {
+        std::optional<std::int32_t> ped;
+        std::optional<std::int32_t> horse;
+        std::optional<bool> wearingLeft;
+        bool scanned = false;
+        bool member = false;
+        std::vector<std::uint32_t> components;
+        std::set<std::int32_t> withdrawn;
+        std::set<std::int32_t> completed;
+        for (const RecordedItem& item : frame) {
+            if (item.type != Type::native) {
+                continue;
+            }
+            const offhand::NativeInfo& native = *item.call.native;
+            const auto& args = item.call.arguments;
+            const auto& answer = item.call.answer;
+            const std::uint32_t value = low32(answer[0]);
+            if (native.hash == natives::hashOfName.hash) {
+                const std::uint32_t own = sim::gameHash(args.at(0).text);
+                if (value != own) {
+                    note(native, sim::quotedText(args.at(0).text) + " hashed to " +
+                                     sim::hashName(value) + ", the double's hash is " +
+                                     sim::hashName(own));
+                }
+            } else if (native.hash == natives::playerPed.hash && !ped) {
+                ped = i32(value);
+                if (*ped == 0) {
+                    note(native, "the player's handle 0");
+                } else if (lastPed_ && *lastPed_ != *ped) {
+                    note(native, "the player's handle changed");
+                }
+            } else if (native.hash == natives::playerHorse.hash && !horse) {
+                horse = i32(value);
+                if (*horse == 0) {
+                    note(native, "a horse handle 0 (no horse)");
+                } else if (lastHorse_ && *lastHorse_ != 0 && *lastHorse_ != *horse) {
+                    note(native, "another horse's handle");
+                }
+            } else if (native.hash == natives::entityCoords.hash) {
+                const float p[3] = {f32(answer[0]), f32(answer[1]), f32(answer[2])};
+                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                    note(native, "a position that is not finite");
+                }
+                const bool ofHorse =
+                    horse && *horse != 0 && i32(args.at(0).slot) == *horse && ped != horse;
+                if (ofHorse) {
+                    const std::array<float, 3> at{p[0], p[1], p[2]};
+                    if (lastHorsePosition_ && lastHorse_ == horse && *lastHorsePosition_ != at) {
+                        note(native, "the horse moved; the double's horse stands still");
+                    }
+                    lastHorsePosition_ = at;
+                }
+            } else if (native.hash == natives::distanceBetweenCoords.hash) {
+                distance(native, item);
+            } else if (native.hash == natives::promptGroupOfEntity.hash) {
+                if (horse && *horse != 0 && i32(args.at(0).slot) == *horse && i32(value) == 0) {
+                    note(native, "group 0 for the horse");
+                }
+            } else if (native.hash == natives::isWearingCategory.hash) {
+                truthValue(native, value);
+                if (low32(args.at(1).slot) == sim::leftHolsterCategory()) {
+                    wearingLeft = value != 0;
+                }
+            } else if (native.hash == natives::variationRefreshBlocked.hash) {
+                truthValue(native, value);
+                if (value != 0) {
+                    note(native, "refresh blocked");
+                }
+            } else if (native.hash == natives::componentCount.hash) {
+                scanned = true;
+                if (i32(value) < 0) {
+                    note(native, "a negative count");
+                } else if (i32(value) == 0 && wearingLeft.value_or(false)) {
+                    note(native, "0 while something is worn in \"holsters_left\"");
+                }
+            } else if (native.hash == natives::componentAtIndex.hash) {
+                components.push_back(value);
+                member = member || sim::categoryOfComponent(value) == sim::leftHolsterCategory();
+                if (value == 0) {
+                    note(native, "component 0");
+                }
+            } else if (native.hash == natives::createVarString.hash) {
+                texts_[answer[0]] = args.at(2).text;
+            } else if (native.hash == natives::promptSetText.hash) {
+                const auto text = texts_.find(args.at(1).slot);
+                if (text != texts_.end()) {
+                    promptTexts_[i32(args.at(0).slot)] = text->second;
+                }
+            } else if (native.hash == natives::promptSetEnabled.hash) {
+                if (args.at(1).slot == 0) {
+                    withdrawn.insert(i32(args.at(0).slot));
+                }
+            } else if (native.hash == natives::promptHoldCompleted.hash) {
+                truthValue(native, value);
+                const std::int32_t id = i32(args.at(0).slot);
+                if (value != 0) {
+                    completed.insert(id);
+                    if (withdrawn.contains(id)) {
+                        note(native, promptName(id) + " complete while withdrawn");
+                    }
+                }
+            } else if (native.hash == natives::animDictExists.hash) {
+                if (value == 0) {
+                    note(native, sim::quotedText(args.at(0).text) + " does not exist");
+                }
+            }
+        }
+        if (completed.size() > 1) {
+            findings_.add("promptHoldCompleted", "both prompts complete in one frame", frame_);
+        }
+        for (auto& [id, run] : runs_) {
+            run = completed.contains(id) ? run : 0;
+        }
+        for (const std::int32_t id : completed) {
+            long long& run = runs_[id];
+            ++run;
+            long long& longest = longestRuns_[promptName(id)];
+            longest = std::max(longest, run);
+        }
+        if (scanned && wearingLeft.value_or(false) && !member) {
+            findings_.add("componentAtIndex",
+                          "something worn in \"holsters_left\" that is no holster set member",
+                          frame_);
+            outsideSet_.insert(components.begin(), components.end());
+        }
+        lastPed_ = ped;
+        lastHorse_ = horse;
+    }
+
+    void truthValue(const offhand::NativeInfo& native, std::uint32_t value) {
+        if (value > 1) {
+            note(native, "a truth value other than 0 and 1 (" + std::to_string(value) + ")");
+        }
+    }
+
+    // The double's distance is the plane's (or the space's, with the last argument nonzero),
+    // worked out in single precision from the arguments.
+    void distance(const offhand::NativeInfo& native, const RecordedItem& item) {
+        const auto& args = item.call.arguments;
+        const float answer = f32(item.call.answer[0]);
+        if (std::isnan(answer)) {
+            note(native, "a distance that is not a number");
+            return;
+        }
+        if (std::isinf(answer)) {
+            note(native, "an infinite distance");
+            return;
+        }
+        if (answer < 0) {
+            note(native, "a negative distance");
+            return;
+        }
+        const float dx = f32(args.at(0).slot) - f32(args.at(3).slot);
+        const float dy = f32(args.at(1).slot) - f32(args.at(4).slot);
+        const float dz =
+            i32(args.at(6).slot) != 0 ? f32(args.at(2).slot) - f32(args.at(5).slot) : 0.0f;
+        const float own = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (std::fabs(answer - own) > 1e-4f * std::max(1.0f, own)) {
+            const float space = std::sqrt(dx * dx + dy * dy +
+                                          (f32(args.at(2).slot) - f32(args.at(5).slot)) *
+                                              (f32(args.at(2).slot) - f32(args.at(5).slot)));
+            const bool isSpace = std::fabs(answer - space) <= 1e-4f * std::max(1.0f, space);
+            note(native, isSpace ? "the distance in space, heights included, where the double "
+                                   "gives the plane's"
+                                 : "not the double's distance of its arguments");
+            largestDifference_ = std::max(largestDifference_, std::fabs(answer - own));
+        }
+    }
+
+    Findings findings_;
+    long long frame_ = 0;
+    std::optional<std::int32_t> lastPed_;
+    std::optional<std::int32_t> lastHorse_;
+    std::optional<std::array<float, 3>> lastHorsePosition_;
+    std::map<std::uint64_t, std::string> texts_;
+    std::map<std::int32_t, std::string> promptTexts_;
+    std::map<std::int32_t, long long> runs_;
+    std::map<std::string, long long> longestRuns_;
+    std::set<std::uint32_t> outsideSet_;
+    float largestDifference_ = 0.0f;
+};
+
+}  // namespace
+
+std::vector<std::string> beyondTheDouble(const Recording& recording) {
+    return Survey().run(recording);
+}
+
+}  // namespace offhand_sim

@@ -1,0 +1,66 @@
+// sim::loadPlugin and sim::unloadPlugin for the recorder's programs (see recording_loader.h).
+#include "tools/record/recording_loader.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "sim/plugin_loader.h"
+#include "src/host/recording_format.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include "src/host/plugin_entry.h"
+#endif
+
+namespace offhand_record {
+namespace {
+
+std::string chosen = recorderFile;
+std::filesystem::path kept;
+
+}  // namespace
+
+void choosePlugin(const std::string& fileName) {
+    chosen = fileName;
+}
+
+void keepRecordingAt(const std::filesystem::path& path) {
+    kept = path.empty() ? path : std::filesystem::absolute(path);
+}
+
+}  // namespace offhand_record
+
+namespace sim {
+
+HINSTANCE loadPlugin() {
+#if defined(_WIN32)
+    wchar_t program[MAX_PATH];
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    const auto path = std::filesystem::path(program).parent_path() / offhand_record::chosen;
+    HMODULE module = LoadLibraryW(path.c_str());
+    if (module == nullptr) {
+        throw std::runtime_error(offhand_record::chosen + " did not load from " + path.string());
+    }
+    return module;
+#else
+    const auto module = reinterpret_cast<HINSTANCE>(0x00007FF640000000);
+    DllMain(module, 1, nullptr);
+    return module;
+#endif
+}
+
+void unloadPlugin(HINSTANCE module) {
+#if defined(_WIN32)
+    FreeLibrary(module);
+#else
+    DllMain(module, 0, nullptr);
+#endif
+    if (!offhand_record::kept.empty()) {
+        std::error_code ignored;
+        std::filesystem::copy_file(offhand::recording::recordingPath, offhand_record::kept,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+}  // namespace sim
