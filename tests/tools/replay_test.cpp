@@ -10,6 +10,7 @@
 
 #include "src/host/native_catalogue.h"
 #include "tests/support/ride_recording.h"
+#include "tools/offhand-sim/arguments.h"
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/replay.h"
 
@@ -239,6 +240,21 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
     }
 }
 
+// Calls that this plug-in never makes, as another build of it may have: the replay tells the
+// first difference, and the summary skips what it cannot read as the game's.
+TEST(Replay, CallsWithOtherArgumentsThanThePlugInsDifferAtTheFirst) {
+    const Played played = replay({"offhand-recording 1", "plugin 0.9", "started then",
+                                  "native 0x0BE7F4E3CDBAFB28 distanceBetweenCoords", "entry",
+                                  "distanceBetweenCoords 1 2 = 3", "wait 0"});
+    EXPECT_EQ(played.status, 1);
+    EXPECT_THAT(played.output, HasSubstr("Difference in frame 1 at position 0 (recording line 6):\n"
+                                         "  recorded: distanceBetweenCoords 1 2 = 3\n"
+                                         "  replayed: promptRegisterBegin = 1001\n"));
+    EXPECT_THAT(played.output,
+                HasSubstr("distanceBetweenCoords: called with 2 arguments, not 7 (the recorded "
+                          "plug-in's doing), in 1 frame (first: frame 1)"));
+}
+
 // Read as the runner reads a scenario, with the reason.
 TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
     const std::pair<std::string, std::string> cases[] = {
@@ -428,6 +444,32 @@ TEST(RecordedRide, OneAnswerEditedDivergesAtExactlyItsFrame) {
         EXPECT_THAT(played.output,
                     HasSubstr("Difference in frame " + std::to_string(place->frame) + " at"))
             << played.output;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, ReplayTakesOneRecordingAndNoScenarioBeside) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> replay;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--replay", "r.txt"}, "r.txt", ""},
+        {{"--trace", "--replay", "-r.txt"}, "-r.txt", ""},
+        {{"--replay"}, std::nullopt, "--replay takes a recording file"},
+        {{"--replay", "r.txt", "a.txt"},
+         "r.txt",
+         "--replay plays its recording, not a scenario file as well"},
+        {{"a.txt"}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        const auto got = offhand_sim::parseArguments(c.args);
+        EXPECT_EQ(got.replay, c.replay) << testing::PrintToString(c.args);
+        EXPECT_EQ(got.error, c.error) << testing::PrintToString(c.args);
     }
 }
 

@@ -29,8 +29,10 @@ std::uint32_t low32(std::uint64_t slot) {
     return static_cast<std::uint32_t>(slot);
 }
 
+// A recorded call of that native with all of its arguments.
 bool isNative(const RecordedItem& item, const offhand::NativeInfo& native) {
-    return item.type == Type::native && item.call.native->hash == native.hash;
+    return item.type == Type::native && item.call.native->hash == native.hash &&
+           item.call.arguments.size() == native.params.size();
 }
 
 // The frame as the game double's replay host takes it.

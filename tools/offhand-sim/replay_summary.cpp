@@ -136,6 +136,12 @@ class Survey {
             }
             const offhand::NativeInfo& native = *item.call.native;
             const auto& args = item.call.arguments;
+            if (args.size() != native.params.size()) {
+                note(native, "called with " + std::to_string(args.size()) + " arguments, not " +
+                                 std::to_string(native.params.size()) +
+                                 " (the recorded plug-in's doing)");
+                continue;  // what the plug-in pushed is the replay's to compare, not the game's
+            }
             const auto& answer = item.call.answer;
             const std::uint32_t value = low32(answer[0]);
             if (native.hash == natives::hashOfName.hash) {
