@@ -816,12 +816,15 @@ bool loadInProgress() noexcept {
     return state.loading && state.live;
 }
 
+void onLoadOpened() noexcept {
+    state.loadOpened = state.loading;
+}
+
 void onLoadBytes(const char* bytes, std::size_t size) noexcept {
     State& s = state;
     if (!s.loading) {
         return;
     }
-    s.loadOpened = true;
     if (size > s.loadBytes.size() - s.loadSize) {
         s.loadTooLong = true;
         return;

@@ -28,10 +28,11 @@ void onNativeCall(const void* result) noexcept;
 // The script's wait, which ends a frame: the frame is folded and written out.
 void onWait(std::uint32_t time) noexcept;
 
-// A load of the state file: begun, the bytes as the plug-in reads them (in any number of
-// pieces; none when the file did not open), ended.
+// A load of the state file: begun, the file opened (not when it did not open), the bytes as the
+// plug-in reads them (in any number of pieces, none for an empty file), ended.
 void onLoadBegin() noexcept;
 bool loadInProgress() noexcept;
+void onLoadOpened() noexcept;
 void onLoadBytes(const char* bytes, std::size_t size) noexcept;
 void onLoadEnd() noexcept;
 // A save, with the bytes the plug-in asks to be written.

@@ -171,6 +171,7 @@ bool parseHolsterState(std::istream& in, HolsterState& state) {
     if (!recorder::loadInProgress() || in.rdbuf() == nullptr) {
         return realParseHolsterState(in, state);
     }
+    recorder::onLoadOpened();  // the plug-in's stream opened the file: parsed only then
     LoadTee tee(in.rdbuf());
     const TeeInstalled installed(in, tee);
     return realParseHolsterState(in, state);

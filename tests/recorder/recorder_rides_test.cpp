@@ -179,6 +179,37 @@ TEST_F(RecorderRide, AnswersAreWhatTheGameGave) {
                 has("componentAtIndex 257 0 1 &1 &1 = 0xA5A5989B"));
 }
 
+// A load holds what the plug-in's own read pulled from the file: all of a short file, of a long
+// one at least everything the parse looked at, which parses the same again.
+TEST_F(RecorderRide, ALoadHoldsWhatThePlugInRead) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t recorded;
+    } cases[] = {
+        {"a state file", "2779093147 1 1", 14},
+        {"garbage after the fields", "2779093147 1 1" + std::string(300, 'z'), 256},
+        {"the fields after much white space", std::string(1000, ' ') + "2779093147 0 0", 1014},
+        {"an empty file", "", 0},
+        {"bytes a text shows escaped", std::string("12\x00 1\r\n\x7F\xFF", 9), 9},
+    };
+    for (const Case& c : cases) {
+        sim::writeStateFile(c.file);
+        load();
+        frames(1);
+        unload();
+        const auto recorded = expandRecording(readRecording().value_or(""));
+        ASSERT_FALSE(recorded.frames.empty()) << c.what;
+        const std::string& line = recorded.frames[0].at(1);
+        ASSERT_TRUE(line.starts_with("load ")) << c.what << ": " << line;
+        std::string_view quoted = std::string_view(line).substr(5);
+        const auto bytes = offhand::recording::readQuoted(quoted);
+        ASSERT_TRUE(bytes.has_value()) << c.what << ": " << line;
+        EXPECT_EQ(*bytes, c.file.substr(0, c.recorded)) << c.what;
+        sim::resetGameDouble();
+    }
+}
+
 // Folding: a frame like the one before is a count, never a line of its own.
 TEST_F(RecorderRide, AHundredThousandFramesStandingStillAreAFewLines) {
     world().wear(holster, sim::leftHolsterCategory());
