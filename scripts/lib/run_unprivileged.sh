@@ -43,7 +43,7 @@ else
         chown -R 65534:65534 "$bin"
         runner=("$bin/wine-run")
         source "$here/wine_prefix.sh"
-        make_wine_prefix "$here/../wine-run" "$build/wine" "$work/home/prefix" 65534:65534
+        make_wine_prefix "$bin/wine-run" "$build/wine" "$work/home/prefix" "${as_nobody[@]}"
         as_nobody+=(WINEPREFIX="$work/home/prefix")
     fi
     output=$("${as_nobody[@]}" "${runner[@]}" "$bin/$(basename "$program")" \

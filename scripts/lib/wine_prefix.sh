@@ -6,13 +6,15 @@
 # BASE's files, so that it costs a few MB. Wine never writes there once a prefix is made.
 #
 #   make_wine_prefix WINE_RUN BASE            BASE, made with WINE_RUN (scripts/wine-run)
-#   make_wine_prefix WINE_RUN BASE PREFIX [OWNER]
-#                                             BASE, then PREFIX as its copy, belonging to
-#                                             OWNER (uid:gid, default the caller)
+#   make_wine_prefix WINE_RUN BASE PREFIX [RUN_AS...]
+#       BASE, then PREFIX as its copy. RUN_AS: a command prefix that runs a command as another
+#       user (setpriv ...), who then owns the copy and starts wine in it once, so that the
+#       programs that that user runs in it side by side find it ready. WINE_RUN must be a
+#       program that user may run.
 make_wine_prefix() {
-    local wine_run=${1:?make_wine_prefix WINE_RUN BASE [PREFIX [OWNER]]}
-    local base=${2:?make_wine_prefix WINE_RUN BASE [PREFIX [OWNER]]}
-    local prefix=${3:-} owner=${4:-}
+    local usage="make_wine_prefix WINE_RUN BASE [PREFIX [RUN_AS...]]"
+    local wine_run=${1:?$usage} base=${2:?$usage} prefix=${3:-}
+    shift $(($# < 3 ? $# : 3))
     [ -x "$wine_run" ] || { echo "make_wine_prefix: $wine_run is not a program" >&2; return 1; }
     mkdir -p "$(dirname "$base")"
     (
@@ -31,20 +33,27 @@ make_wine_prefix() {
         flock 9
         [ -f "$prefix/system.reg" ] && exit 0
         rm -rf "$prefix" "$prefix.part"
-        copy_wine_prefix "$base" "$prefix.part"
-        if [ -n "$owner" ]; then
+        copy_wine_prefix "$base" "$prefix.part" || exit 1
+        if [ $# -gt 0 ]; then
             # Only what is the copy's own: the hard-linked files stay BASE's, readable by all.
-            find "$prefix.part" \( -type d -o -links 1 \) -exec chown -h "$owner" {} +
+            find "$prefix.part" \( -type d -o -links 1 \) \
+                -exec chown -h "$("$@" id -u):$("$@" id -g)" {} + || exit 1
         fi
         mv "$prefix.part" "$prefix"
+        if [ $# -gt 0 ]; then
+            "$@" env WINEPREFIX="$prefix" "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
+            "$@" env WINEPREFIX="$prefix" "$wine_run" wineserver -w >/dev/null 2>&1
+        fi
+        exit 0
     ) 9>"$prefix.lock"
 }
 
 # copy_wine_prefix FROM TO: the registry, the users' folders and the rest copied, drive_c/windows
-# hard-linked; the server's files and what programs left in the temporary folders not copied.
+# hard-linked; not the server's files, nor what programs have in the temporary folders (FROM
+# may be in use, its programs making and removing folders there while this copies).
 copy_wine_prefix() {
-    local from=$1 to=$2 entry
-    mkdir -p "$to/drive_c"
+    local from=$1 to=$2 entry user
+    mkdir -p "$to/drive_c/users"
     for entry in "$from"/* "$from"/.update-timestamp; do
         case "${entry##*/}" in
             drive_c|tmp|wineserver) ;;
@@ -52,13 +61,19 @@ copy_wine_prefix() {
         esac
     done
     for entry in "$from"/drive_c/*; do
-        if [ "${entry##*/}" = windows ]; then
-            # Across file systems (a copy outside the build folder) there are no hard links.
-            cp -al "$entry" "$to/drive_c/" 2>/dev/null || cp -a "$entry" "$to/drive_c/"
-        else
-            cp -a "$entry" "$to/drive_c/"
-        fi
+        case "${entry##*/}" in
+            windows)
+                # Across file systems (a copy outside the build folder) there are no hard links.
+                cp -al "$entry" "$to/drive_c/" 2>/dev/null || cp -a "$entry" "$to/drive_c/" ;;
+            users) ;;
+            *) cp -a "$entry" "$to/drive_c/" ;;
+        esac
     done
-    find "$to"/drive_c/users/*/Temp "$to/drive_c/windows/temp" -mindepth 1 -maxdepth 1 \
-        -exec rm -rf {} + 2>/dev/null || true
+    for user in "$from"/drive_c/users/*; do
+        mkdir -p "$to/drive_c/users/${user##*/}"
+        [ ! -d "$user/Temp" ] || mkdir "$to/drive_c/users/${user##*/}/Temp"
+        for entry in "$user"/*; do
+            [ "${entry##*/}" = Temp ] || cp -a "$entry" "$to/drive_c/users/${user##*/}/"
+        done
+    done
 }
