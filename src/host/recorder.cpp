@@ -170,34 +170,39 @@ struct State {
     bool started = false;  // the file was opened, or tried: once per load of the DLL
     bool active = false;   // recording: the file is open and nothing has ended it
     bool paused = false;
-    bool live = false;  // active and not paused
-    Frame frames[2];
-    std::size_t currentFrame = 0;  // the other one is the frame before
+    bool live = false;             // active and not paused
+    std::size_t currentFrame = 0;  // in Buffers::frames; the other one is the frame before
     bool previousKnown = false;
     PendingCall pending;
     bool loading = false;
     bool loadOpened = false;
     bool loadTooLong = false;
     std::size_t loadSize = 0;
-    std::array<char, loadCapacity> loadBytes{};
-    std::array<std::uint32_t, frameEvents> changed{};  // the calls a "~" line gives
 
     // The output's side, owned through the gate.
     std::atomic<int> gate{gateClosed};
     RecordingFile file = noRecordingFile;
-    std::array<char, outputCapacity> text{};
-    std::size_t textUsed = 0;
+    std::size_t textUsed = 0;      // of Buffers::text
     std::uint64_t written = 0;     // bytes in the file
     std::uint64_t sameFrames = 0;  // frames like the one before, not yet written
 };
 
+// The large parts, apart from the state so that they stay all zero: .bss, not the DLL's file.
+struct Buffers {
+    Frame frames[2];
+    std::array<char, loadCapacity> loadBytes{};
+    std::array<std::uint32_t, frameEvents> changed{};  // the calls a "~" line gives
+    std::array<char, outputCapacity> text{};
+};
+
 constinit State state;
+constinit Buffers buffers;
 
 Frame& current(State& s) {
-    return s.frames[s.currentFrame];
+    return buffers.frames[s.currentFrame];
 }
 Frame& previous(State& s) {
-    return s.frames[1 - s.currentFrame];
+    return buffers.frames[1 - s.currentFrame];
 }
 
 void updateLive(State& s) {
@@ -220,7 +225,7 @@ bool flushText(State& s) {
     if (s.textUsed == 0) {
         return true;
     }
-    const bool ok = writeRecordingFile(s.file, s.text.data(), s.textUsed);
+    const bool ok = writeRecordingFile(s.file, buffers.text.data(), s.textUsed);
     s.written += s.textUsed;
     s.textUsed = 0;
     if (!ok) {
@@ -230,10 +235,10 @@ bool flushText(State& s) {
 }
 
 void stopAtLimit(State& s) {
-    if (s.textUsed + stopLine.size() > s.text.size() && !flushText(s)) {
+    if (s.textUsed + stopLine.size() > buffers.text.size() && !flushText(s)) {
         return;
     }
-    std::memcpy(s.text.data() + s.textUsed, stopLine.data(), stopLine.size());
+    std::memcpy(buffers.text.data() + s.textUsed, stopLine.data(), stopLine.size());
     s.textUsed += stopLine.size();
     flushText(s);
     closeFile(s);
@@ -245,14 +250,14 @@ void putLine(State& s, Write&& write) {
     if (s.file == noRecordingFile) {
         return;
     }
-    TextOut line(s.text.data() + s.textUsed, s.text.size() - s.textUsed);
+    TextOut line(buffers.text.data() + s.textUsed, buffers.text.size() - s.textUsed);
     write(line);
     line.put('\n');
     if (line.overflowed()) {
         if (!flushText(s)) {
             return;
         }
-        line = TextOut(s.text.data(), s.text.size());
+        line = TextOut(buffers.text.data(), buffers.text.size());
         write(line);
         line.put('\n');
         if (line.overflowed()) {
@@ -557,13 +562,13 @@ bool sameEvent(const Frame& a, const Frame& b, std::size_t i) {
            std::memcmp(a.event(i), b.event(i), a.eventSize(i) * sizeof(std::uint64_t)) == 0;
 }
 
-void writeChanged(TextOut& out, const State& s, const Frame& f, std::size_t count) {
+void writeChanged(TextOut& out, const Frame& f, std::size_t count) {
     out.put(word::changed);
     for (std::size_t k = 0; k < count; ++k) {
         out.put(k == 0 ? " " : "; ");
-        recording::writeDecimal(out, s.changed[k]);
+        recording::writeDecimal(out, buffers.changed[k]);
         out.put(": ");
-        writeTail(out, f.event(s.changed[k]));
+        writeTail(out, f.event(buffers.changed[k]));
     }
 }
 
@@ -592,19 +597,19 @@ bool putChanged(State& s, const Frame& f, const Frame& before) {
             return false;  // another native, or another number of slots
         }
         if (!sameEvent(f, before, i)) {
-            s.changed[count++] = static_cast<std::uint32_t>(i);
+            buffers.changed[count++] = static_cast<std::uint32_t>(i);
         }
     }
     if (count == 0) {
         return false;
     }
     TextOut counter(nullptr, 0);
-    writeChanged(counter, s, f, count);
+    writeChanged(counter, f, count);
     const std::size_t size = counter.needed() + 1;
     if (size >= f.nameBytes + 7 && size >= fullFrameSize(f)) {
         return false;
     }
-    putLine(s, [&](TextOut& out) { writeChanged(out, s, f, count); });
+    putLine(s, [&](TextOut& out) { writeChanged(out, f, count); });
     return true;
 }
 
@@ -719,8 +724,8 @@ void onLoad() noexcept {
     s.active = false;
     s.paused = false;
     updateLive(s);
-    s.frames[0].clear();
-    s.frames[1].clear();
+    buffers.frames[0].clear();
+    buffers.frames[1].clear();
     s.previousKnown = false;
     s.pending.count = 0;
     s.loading = false;
@@ -825,11 +830,11 @@ void onLoadBytes(const char* bytes, std::size_t size) noexcept {
     if (!s.loading) {
         return;
     }
-    if (size > s.loadBytes.size() - s.loadSize) {
+    if (size > buffers.loadBytes.size() - s.loadSize) {
         s.loadTooLong = true;
         return;
     }
-    std::memcpy(s.loadBytes.data() + s.loadSize, bytes, size);
+    std::memcpy(buffers.loadBytes.data() + s.loadSize, bytes, size);
     s.loadSize += size;
 }
 
@@ -852,7 +857,7 @@ void onLoadEnd() noexcept {
         return;
     }
     if (s.loadOpened) {
-        keepEvent(s, Event::load, std::string_view(s.loadBytes.data(), s.loadSize));
+        keepEvent(s, Event::load, std::string_view(buffers.loadBytes.data(), s.loadSize));
     } else {
         keepEvent(s, Event::loadNone, {});
     }

@@ -55,109 +55,144 @@ std::vector<std::string_view> changeEntries(std::string_view text) {
     return entries;
 }
 
-class Reader {
-  public:
-    Reader(const std::string& fileName) { recording_.fileName = fileName; }
+}  // namespace
 
-    Recording read(std::string_view bytes) {
-        if (bytes.empty()) {
+// A stretch of frames as the file folds them: one frame, or a run of like ones.
+struct Stretch {
+    const RecordedFrame* frame = nullptr;
+    long long count = 1;
+    bool entry = false;
+    bool complete = true;
+};
+
+// The recording's lines, read one stretch at a time; every line is checked as it is read.
+class RecordingLines {
+  public:
+    RecordingLines(std::string_view bytes, std::string fileName)
+        : bytes_(bytes), fileName_(std::move(fileName)) {}
+
+    // The header's lines, checked; what they say goes into `into` when given.
+    void header(Recording* into) {
+        if (bytes_.empty()) {
             fail(1, "the file is empty");
         }
-        std::vector<std::string_view> lines;
-        for (std::size_t begin = 0; begin < bytes.size();) {
-            const std::size_t end = bytes.find('\n', begin);
-            if (end == std::string_view::npos) {
-                fail(static_cast<int>(lines.size()) + 1,
-                     "the file ends inside this line: it is cut short");
-            }
-            lines.push_back(bytes.substr(begin, end - begin));
-            begin = end + 1;
-        }
-        std::size_t at = header(lines);
-        for (; at < lines.size(); ++at) {
-            line_ = static_cast<int>(at) + 1;
-            if (recording_.stopped) {
-                fail(line_, "nothing may follow \"stopped\"");
-            }
-            event(lines[at]);
-        }
-        if (inFrame_ || entryPending_) {
-            if (!inFrame_) {
-                startFrame();  // an entry and then nothing: the game quit at once
-            }
-            recording_.endsInsideFrame = true;
-            ++recording_.frames;
-        }
-        return std::move(recording_);
-    }
-
-  private:
-    [[noreturn]] void fail(int line, const std::string& what) const {
-        throw RecordingError(recording_.fileName + ":" + std::to_string(line) + ": " + what);
-    }
-    [[noreturn]] void fail(const std::string& what) const { fail(line_, what); }
-
-    std::size_t header(const std::vector<std::string_view>& lines) {
         const std::string magic = std::string(rec::word::magic);
         const std::string version = std::to_string(rec::formatVersion);
-        if (const auto given = after(lines[0], rec::word::magic)) {
+        std::string_view line;
+        nextLine(line);
+        if (const auto given = after(line, rec::word::magic)) {
             if (*given != version) {
-                fail(1,
-                     "format version " + shown(*given) + "; this replay reads version " + version);
+                fail("format version " + shown(*given) + "; this replay reads version " + version);
             }
         } else {
-            fail(1, "not a recording: the first line is " + shown(lines[0]) + ", not \"" + magic +
-                        " " + version + "\"");
+            fail("not a recording: the first line is " + shown(line) + ", not \"" + magic + " " +
+                 version + "\"");
         }
-        const auto field = [&](std::size_t at, std::string_view word) {
-            const auto text = at < lines.size() ? after(lines[at], word) : std::nullopt;
-            if (!text) {
-                fail(static_cast<int>(at) + 1,
-                     "expected: " + std::string(word) + " " +
-                         (word == rec::word::plugin ? "VERSION" : "WHEN"));
+        const auto field = [&](std::string_view word) {
+            std::string_view text;
+            const bool there = nextLine(text);
+            const auto value = there ? after(text, word) : std::nullopt;
+            if (!value) {
+                fail(line_ + (there ? 0 : 1), "expected: " + std::string(word) + " " +
+                                                  (word == rec::word::plugin ? "VERSION" : "WHEN"));
             }
-            return std::string(*text);
+            return std::string(*value);
         };
-        recording_.plugin = field(1, rec::word::plugin);
-        recording_.started = field(2, rec::word::started);
-        std::size_t at = 3;
-        for (; at < lines.size(); ++at) {
-            auto rest = after(lines[at], rec::word::native);
+        const std::string plugin = field(rec::word::plugin);
+        const std::string started = field(rec::word::started);
+        if (into != nullptr) {
+            into->plugin = plugin;
+            into->started = started;
+        }
+        for (std::size_t before = at_; nextLine(line); before = at_) {
+            auto rest = after(line, rec::word::native);
             if (!rest) {
+                at_ = before;  // the first event: read again by next()
+                --line_;
                 break;
             }
-            line_ = static_cast<int>(at) + 1;
             const auto hash = rec::readText(*rest);
             const std::string_view name = rest->starts_with(' ') ? rest->substr(1) : "";
             if (!hash || name.empty()) {
-                fail("expected: native 0xHASH NAME, not " + shown(lines[at]));
+                fail("expected: native 0xHASH NAME, not " + shown(line));
             }
             const offhand::NativeInfo* native = offhand::findNativeInfo(*hash);
             if (native == nullptr || native->name != name) {
                 fail("the plug-in has no native " + shown(name) + " with the hash " +
-                     std::string(lines[at].substr(7, 18)));
+                     std::string(line.substr(7, 18)));
             }
             if (!declared_.insert(native).second) {
                 fail("native " + shown(name) + " is declared twice");
             }
         }
-        return at;
     }
 
-    void startFrame() {
-        RecordedBlock block;
-        block.entry = entryPending_;
-        recording_.blocks.push_back(std::move(block));
-        entryPending_ = false;
-        inFrame_ = true;
+    // The next stretch of frames; false after the last. Its frame stays as it is until the
+    // next call.
+    bool next(Stretch& out) {
+        stretch_ = nullptr;
+        std::string_view line;
+        while (!stretch_ && nextLine(line)) {
+            if (stopped_) {
+                fail("nothing may follow \"stopped\"");
+            }
+            event(line);
+        }
+        if (!stretch_ && !ended_ && (inFrame_ || entryPending_)) {
+            // The game quit inside this frame (an entry and nothing else: at once).
+            if (!inFrame_) {
+                current_.clear();
+                frameEntry_ = true;
+            }
+            given_ = Stretch{&current_, 1, frameEntry_, false};
+            stretch_ = &given_;
+            entryPending_ = false;
+        }
+        if (!stretch_) {
+            return false;
+        }
+        ended_ = ended_ || !stretch_->complete;
+        out = *stretch_;
+        return true;
+    }
+
+    bool stopped() const { return stopped_; }
+
+  private:
+    [[noreturn]] void fail(int line, const std::string& what) const {
+        throw RecordingError(fileName_ + ":" + std::to_string(line) + ": " + what);
+    }
+    [[noreturn]] void fail(const std::string& what) const { fail(line_, what); }
+
+    // The next line without its LF; false at the end. A last line without one is cut short.
+    bool nextLine(std::string_view& line) {
+        if (at_ >= bytes_.size()) {
+            return false;
+        }
+        ++line_;
+        const std::size_t end = bytes_.find('\n', at_);
+        if (end == std::string_view::npos) {
+            fail("the file ends inside this line: it is cut short");
+        }
+        line = bytes_.substr(at_, end - at_);
+        at_ = end + 1;
+        return true;
+    }
+
+    void give(const RecordedFrame* frame, long long count, bool entry) {
+        given_ = Stretch{frame, count, entry, true};
+        stretch_ = &given_;
     }
 
     void add(RecordedItem item) {
         if (!inFrame_) {
-            startFrame();
+            current_.clear();
+            frameEntry_ = entryPending_;
+            entryPending_ = false;
+            inFrame_ = true;
         }
         item.line = line_;
-        recording_.blocks.back().items.push_back(std::move(item));
+        current_.push_back(std::move(item));
     }
 
     // A frame that folds into one line needs the whole frame before it.
@@ -165,8 +200,14 @@ class Reader {
         if (inFrame_) {
             fail("\"" + std::string(word) + "\" inside a frame: the frame before it has no end");
         }
-        if (recording_.frames == 0) {
+        if (wholeFrames_ == 0) {
             fail("\"" + std::string(word) + "\" before the first whole frame");
+        }
+    }
+
+    void linesOfLast(int line) {
+        for (RecordedItem& item : last_) {
+            item.line = line;
         }
     }
 
@@ -211,7 +252,10 @@ class Reader {
             item.type = Type::wait;
             item.waitTime = static_cast<std::uint32_t>(*time);
             add(std::move(item));
-            endFrame(recording_.blocks.back().items);
+            last_.swap(current_);
+            inFrame_ = false;
+            ++wholeFrames_;
+            give(&last_, 1, frameEntry_);
         } else if (word == rec::word::same) {
             foldable(word);
             std::string_view rest = after(line, word).value_or("");
@@ -219,14 +263,9 @@ class Reader {
             if (!count || !rest.empty() || *count == 0 || *count > mostRepeats) {
                 fail("expected: same FRAMES (1 or more), not " + shown(line));
             }
-            RecordedBlock block;
-            block.kind = RecordedBlock::Kind::same;
-            block.entry = entryPending_;
-            block.count = static_cast<long long>(*count);
-            block.line = line_;
-            recording_.blocks.push_back(std::move(block));
+            linesOfLast(line_);
+            give(&last_, static_cast<long long>(*count), entryPending_);
             entryPending_ = false;
-            recording_.frames += static_cast<long long>(*count);
         } else if (word == rec::word::changed) {
             changed(line);
         } else if (word == rec::word::stopped) {
@@ -235,7 +274,7 @@ class Reader {
                 fail("expected: stopped " + std::string(rec::word::sizeLimitReason) + ", not " +
                      shown(line));
             }
-            recording_.stopped = true;
+            stopped_ = true;
         } else if (const offhand::NativeInfo* native = rec::findNativeByName(word)) {
             if (!declared_.contains(native)) {
                 fail("the native " + shown(word) + " is not declared in the header");
@@ -254,12 +293,6 @@ class Reader {
         }
     }
 
-    void endFrame(const RecordedFrame& frame) {
-        last_ = frame;
-        inFrame_ = false;
-        ++recording_.frames;
-    }
-
     void changed(std::string_view line) {
         foldable("~");
         if (std::ranges::any_of(last_, [](const RecordedItem& i) {
@@ -267,10 +300,6 @@ class Reader {
             })) {
             fail("\"~\" after a frame with a load or a save; it folds only frames without them");
         }
-        RecordedBlock block;
-        block.kind = RecordedBlock::Kind::changed;
-        block.entry = entryPending_;
-        block.line = line_;
         const std::string_view text = after(line, rec::word::changed).value_or("");
         std::set<std::size_t> positions;
         for (const std::string_view entry : changeEntries(text)) {
@@ -284,7 +313,7 @@ class Reader {
             if (rest.starts_with(' ')) {
                 rest.remove_prefix(1);
             } else if (!rest.empty()) {
-                fail("expected a space after " + shown(entry.substr(0, entry.find(':') + 1)));
+                fail("expected a space after " + shown(entry.substr(0, colon + 1)));
             }
             if (*position >= last_.size() || last_[*position].type != Type::native) {
                 fail("position " + std::to_string(*position) +
@@ -300,27 +329,44 @@ class Reader {
                 fail("cannot read position " + std::to_string(*position) + " (" +
                      std::string(item.call.native->name) + ") as " + shown(rest));
             }
-            item.call = *call;
-            block.changes.emplace_back(*position, std::move(*call));
+            item.call = std::move(*call);
         }
-        recording_.blocks.push_back(std::move(block));
+        linesOfLast(line_);
+        ++wholeFrames_;
+        give(&last_, 1, entryPending_);
         entryPending_ = false;
-        ++recording_.frames;
     }
 
-    Recording recording_;
-    std::set<const offhand::NativeInfo*> declared_;
-    RecordedFrame last_;  // the last whole frame, as it happened
+    std::string_view bytes_;
+    std::string fileName_;
+    std::size_t at_ = 0;
     int line_ = 0;
+    std::set<const offhand::NativeInfo*> declared_;
+    RecordedFrame current_;  // the frame being read
+    RecordedFrame last_;     // the last whole frame, as it happened
+    long long wholeFrames_ = 0;
+    Stretch given_;
+    const Stretch* stretch_ = nullptr;  // the stretch that the last line completed, if any
     bool started_ = false;
     bool inFrame_ = false;
+    bool frameEntry_ = false;
     bool entryPending_ = false;
+    bool stopped_ = false;
+    bool ended_ = false;
 };
 
-}  // namespace
-
 Recording parseRecording(std::string_view bytes, const std::string& fileName) {
-    return Reader(shownName(fileName)).read(bytes);
+    Recording recording;
+    recording.fileName = shownName(fileName);
+    RecordingLines lines(bytes, recording.fileName);
+    lines.header(&recording);
+    for (Stretch stretch; lines.next(stretch);) {
+        recording.frames += stretch.count;
+        recording.endsInsideFrame = !stretch.complete;
+    }
+    recording.stopped = lines.stopped();
+    recording.bytes = bytes;
+    return recording;
 }
 
 Recording loadRecording(const std::string& path) {
@@ -370,47 +416,30 @@ std::string itemText(const RecordedItem& item, bool withAnswer) {
     return std::string(out.text()) + (out.overflowed() ? "..." : "");
 }
 
+RecordedFrames::RecordedFrames(const Recording& recording)
+    : lines_(std::make_unique<RecordingLines>(recording.bytes, recording.fileName)) {
+    lines_->header(nullptr);
+}
+
+RecordedFrames::~RecordedFrames() = default;
+
 bool RecordedFrames::next() {
-    const std::vector<RecordedBlock>& blocks = recording_.blocks;
-    while (block_ < blocks.size()) {
-        const RecordedBlock& block = blocks[block_];
-        switch (block.kind) {
-            case RecordedBlock::Kind::full:
-                frame_ = block.items;
-                entry_ = block.entry;
-                ++block_;
-                complete_ = !(block_ == blocks.size() && recording_.endsInsideFrame);
-                ++number_;
-                return true;
-            case RecordedBlock::Kind::changed:
-                for (const auto& [position, call] : block.changes) {
-                    frame_[position].call = call;
-                }
-                for (RecordedItem& item : frame_) {
-                    item.line = block.line;
-                }
-                entry_ = block.entry;
-                complete_ = true;
-                ++block_;
-                ++number_;
-                return true;
-            case RecordedBlock::Kind::same:
-                if (repeat_ < block.count) {
-                    entry_ = block.entry && repeat_ == 0;
-                    ++repeat_;
-                    for (RecordedItem& item : frame_) {
-                        item.line = block.line;
-                    }
-                    complete_ = true;
-                    ++number_;
-                    return true;
-                }
-                repeat_ = 0;
-                ++block_;
-                break;
-        }
+    if (left_ > 0) {
+        --left_;
+        ++number_;
+        entry_ = false;
+        return true;
     }
-    return false;
+    Stretch stretch;
+    if (!lines_->next(stretch)) {
+        return false;
+    }
+    frame_ = stretch.frame;
+    left_ = stretch.count - 1;
+    entry_ = stretch.entry;
+    complete_ = stretch.complete;
+    ++number_;
+    return true;
 }
 
 }  // namespace offhand_sim

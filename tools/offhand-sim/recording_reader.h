@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "src/host/recording_format.h"
@@ -29,22 +29,11 @@ struct RecordedItem {
 };
 using RecordedFrame = std::vector<RecordedItem>;
 
-// A stretch of the recording as the file folds it.
-struct RecordedBlock {
-    enum class Kind { full, changed, same };
-    Kind kind = Kind::full;
-    bool entry = false;   // the host called the script's entry before this frame
-    RecordedFrame items;  // full: the frame, ending with its wait unless the recording ends inside
-    std::vector<std::pair<std::size_t, offhand::recording::RecordedCall>> changes;  // changed
-    long long count = 1;  // same: how many frames
-    int line = 0;         // changed, same: the line that folds them
-};
-
 struct Recording {
     std::string fileName;
     std::string plugin;   // the recorded plug-in's version
     std::string started;  // when the recording began, as written
-    std::vector<RecordedBlock> blocks;
+    std::string bytes;    // the file, read again frame by frame as it is played
     long long frames = 0;
     bool endsInsideFrame = false;  // the last frame has no end: the game quit
     bool stopped = false;          // the recorder stopped at its size limit
@@ -59,23 +48,28 @@ Recording loadRecording(const std::string& path);
 // without its answer when `withAnswer` is false.
 std::string itemText(const RecordedItem& item, bool withAnswer = true);
 
-// The frames of a recording one by one, each as it happened.
+class RecordingLines;
+
+// The frames of a recording one by one, each as it happened, read from its bytes as they come:
+// a recording of the largest size takes no more memory than its file and a frame.
 class RecordedFrames {
   public:
-    explicit RecordedFrames(const Recording& recording) : recording_(recording) {}
+    explicit RecordedFrames(const Recording& recording);
+    ~RecordedFrames();
+    RecordedFrames(const RecordedFrames&) = delete;
+    RecordedFrames& operator=(const RecordedFrames&) = delete;
 
     // Moves to the next frame; false after the last.
     bool next();
-    const RecordedFrame& frame() const { return frame_; }
+    const RecordedFrame& frame() const { return *frame_; }
     long long number() const { return number_; }
     bool entry() const { return entry_; }        // the host called the script's entry before it
     bool complete() const { return complete_; }  // it has its end (the recording goes on past it)
 
   private:
-    const Recording& recording_;
-    std::size_t block_ = 0;
-    long long repeat_ = 0;  // frames of the current "same" block given so far
-    RecordedFrame frame_;
+    std::unique_ptr<RecordingLines> lines_;
+    const RecordedFrame* frame_ = nullptr;
+    long long left_ = 0;  // frames of a "same" run still to come, like this one
     long long number_ = 0;
     bool entry_ = false;
     bool complete_ = true;

@@ -154,7 +154,26 @@ struct Difference {
     int line = 0;
     std::string recorded;
     std::string replayed;
+    std::vector<std::string> before;  // the few calls before it, alike in both
 };
+
+constexpr std::size_t contextCalls = 3;
+
+Difference at(const RecordedFrame& recorded, std::size_t position, std::string what,
+              std::string replayed) {
+    Difference difference{
+        position,
+        recorded.empty() ? 0 : recorded[std::min(position, recorded.size() - 1)].line,
+        std::move(what),
+        std::move(replayed),
+        {}};
+    for (std::size_t i = position; i > 0 && difference.before.size() < contextCalls; --i) {
+        if (recorded[i - 1].type != Type::load) {
+            difference.before.insert(difference.before.begin(), itemText(recorded[i - 1]));
+        }
+    }
+    return difference;
+}
 
 // The first place where the plug-in's frame differs from the recorded one. A frame that the
 // recording ends inside is compared as far as the recording goes.
@@ -170,16 +189,14 @@ std::optional<Difference> firstDifference(const RecordedFrame& recorded,
             if (p == replayed.size() || !complete) {
                 return std::nullopt;
             }
-            return Difference{r, recorded.empty() ? 0 : recorded.back().line,
-                              "nothing more: the frame has ended", replayedText(replayed[p])};
+            return at(recorded, r, "nothing more: the frame has ended", replayedText(replayed[p]));
         }
         if (p == replayed.size()) {
-            return Difference{r, recorded[r].line, itemText(recorded[r]),
-                              "nothing more: the plug-in's frame has ended"};
+            return at(recorded, r, itemText(recorded[r]),
+                      "nothing more: the plug-in's frame has ended");
         }
         if (!sameItem(recorded[r], replayed[p])) {
-            return Difference{r, recorded[r].line, itemText(recorded[r]),
-                              replayedText(replayed[p])};
+            return at(recorded, r, itemText(recorded[r]), replayedText(replayed[p]));
         }
     }
 }
@@ -410,6 +427,12 @@ class Replay {
              << " (recording line " << difference.line << "):\n"
              << "  recorded: " << difference.recorded << "\n"
              << "  replayed: " << difference.replayed << "\n";
+        if (!difference.before.empty()) {
+            out_ << "  before it, in both:\n";
+            for (const std::string& call : difference.before) {
+                out_ << "    " << call << "\n";
+            }
+        }
     }
 
     const Recording& recording_;
