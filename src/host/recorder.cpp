@@ -5,6 +5,7 @@
 // size limit, ends the recording; the plug-in goes on as if it had never been there.
 #include "src/host/recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -131,6 +132,11 @@ constexpr std::size_t frameEvents = std::size_t{1} << 13;
 constexpr std::size_t loadCapacity = std::size_t{1} << 16;
 constexpr std::size_t outputCapacity = std::size_t{1} << 20;
 constexpr std::string_view stopLine = "stopped SIZE-LIMIT\n";
+// A stand (frames like the one before) is written in pieces that grow with it, from about ten
+// seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
+// (a crash) loses at most its last piece, and a long stand stays a few lines.
+constexpr std::uint64_t firstStandPiece = 600;
+constexpr std::uint64_t largestStandPiece = 36000;
 
 struct Frame {
     std::array<std::uint64_t, frameWords> words{};
@@ -182,9 +188,10 @@ struct State {
     // The output's side, owned through the gate.
     std::atomic<int> gate{gateClosed};
     RecordingFile file = noRecordingFile;
-    std::size_t textUsed = 0;      // of Buffers::text
-    std::uint64_t written = 0;     // bytes in the file
-    std::uint64_t sameFrames = 0;  // frames like the one before, not yet written
+    std::size_t textUsed = 0;        // of Buffers::text
+    std::uint64_t written = 0;       // bytes in the file
+    std::uint64_t sameFrames = 0;    // frames like the one before, not yet written
+    std::uint64_t standWritten = 0;  // frames of the current stand already written
 };
 
 // The large parts, apart from the state so that they stay all zero: .bss, not the DLL's file.
@@ -624,7 +631,12 @@ void endFrame(State& s) {
     f.eventAt[f.events] = static_cast<std::uint32_t>(f.used);
     if (s.previousKnown && !f.entry && sameFrame(f, previous(s))) {
         ++s.sameFrames;
+        if (s.sameFrames >= std::clamp(s.standWritten, firstStandPiece, largestStandPiece)) {
+            s.standWritten += s.sameFrames;
+            putSameFrames(s);
+        }
     } else {
+        s.standWritten = 0;
         putSameFrames(s);
         if (!(s.previousKnown && putChanged(s, f, previous(s)))) {
             putFrameEvents(s, f);
@@ -732,6 +744,7 @@ void onLoad() noexcept {
     s.textUsed = 0;
     s.written = 0;
     s.sameFrames = 0;
+    s.standWritten = 0;
 }
 
 void onEntry() noexcept {

@@ -227,8 +227,24 @@ TEST_F(RecorderRide, AHundredThousandFramesStandingStillAreAFewLines) {
         ++firstFrames;
         waits += all[i] == "wait 0" ? 1 : 0;
     }
-    EXPECT_EQ(all.size(), recorded.header.size() + firstFrames + 1);
-    EXPECT_EQ(all.back(), "same 99998");
+    // The stand is written in growing pieces, so that a game that ends in the middle of one
+    // loses at most the last: still only a few lines.
+    EXPECT_LE(all.size(), recorded.header.size() + firstFrames + 12);
+    EXPECT_TRUE(all.back().starts_with("same ")) << all.back();
+}
+
+// A game that ends while the player stands still (a crash: no unload, nothing more written)
+// leaves a recording of all but the stand's last piece, not of its first two frames.
+TEST_F(RecorderRide, AStandThatTheGameEndsInTheMiddleOfIsKeptButForItsLastPiece) {
+    world().wear(holster, sim::leftHolsterCategory());
+    sim::gameDouble().recording = false;
+    load();
+    frames(100000);
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    ASSERT_EQ(recorded.fault, "");
+    EXPECT_GE(recorded.frames.size(), 100000u / 2);
+    EXPECT_GE(recorded.frames.size(), 100000u - 36000u);
+    EXPECT_LE(recorded.frames.size(), 100000u);
 }
 
 struct MovingRide {
