@@ -25,11 +25,15 @@ EARLIEST_ZIP_TIME = 315532800  # 1980-01-01, where a zip's dates begin
 def source_date(source_dir: str) -> int:
     if os.environ.get("SOURCE_DATE_EPOCH", "").isdigit():
         return int(os.environ["SOURCE_DATE_EPOCH"])
+    def git(*args: str) -> str:
+        return subprocess.run(["git", "-C", source_dir, *args], capture_output=True, text=True,
+                              check=True).stdout.strip()
     try:
-        commit = subprocess.run(["git", "-C", source_dir, "log", "-1", "--format=%ct"],
-                                capture_output=True, text=True, check=True).stdout.strip()
-        if commit.isdigit():
-            return int(commit)
+        # Only SOURCE_DIR's own repository: a copy may lie inside another one.
+        if os.path.realpath(git("rev-parse", "--show-toplevel")) == os.path.realpath(source_dir):
+            commit = git("log", "-1", "--format=%ct")
+            if commit.isdigit():
+                return int(commit)
     except (OSError, subprocess.CalledProcessError):
         pass
     tops = [os.path.join(source_dir, name) for name in os.listdir(source_dir)]

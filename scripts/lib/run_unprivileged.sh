@@ -33,14 +33,24 @@ else
     bin=$work/bin-$(basename "$program")  # one per program: another may be running its copy
     rm -rf "$bin"
     mkdir -p "$bin" "$work/home/tmp"
-    chown 65534:65534 "$work/home" "$work/home/tmp"
-    cp "$program" "$bin/"
-    chown 65534:65534 "$bin"
+    chown 65534:65534 "$work/home" "$work/home/tmp" "$bin"
+    # The user's own names for the programs: hard links where the user may read and run them
+    # as they are (the build folder then holds them once), copies of the user's own elsewhere.
+    give() {
+        local file
+        for file in "$@"; do
+            if [ "$(stat -c %A "$file" | cut -c8,10)" = rx ] && cp -l "$file" "$bin/" 2>/dev/null; then
+                continue
+            fi
+            cp "$file" "$bin/"
+            chown 65534:65534 "$bin/$(basename "$file")"
+        done
+    }
+    give "$program"
     as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
                env HOME="$work/home" TMPDIR="$work/home/tmp")
     if [ ${#runner[@]} -gt 0 ]; then
-        cp "$(dirname "$program")"/*.dll "$(dirname "$program")"/*.asi "${runner[0]}" "$bin/"
-        chown -R 65534:65534 "$bin"
+        give "$(dirname "$program")"/*.dll "$(dirname "$program")"/*.asi "${runner[0]}"
         runner=("$bin/wine-run")
         source "$here/wine_prefix.sh"
         make_wine_prefix "$bin/wine-run" "$build/wine" "$work/home/prefix" "${as_nobody[@]}"
