@@ -180,6 +180,13 @@ finish_stages() {
     done
     local seconds=$(( (${EPOCHREALTIME/./} - run_started) / 1000000 ))
     echo "${#stage_order[@]} stages in ${seconds} s; failed: ${failed_stages[*]:-none}; the logs are in $stage_logs/"
-    echo "verdict: $total_passed passed, $total_failed failed, $total_skipped skipped"
+    # The counts, then the same as ctest words them (skips count among the tests, as there).
+    local total=$((total_passed + total_failed + total_skipped)) percent=100
+    if [ "$total_failed" -gt 0 ] || [ "${#failed_stages[@]}" -gt 0 ]; then
+        percent=$(( total > 0 ? (total - total_failed) * 100 / total : 0 ))
+        [ "$percent" -lt 100 ] || percent=99
+    fi
+    echo "verdict: $total_passed passed, $total_failed failed, $total_skipped skipped;" \
+        "$percent% tests passed, $total_failed tests failed out of $total"
     [ "${#failed_stages[@]}" = 0 ]
 }
