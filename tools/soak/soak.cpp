@@ -2,31 +2,21 @@
 // corrupted, rewritten, made read-only or its folder removed at random moments. Every frame the
 // plug-in's host calls and file events are compared with the frame model's, and the few promises
 // that the model does not see (what the world then shows) are checked too.
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <limits>
-#include <optional>
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "model/frame_model.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
-#include "sim/game_names.h"
-#include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
 #include "tools/soak/model_check.h"
+#include "tools/soak/random_ride.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using sim::statePath;
 
 struct Tally {
     long long calls = 0;
@@ -36,75 +26,6 @@ struct Tally {
     long long fileSystemChanges = 0;
     long long restarts = 0;
     long long forcedAnswers = 0;
-};
-
-// Everything the game may put on the player: every off-hand holster it knows, one of the category
-// that is none of them, and things of other categories.
-std::vector<sim::OutfitItem> wardrobe() {
-    std::vector<sim::OutfitItem> items;
-    for (std::string_view name : sim::offHandHolsterNames) {
-        items.push_back({sim::gameHash(name), sim::leftHolsterCategory()});
-    }
-    for (std::uint32_t hash : sim::offHandHolsterHashes) {
-        items.push_back({hash, sim::leftHolsterCategory()});
-    }
-    items.push_back({0x359EFAD2, sim::leftHolsterCategory()});  // between two members
-    items.push_back({0x11111111, 0x22222222});
-    items.push_back({0x33333333, 0x44444444});
-    return items;
-}
-
-// What other programs and the player do to the file system between two frames, one picked at
-// random each time.
-struct FileSystemChange {
-    const char* name;
-    void (*make)();
-};
-
-void removeTheFile() {
-    std::error_code ignored;
-    fs::remove_all(statePath, ignored);
-}
-
-const FileSystemChange fileSystemChanges[] = {
-    {"the state file deleted", removeTheFile},
-    {"the state file corrupted",
-     [] {
-         removeTheFile();
-         sim::writeStateFile("corrupted by hand");
-     }},
-    {"the state file made read-only",
-     [] {
-         std::error_code ignored;
-         fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read, ignored);
-     }},
-    {"Tandrel removed",
-     [] {
-         std::error_code ignored;
-         fs::remove_all("Tandrel", ignored);
-     }},
-    {"a folder in the state file's place",
-     [] {
-         removeTheFile();
-         std::error_code ignored;
-         fs::create_directories(statePath, ignored);
-     }},
-    {"another component, removed",
-     [] {
-         removeTheFile();
-         sim::writeStateFile("1234 0 0");
-     }},
-    {"a worn holster not yet synchronised, with a line break",
-     [] {
-         removeTheFile();
-         sim::writeStateFile("3000000000 1 0\n");
-     }},
-    {"Tandrel back and the state file writable again",
-     [] {
-         std::error_code ignored;
-         fs::create_directories("Tandrel", ignored);
-         fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write, ignored);
-     }},
 };
 
 }  // namespace
@@ -118,12 +39,6 @@ int main(int argc, char** argv) {
     }
 
     sim::GameFolder folder;
-    std::mt19937_64 random(seed);
-    auto chance = [&](double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; };
-    auto pick = [&](std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-    };
-
     sim::resetGameDouble();
     sim::GameDouble& d = sim::gameDouble();
     sim::GameWorld& world = d.world;
@@ -131,12 +46,7 @@ int main(int argc, char** argv) {
     world.holdFramesToComplete = 20;
     world.wear("clothing_sp_offhand_000");
     world.playerPosition = {30.0f, 0.0f, 0.0f};
-    const std::vector<sim::OutfitItem> items = wardrobe();
-    const sim::Vec3 places[] = {{11.0f, 0.0f, 0.0f}, {12.9f, 0.0f, 0.0f}, {13.0f, 0.0f, 0.0f},
-                                {13.1f, 0.0f, 0.0f}, {40.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
-                                {1.0f, 2.0f, 0.0f}};
-    const std::set<std::string> dictionaries = world.animDictionaries;
-    sim::Vec3 target = places[0];
+    soak::RandomRide ride(seed, world);
 
     frame_model::FrameModel model;
     std::int32_t prompts[2] = {0, 0};
@@ -147,65 +57,13 @@ int main(int argc, char** argv) {
     const char* lastFileSystemChange = "none yet";
     const auto started = std::chrono::steady_clock::now();
     for (long long frame = 1; frame <= frames; ++frame) {
-        // The player and the game.
-        world.forceResult = nullptr;
-        if (chance(0.01)) {
-            target = places[pick(std::size(places))];
-        }
-        sim::Vec3& p = world.playerPosition;
-        if (chance(0.005)) {
-            p = target;  // exactly there
-        } else {
-            p.x += (target.x - p.x) * 0.2f;
-            p.y += (target.y - p.y) * 0.2f;
-        }
-        if (chance(0.03)) {
-            world.holdSprint(world.heldControl == 0);
-        }
-        if (chance(0.003)) {
-            const sim::OutfitItem& item = items[pick(items.size())];
-            world.wear(item.component, item.category);
-        }
-        if (chance(0.0005)) {
-            world.horse = world.horse == 0 ? 514 : 0;
-        }
-        if (chance(0.001)) {
-            // The game's ids are any 32-bit value: a negative group must reach it zero-extended.
-            world.horseGroup = world.horseGroup > 0 ? -0x0303 : 0x0303;
-        }
-        if (chance(0.002)) {
-            world.refreshBlocked = !world.refreshBlocked;
-        }
-        if (chance(0.002)) {
-            world.animDictionaries =
-                world.animDictionaries.empty() ? dictionaries : std::set<std::string>{};
-        }
-        // Answers the world would not give of itself, for one frame.
-        if (chance(0.002)) {
-            ++tally.forcedAnswers;
-            const std::uint64_t forced[] = {offhand::natives::componentCount.hash,
-                                            offhand::natives::distanceBetweenCoords.hash,
-                                            offhand::natives::promptHoldCompleted.hash};
-            const std::uint64_t which = forced[pick(std::size(forced))];
-            const std::uint32_t value =
-                which == forced[0] ? static_cast<std::uint32_t>(chance(0.5) ? -1 : INT32_MIN)
-                : which == forced[1]
-                    ? std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN())
-                    : 1u;  // both prompts complete at once
-            world.forceResult = [which, value](const sim::HostCall& call) {
-                return call.hash == which ? std::optional<sim::ResultSlots>({value, 0, 0})
-                                          : std::nullopt;
-            };
-        }
-
-        // The file system under the plug-in's feet, and now and then a reload of scripts.
-        if (chance(0.002)) {
+        const soak::RideStep step = ride.next();
+        tally.forcedAnswers += step.forcedAnswer;
+        if (step.fileSystemChange != nullptr) {
             ++tally.fileSystemChanges;
-            const FileSystemChange& change = fileSystemChanges[pick(std::size(fileSystemChanges))];
-            change.make();
-            lastFileSystemChange = change.name;
+            lastFileSystemChange = step.fileSystemChange->name;
         }
-        if (chance(0.0003)) {
+        if (step.restart) {
             ++tally.restarts;
             sim::restartScript();
             startUp = true;

@@ -1,0 +1,185 @@
+// The soak's random ride, one frame's worth of changes at a time, in a fixed order of draws so
+// that a seed gives the same ride every time.
+#include "tools/soak/random_ride.h"
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <limits>
+#include <optional>
+
+#include "sim/game_folder.h"
+#include "sim/game_names.h"
+#include "sim/native_catalogue.h"
+
+namespace soak {
+namespace {
+
+namespace fs = std::filesystem;
+using sim::statePath;
+
+// Everything the game may put on the player: every off-hand holster it knows, one of the category
+// that is none of them, and things of other categories.
+std::vector<sim::OutfitItem> wardrobe() {
+    std::vector<sim::OutfitItem> items;
+    for (std::string_view name : sim::offHandHolsterNames) {
+        items.push_back({sim::gameHash(name), sim::leftHolsterCategory()});
+    }
+    for (std::uint32_t hash : sim::offHandHolsterHashes) {
+        items.push_back({hash, sim::leftHolsterCategory()});
+    }
+    items.push_back({0x359EFAD2, sim::leftHolsterCategory()});  // between two members
+    items.push_back({0x11111111, 0x22222222});
+    items.push_back({0x33333333, 0x44444444});
+    return items;
+}
+
+void removeTheFile() {
+    std::error_code ignored;
+    fs::remove_all(statePath, ignored);
+}
+
+const FileSystemChange changes[] = {
+    {"the state file deleted", removeTheFile, true},
+    {"the state file corrupted",
+     [] {
+         removeTheFile();
+         sim::writeStateFile("corrupted by hand");
+     },
+     true},
+    {"the state file made read-only",
+     [] {
+         std::error_code ignored;
+         fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read, ignored);
+     },
+     true},
+    {"Tandrel removed",
+     [] {
+         std::error_code ignored;
+         fs::remove_all("Tandrel", ignored);
+     },
+     false},
+    {"a folder in the state file's place",
+     [] {
+         removeTheFile();
+         std::error_code ignored;
+         fs::create_directories(statePath, ignored);
+     },
+     true},
+    {"another component, removed",
+     [] {
+         removeTheFile();
+         sim::writeStateFile("1234 0 0");
+     },
+     true},
+    {"a worn holster not yet synchronised, with a line break",
+     [] {
+         removeTheFile();
+         sim::writeStateFile("3000000000 1 0\n");
+     },
+     true},
+    {"Tandrel back and the state file writable again",
+     [] {
+         std::error_code ignored;
+         fs::create_directories("Tandrel", ignored);
+         fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write, ignored);
+     },
+     true},
+};
+
+// Where the player walks to: beside the horse (10 0 0), about the reach, and away.
+const sim::Vec3 places[] = {{11.0f, 0.0f, 0.0f}, {12.9f, 0.0f, 0.0f}, {13.0f, 0.0f, 0.0f},
+                            {13.1f, 0.0f, 0.0f}, {40.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
+                            {1.0f, 2.0f, 0.0f}};
+
+}  // namespace
+
+std::span<const FileSystemChange> fileSystemChanges() {
+    return changes;
+}
+
+RandomRide::RandomRide(std::uint64_t seed, sim::GameWorld& world, RideRates rates, bool keepTandrel)
+    : random_(seed),
+      world_(world),
+      rates_(rates),
+      wardrobe_(wardrobe()),
+      dictionaries_(world.animDictionaries),
+      target_(places[0]) {
+    for (const FileSystemChange& change : changes) {
+        if (change.keepsTandrel || !keepTandrel) {
+            changes_.push_back(&change);
+        }
+    }
+}
+
+bool RandomRide::chance(double p) {
+    return std::uniform_real_distribution<>(0, 1)(random_) < p;
+}
+
+std::size_t RandomRide::pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+}
+
+RideStep RandomRide::next() {
+    RideStep step;
+    sim::GameWorld& world = world_;
+    world.forceResult = nullptr;
+    if (chance(rates_.newTarget)) {
+        target_ = places[pick(std::size(places))];
+    }
+    sim::Vec3& p = world.playerPosition;
+    if (chance(rates_.jumpToTarget)) {
+        p = target_;  // exactly there
+    } else {
+        p.x += (target_.x - p.x) * 0.2f;
+        p.y += (target_.y - p.y) * 0.2f;
+    }
+    if (chance(rates_.sprintToggled)) {
+        world.holdSprint(world.heldControl == 0);
+    }
+    if (chance(rates_.somethingPutOn)) {
+        const sim::OutfitItem& item = wardrobe_[pick(wardrobe_.size())];
+        world.wear(item.component, item.category);
+    }
+    if (chance(rates_.horseToggled)) {
+        world.horse = world.horse == 0 ? 514 : 0;
+    }
+    if (chance(rates_.horseGroupFlipped)) {
+        // The game's ids are any 32-bit value: a negative group must reach it zero-extended.
+        world.horseGroup = world.horseGroup > 0 ? -0x0303 : 0x0303;
+    }
+    if (chance(rates_.refreshToggled)) {
+        world.refreshBlocked = !world.refreshBlocked;
+    }
+    if (chance(rates_.dictionariesToggled)) {
+        world.animDictionaries =
+            world.animDictionaries.empty() ? dictionaries_ : std::set<std::string>{};
+    }
+    // Answers the world would not give of itself, for one frame.
+    if (chance(rates_.forcedAnswer)) {
+        step.forcedAnswer = true;
+        const std::uint64_t forced[] = {offhand::natives::componentCount.hash,
+                                        offhand::natives::distanceBetweenCoords.hash,
+                                        offhand::natives::promptHoldCompleted.hash};
+        const std::uint64_t which = forced[pick(std::size(forced))];
+        const std::uint32_t value =
+            which == forced[0] ? static_cast<std::uint32_t>(chance(0.5) ? -1 : INT32_MIN)
+            : which == forced[1]
+                ? std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN())
+                : 1u;  // both prompts complete at once
+        world.forceResult = [which, value](const sim::HostCall& call) {
+            return call.hash == which ? std::optional<sim::ResultSlots>({value, 0, 0})
+                                      : std::nullopt;
+        };
+    }
+    // The file system under the plug-in's feet, and now and then a reload of scripts.
+    if (chance(rates_.fileSystemChange)) {
+        step.fileSystemChange = changes_[pick(changes_.size())];
+        step.fileSystemChange->make();
+    }
+    step.restart = chance(rates_.restart);
+    return step;
+}
+
+}  // namespace soak
