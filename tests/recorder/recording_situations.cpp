@@ -14,6 +14,7 @@
 #include "sim/plugin_loader.h"
 #include "sim/state_file_watch.h"
 #include "src/host/recording_format.h"
+#include "tests/support/full_disk.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -65,26 +66,6 @@ void undoReadOnly() {
 #endif
 }
 
-// Fills the small disk that holds the game folder (scripts/lib/run_on_full_disk.sh makes one).
-const char* fillTheDisk() {
-    const std::string block(4096, 'x');
-    bool full = false;
-    {
-        std::ofstream filler("filler", std::ios::binary);
-        for (int i = 0; i < 256 && !full; ++i) {
-            full = !filler.write(block.data(), 4096).flush();
-        }
-    }
-    if (!full) {
-        fs::remove("filler");
-        return "the game folder is not on a small disk (scripts/lib/run_on_full_disk.sh makes one)";
-    }
-    const bool more = static_cast<bool>(std::ofstream("more").write(block.data(), 4096).flush());
-    std::error_code ignored;
-    fs::remove("more", ignored);
-    return more ? "the disk still takes more" : nullptr;
-}
-
 std::vector<RecordingSituation> makeSituations() {
     using enum RecordingAfter;
     return {
@@ -100,7 +81,7 @@ std::vector<RecordingSituation> makeSituations() {
              return static_cast<const char*>(nullptr);
          }},
         {"ReadOnly", untouched, makeReadOnly, undoReadOnly},
-        {"FullDisk", cut, fillTheDisk, [] { fs::remove("filler"); }},
+        {"FullDisk", cut, testing_support::fillTheDisk, [] { fs::remove("filler"); }},
     };
 }
 

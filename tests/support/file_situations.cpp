@@ -10,6 +10,7 @@
 
 #include "sim/game_folder.h"
 #include "src/persistence/holster_state_file.h"
+#include "tests/support/full_disk.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -64,28 +65,6 @@ std::string outsideUntouched() {
 
 const char* nothingToDo() {
     return nullptr;
-}
-
-// Fills the disk that holds the game folder, which must be a small one made for the purpose:
-// a disk that still takes a mebibyte is left as it was.
-const char* fillTheDisk() {
-    const std::string block(4096, 'x');
-    bool full = false;
-    {
-        std::ofstream filler("filler", std::ios::binary);
-        for (int i = 0; i < 256 && !full; ++i) {
-            full = !filler.write(block.data(), 4096).flush();
-        }
-    }
-    if (!full) {
-        fs::remove("filler");
-        return "the game folder is not on a small disk (scripts/lib/run_on_full_disk.sh makes one)";
-    }
-    // Whatever a partly filled last block left free goes too.
-    const bool more = static_cast<bool>(std::ofstream("more").write(block.data(), 4096).flush());
-    std::error_code ignored;
-    fs::remove("more", ignored);
-    return more ? "the disk still takes more" : nullptr;
 }
 
 #if defined(_WIN32)
