@@ -11,6 +11,7 @@
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
 #include "src/host/recording_format.h"
+#include "tools/offhand-sim/recorded_call.h"
 
 namespace testing_support {
 namespace {
@@ -19,28 +20,7 @@ namespace rec = offhand::recording;
 
 std::string callLine(const sim::HostCall& call) {
     const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
-    rec::RecordedCall recorded;
-    recorded.native = native;
-    std::vector<std::uint64_t> buffers;
-    for (std::size_t i = 0; i < call.args.size(); ++i) {
-        rec::RecordedArgument argument;
-        argument.kind = native->params[i];
-        if (argument.kind == offhand::NativeKind::string) {
-            argument.text = call.strings[i];
-        } else if (argument.kind == offhand::NativeKind::buffer) {
-            auto at = std::ranges::find(buffers, call.args[i]);
-            if (at == buffers.end()) {
-                at = buffers.insert(buffers.end(), call.args[i]);
-            }
-            argument.buffer = static_cast<unsigned>(at - buffers.begin()) + 1;
-        } else {
-            argument.slot = call.args[i];
-        }
-        recorded.arguments.push_back(argument);
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        recorded.answer[i] = call.result[i];
-    }
+    const rec::RecordedCall recorded = offhand_sim::recordedCallOf(call);
     std::string text(4096, '\0');
     rec::TextOut out(text.data(), text.size());
     out.put(native->name);

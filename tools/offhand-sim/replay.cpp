@@ -16,6 +16,7 @@
 #include "sim/plugin_loader.h"
 #include "sim/quoted_text.h"
 #include "sim/replay_host.h"
+#include "tools/offhand-sim/recorded_call.h"
 #include "tools/offhand-sim/replay_summary.h"
 
 namespace offhand_sim {
@@ -90,33 +91,9 @@ RecordedFrame replayedFrame() {
                 item.type = Type::wait;
                 item.waitTime = call.waitTime;
                 break;
-            case sim::HostCall::Type::native: {
-                const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
-                item.call.native = native;
-                std::vector<std::uint64_t> buffers;
-                for (std::size_t i = 0; i < call.args.size(); ++i) {
-                    rec::RecordedArgument argument;
-                    argument.kind = native != nullptr && i < native->params.size()
-                                        ? native->params[i]
-                                        : offhand::NativeKind::text;
-                    if (argument.kind == offhand::NativeKind::string) {
-                        argument.text = call.strings.at(i);
-                    } else if (argument.kind == offhand::NativeKind::buffer) {
-                        auto at = std::ranges::find(buffers, call.args[i]);
-                        if (at == buffers.end()) {
-                            at = buffers.insert(buffers.end(), call.args[i]);
-                        }
-                        argument.buffer = static_cast<unsigned>(at - buffers.begin()) + 1;
-                    } else {
-                        argument.slot = call.args[i];
-                    }
-                    item.call.arguments.push_back(std::move(argument));
-                }
-                for (std::size_t i = 0; i < call.result.size(); ++i) {
-                    item.call.answer[i] = call.result[i];
-                }
+            case sim::HostCall::Type::native:
+                item.call = recordedCallOf(call);
                 break;
-            }
             default:
                 continue;
         }
