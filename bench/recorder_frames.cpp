@@ -10,7 +10,7 @@
 
 #include "src/holster/holster_controller.h"
 #include "src/host/host_api.h"
-#include "src/host/recorder.h"
+#include "src/recorder/recorder.h"
 
 namespace bench::recorder_frames {
 

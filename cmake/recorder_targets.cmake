@@ -1,6 +1,6 @@
 # The recorder build: the same plug-in, with a recording layer at the host boundary
-# (src/host/recorder.h). Its link sends the plug-in's calls of the functions below to
-# src/host/recorder_hooks.cpp (GNU ld --wrap), which passes each on unchanged; the plug-in's
+# (src/recorder/recorder.h). Its link sends the plug-in's calls of the functions below to
+# src/recorder/recorder_hooks.cpp (GNU ld --wrap), which passes each on unchanged; the plug-in's
 # own sources are compiled as for the plain DLL, which has none of this. A function renamed or
 # given other parameters no longer links here (its __real_ name is missing): mend both lists.
 if(WIN32)
@@ -21,11 +21,11 @@ set(OFFHAND_RECORDER_WRAPPED
     _ZN7offhand16saveHolsterStateENS_4HashEbb
     _ZN7offhand17parseHolsterStateERSiRNS_12HolsterStateE)
 list(TRANSFORM OFFHAND_RECORDER_WRAPPED PREPEND "-Wl,--wrap=" OUTPUT_VARIABLE OFFHAND_RECORDER_LINK)
-set(OFFHAND_RECORDER_SOURCES src/host/recorder.cpp src/host/recorder_hooks.cpp)
+set(OFFHAND_RECORDER_SOURCES src/recorder/recorder.cpp src/recorder/recorder_hooks.cpp)
 if(WIN32)
-    list(APPEND OFFHAND_RECORDER_SOURCES src/host/recording_file_win32.cpp)
+    list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_win32.cpp)
 else()
-    list(APPEND OFFHAND_RECORDER_SOURCES src/host/recording_file_posix.cpp)
+    list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_posix.cpp)
 endif()
 
 # The recording layer for programs that link the plug-in in: linking this object library
@@ -49,7 +49,7 @@ string(REPLACE "Off-Hand Holster: " "Off-Hand Holster, recorder build: " recorde
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/version-recorder.rc CONTENT "${recorder_rc}")
 
 add_library(OffHandHolster-recorder MODULE ${OFFHAND_CORE_SOURCES} ${OFFHAND_RECORDER_SOURCES}
-            src/host/recording_format.cpp ${CMAKE_BINARY_DIR}/version-recorder.rc)
+            src/recorder/recording_format.cpp ${CMAKE_BINARY_DIR}/version-recorder.rc)
 target_include_directories(OffHandHolster-recorder PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(OffHandHolster-recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}")
 set_target_properties(OffHandHolster-recorder PROPERTIES PREFIX "" SUFFIX ".asi"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "src/host/file_access.h"
+#include "src/platform/file_access.h"
 
 namespace offhand {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "src/host/native_invoke.h"
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 
 namespace {
 

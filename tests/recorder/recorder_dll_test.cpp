@@ -14,7 +14,7 @@
 #include "sim/game_folder.h"
 #include "sim/game_names.h"
 #include "sim/plugin_loader.h"
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
 #include "tests/recorder/recording_situations.h"
 #include "tests/support/file_situations.h"

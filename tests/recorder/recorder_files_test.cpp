@@ -9,8 +9,8 @@
 
 #include "sim/game_folder.h"
 #include "src/host/native_catalogue.h"
-#include "src/host/recorder.h"
-#include "src/host/recording_format.h"
+#include "src/recorder/recorder.h"
+#include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
 #include "tests/recorder/recording_situations.h"
 

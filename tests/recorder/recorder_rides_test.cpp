@@ -15,7 +15,7 @@
 #include "sim/game_names.h"
 #include "sim/plugin_loader.h"
 #include "src/host/native_catalogue.h"
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
 
 namespace {

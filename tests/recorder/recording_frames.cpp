@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 
 namespace recorder_tests {
 namespace {

@@ -13,7 +13,7 @@
 #include "sim/game_names.h"
 #include "sim/plugin_loader.h"
 #include "sim/state_file_watch.h"
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 #include "tests/support/full_disk.h"
 
 #if defined(_WIN32)
@@ -21,7 +21,7 @@
 
 #include "tools/record/recording_loader.h"
 #else
-#include "src/host/recorder.h"
+#include "src/recorder/recorder.h"
 #endif
 
 namespace recorder_tests {

@@ -10,7 +10,7 @@
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 #include "tools/offhand-sim/recorded_call.h"
 
 namespace testing_support {

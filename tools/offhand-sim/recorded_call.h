@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sim/host_call.h"
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 
 namespace offhand_sim {
 

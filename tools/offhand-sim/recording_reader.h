@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 
 namespace offhand_sim {
 

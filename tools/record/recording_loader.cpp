@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "sim/plugin_loader.h"
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -2,11 +2,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "src/platform/recording_file.h"
+#include "src/platform/write_all.h"
 
-#include "src/host/recording_file.h"
-
-namespace offhand::recorder {
+namespace offhand::platform {
 
 RecordingFile createRecordingFile(const char* path) noexcept {
     const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -14,22 +13,11 @@ RecordingFile createRecordingFile(const char* path) noexcept {
 }
 
 bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size) noexcept {
-    while (size > 0) {
-        const ssize_t put = write(static_cast<int>(file), bytes, size);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return platform::writeAll(file, bytes, size) == size;
 }
 
 void closeRecordingFile(RecordingFile file) noexcept {
     close(static_cast<int>(file));
 }
 
-}  // namespace offhand::recorder
+}  // namespace offhand::platform

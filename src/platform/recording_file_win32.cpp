@@ -2,9 +2,10 @@
 // player (or anything else) can still read it, and remove it or its folder, while it is open.
 #include <windows.h>
 
-#include "src/host/recording_file.h"
+#include "src/platform/recording_file.h"
+#include "src/platform/write_all.h"
 
-namespace offhand::recorder {
+namespace offhand::platform {
 
 RecordingFile createRecordingFile(const char* path) noexcept {
     const HANDLE file =
@@ -14,21 +15,11 @@ RecordingFile createRecordingFile(const char* path) noexcept {
 }
 
 bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size) noexcept {
-    const auto handle = reinterpret_cast<HANDLE>(file);
-    while (size > 0) {
-        const DWORD piece = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        DWORD put = 0;
-        if (!WriteFile(handle, bytes, piece, &put, nullptr) || put == 0) {
-            return false;
-        }
-        bytes += put;
-        size -= put;
-    }
-    return true;
+    return platform::writeAll(file, bytes, size) == size;
 }
 
 void closeRecordingFile(RecordingFile file) noexcept {
     CloseHandle(reinterpret_cast<HANDLE>(file));
 }
 
-}  // namespace offhand::recorder
+}  // namespace offhand::platform

@@ -1,5 +1,5 @@
 // File access on POSIX systems, where the native build and its tests run.
-#include "src/host/file_access.h"
+#include "src/platform/file_access.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,24 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/platform/write_all.h"
+
 namespace offhand::files {
 
 namespace {
-
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 // A rename reaches the disk only with its folder.
 void flushFolderOf(const char* path) {
@@ -111,7 +98,7 @@ NewFileWrite writeNewFile(const char* path, const char* bytes, std::size_t size,
             return NewFileWrite::notCreated;
         }
     }
-    bool ok = writeAll(fd, bytes, size);
+    bool ok = platform::writeAll(fd, bytes, size) == size;
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
@@ -137,7 +124,7 @@ bool writeInPlace(const char* path, const char* bytes, std::size_t size) noexcep
     // A device refuses the cut, having nothing to cut; the write still goes to it.
     const bool cut = ::ftruncate(fd, 0) == 0;
     static_cast<void>(cut);
-    if (writeAll(fd, bytes, size)) {
+    if (platform::writeAll(fd, bytes, size) == size) {
         ::fsync(fd);
     }
     ::close(fd);

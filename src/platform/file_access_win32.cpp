@@ -1,9 +1,11 @@
 // File access on Windows, where the plug-in runs.
-#include "src/host/file_access.h"
+#include "src/platform/file_access.h"
 
 #include <windows.h>
 
 #include <cstring>
+
+#include "src/platform/write_all.h"
 
 namespace offhand::files {
 
@@ -18,19 +20,6 @@ constexpr DWORD keptAttributes =
 
 bool notFound(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-bool writeAll(HANDLE file, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        DWORD written = 0;
-        const DWORD chunk = size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
-        if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) {
-            return false;
-        }
-        bytes += written;
-        size -= written;
-    }
-    return true;
 }
 
 DWORD linkCount(HANDLE file) {
@@ -166,7 +155,8 @@ NewFileWrite writeNewFile(const char* path, const char* bytes, std::size_t size,
     if (file == INVALID_HANDLE_VALUE) {
         return NewFileWrite::notCreated;
     }
-    if (writeAll(file, bytes, size) && FlushFileBuffers(file)) {
+    if (platform::writeAll(reinterpret_cast<platform::OpenFile>(file), bytes, size) == size &&
+        FlushFileBuffers(file)) {
         if (CloseHandle(file)) {
             return NewFileWrite::written;
         }
@@ -191,7 +181,8 @@ bool writeInPlace(const char* path, const char* bytes, std::size_t size) noexcep
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    if (SetEndOfFile(file) && writeAll(file, bytes, size)) {
+    if (SetEndOfFile(file) &&
+        platform::writeAll(reinterpret_cast<platform::OpenFile>(file), bytes, size) == size) {
         FlushFileBuffers(file);
     }
     CloseHandle(file);

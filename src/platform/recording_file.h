@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace offhand::recorder {
+namespace offhand::platform {
 
 using RecordingFile = std::intptr_t;
 inline constexpr RecordingFile noRecordingFile = -1;
@@ -17,4 +17,4 @@ RecordingFile createRecordingFile(const char* path) noexcept;
 bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size) noexcept;
 void closeRecordingFile(RecordingFile file) noexcept;
 
-}  // namespace offhand::recorder
+}  // namespace offhand::platform

@@ -3,7 +3,7 @@
 // "~" line; anything else is written in full. The text goes to the file at frame ends, through
 // one open made when the script first starts. A file that cannot be made or written, or the
 // size limit, ends the recording; the plug-in goes on as if it had never been there.
-#include "src/host/recorder.h"
+#include "src/recorder/recorder.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "src/host/native_catalogue.h"
-#include "src/host/recording_file.h"
-#include "src/host/recording_format.h"
+#include "src/platform/recording_file.h"
+#include "src/recorder/recording_format.h"
 
 #ifndef OFFHAND_VERSION
 #error "the recorder writes the plug-in's version: define OFFHAND_VERSION"
@@ -26,6 +26,11 @@ namespace {
 
 using recording::TextOut;
 namespace word = recording::word;
+using platform::closeRecordingFile;
+using platform::createRecordingFile;
+using platform::noRecordingFile;
+using platform::RecordingFile;
+using platform::writeRecordingFile;
 
 // --- Natives by hash -------------------------------------------------------------------
 

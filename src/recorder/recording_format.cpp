@@ -1,6 +1,6 @@
 // Values of the recording as text, both ways. Every writer appends to a TextOut; every reader
 // takes exactly one value from the front of its input.
-#include "src/host/recording_format.h"
+#include "src/recorder/recording_format.h"
 
 #include <bit>
 #include <charconv>

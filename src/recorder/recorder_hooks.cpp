@@ -8,9 +8,9 @@
 #include <streambuf>
 
 #include "src/host/host_api.h"
-#include "src/host/recorder.h"
 #include "src/persistence/holster_state.h"
 #include "src/persistence/holster_state_file.h"
+#include "src/recorder/recorder.h"
 
 // The symbols as the compiler names them; DWORD is unsigned long on Windows only.
 #if defined(_WIN32)
