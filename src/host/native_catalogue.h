@@ -178,10 +178,19 @@ constexpr bool hashesDistinct() {
 }
 static_assert(hashesDistinct(), "two natives share a hash or a name");
 
-// Null for a hash that the plug-in does not call.
+// The one lookup of a native, by hash or by its wrapper's name: null for one that the plug-in
+// does not call. A plain search: the catalogue is a few dozen rows.
 constexpr const NativeInfo* findNativeInfo(std::uint64_t hash) {
     for (const NativeInfo& info : nativeCatalogue) {
         if (info.hash == hash) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+constexpr const NativeInfo* findNativeInfo(std::string_view name) {
+    for (const NativeInfo& info : nativeCatalogue) {
+        if (info.name == name) {
             return &info;
         }
     }

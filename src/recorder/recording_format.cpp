@@ -242,15 +242,6 @@ void writeCallTail(TextOut& out, const NativeInfo& native, std::span<const std::
 
 // --- Reading -----------------------------------------------------------------------------
 
-const NativeInfo* findNativeByName(std::string_view name) {
-    for (const NativeInfo& info : nativeCatalogue) {
-        if (info.name == name) {
-            return &info;
-        }
-    }
-    return nullptr;
-}
-
 std::optional<std::int32_t> readInteger(std::string_view& in) {
     const std::string_view token = frontToken(in);
     std::int32_t value = 0;
@@ -552,7 +543,7 @@ std::optional<RecordedCall> readCallTail(const NativeInfo& native, std::string_v
 
 std::optional<RecordedCall> readCallLine(std::string_view line) {
     const std::string_view name = frontToken(line);
-    const NativeInfo* native = findNativeByName(name);
+    const NativeInfo* native = findNativeInfo(name);
     if (native == nullptr) {
         return std::nullopt;
     }

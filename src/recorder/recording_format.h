@@ -120,9 +120,6 @@ struct RecordedCall {
     friend bool operator==(const RecordedCall&, const RecordedCall&) = default;
 };
 
-// The catalogue's native of that name; null for a name it does not have.
-const NativeInfo* findNativeByName(std::string_view name);
-
 // Each reader takes one value from the front of `in` and removes it, or gives nothing (and
 // leaves `in` as it was) when the front is not a well-formed value of its kind. Values are
 // separated by single spaces, which the readers do not take.

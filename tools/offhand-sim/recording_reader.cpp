@@ -275,7 +275,7 @@ class RecordingLines {
                      shown(line));
             }
             stopped_ = true;
-        } else if (const offhand::NativeInfo* native = rec::findNativeByName(word)) {
+        } else if (const offhand::NativeInfo* native = offhand::findNativeInfo(word)) {
             if (!declared_.contains(native)) {
                 fail("the native " + shown(word) + " is not declared in the header");
             }
