@@ -120,10 +120,13 @@ constexpr NativeAnswer nativeAnswers[] = {
          if (i32(c, 0) != w.player || index < 0 || index >= std::ssize(w.outfit)) {
              return word(0u);
          }
-         // The game fills the caller's two scratch slots.
+         // The game fills the caller's two scratch slots: through the fourth argument its
+         // record, the category first and a pattern after it, through the fifth the category.
          const OutfitItem& item = w.outfit[static_cast<std::size_t>(index)];
          const std::uint64_t category = item.category;
-         std::memcpy(reinterpret_cast<void*>(c.args.at(3)), &category, sizeof category);
+         auto* record = reinterpret_cast<unsigned char*>(c.args.at(3));
+         std::memset(record, 0xA5, w.componentRecordBytes);
+         std::memcpy(record, &category, std::min(sizeof category, w.componentRecordBytes));
          std::memcpy(reinterpret_cast<void*>(c.args.at(4)), &category, sizeof category);
          return word(item.component);
      }},

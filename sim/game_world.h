@@ -67,6 +67,9 @@ struct GameWorld {
     std::set<std::string> animDictionaries{offhand::removeClipDictionary,
                                            offhand::retrieveClipDictionary};
     bool refreshBlocked = false;
+    // How many bytes the game writes through componentAtIndex's fourth argument, its record of
+    // the component: public callers of that native make room for anything from 8 to 128.
+    std::size_t componentRecordBytes = 8;
 
     // What the plug-in did, for tests and the timeline.
     std::vector<std::string> requestedDictionaries;

@@ -1,5 +1,10 @@
-// The game double itself: the game's hash, and the hold of a control completing a shown prompt.
+// The game double itself: the game's hash, the hold of a control completing a shown prompt, and
+// the record the game writes in the component scan.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "sim/game_world.h"
 #include "sim/native_catalogue.h"
@@ -45,6 +50,31 @@ TEST(GameDoubleHold, CompletesAShownPromptOnceAfterTheHoldTime) {
     for (int frame = 0; frame < 3; ++frame) {
         world.endFrame();
         EXPECT_FALSE(world.prompts[0].completed) << "a hidden prompt does not fill";
+    }
+}
+
+// The record is as long as the world says, so that a caller's room for it can be tried: not a
+// byte more, the category in its first word as in the fifth argument's slot.
+TEST(GameDoubleComponentRecord, FillsAsManyBytesAsTheWorldSays) {
+    sim::GameWorld world;
+    world.wear(0xA5A5989B, sim::leftHolsterCategory());
+    for (const std::size_t bytes : {std::size_t{8}, std::size_t{24}, std::size_t{128}}) {
+        world.componentRecordBytes = bytes;
+        std::array<unsigned char, 136> record{};
+        std::uint64_t fifth = 0;
+        sim::HostCall call;
+        call.hash = offhand::natives::componentAtIndex.hash;
+        call.args = {static_cast<std::uint64_t>(world.player), 0, 1,
+                     reinterpret_cast<std::uintptr_t>(record.data()),
+                     reinterpret_cast<std::uintptr_t>(&fifth)};
+        EXPECT_EQ(static_cast<std::uint32_t>(world.answer(call)[0]), 0xA5A5989Bu);
+        std::uint64_t first = 0;
+        std::memcpy(&first, record.data(), sizeof first);
+        EXPECT_EQ(first, sim::leftHolsterCategory()) << bytes;
+        EXPECT_EQ(fifth, sim::leftHolsterCategory()) << bytes;
+        for (std::size_t i = sizeof first; i < record.size(); ++i) {
+            EXPECT_EQ(record[i], i < bytes ? 0xA5 : 0) << bytes << " bytes, at " << i;
+        }
     }
 }
 

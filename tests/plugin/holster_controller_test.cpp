@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -215,6 +217,36 @@ TEST_F(HolsterControllerTest, ScanHashesTheNamesUpToTheFirstMatch) {
     EXPECT_EQ(calls[0]->args.at(1), 0u);
     EXPECT_EQ(calls[1]->args.at(1), 1u);
     EXPECT_EQ(calls[0]->args.at(3), calls[0]->args.at(4)) << "one scratch slot, twice";
+}
+
+// Public callers of componentAtIndex differ on what the game writes through its fourth argument,
+// up to 128 bytes: the scan gives it sixteen words, zeroed at the start of each scan and left
+// between indices, and reads none of them.
+TEST_F(HolsterControllerTest, ScanGivesTheGamesRecordSixteenWordsZeroedOncePerScan) {
+    using Record = std::array<std::uint64_t, 16>;
+    world().outfit = {{holster, sim::leftHolsterCategory()}, {0x12345678, 0}};
+    std::vector<Record> seen;
+    const std::uint64_t atIndex = nativeHash("componentAtIndex");
+    world().forceResult = [&](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
+        if (call.hash != atIndex) {
+            return std::nullopt;
+        }
+        EXPECT_EQ(call.args.at(3), call.args.at(4)) << "one record, twice";
+        auto* record = reinterpret_cast<std::uint64_t*>(call.args.at(3));
+        seen.emplace_back();
+        std::copy_n(record, seen.back().size(), seen.back().begin());
+        std::fill_n(record, seen.back().size(), 0xA5A5A5A5A5A5A5A5 + seen.size());
+        return sim::ResultSlots{call.args.at(1) == 0 ? holster : 0x12345678u, 0, 0};
+    };
+    HolsterState state{Hash{0}, true, true};
+    runHolsterFrame(state, prompts);
+    runHolsterFrame(state, prompts);
+    Record afterFirst;
+    afterFirst.fill(0xA5A5A5A5A5A5A5A5 + 1);
+    Record afterThird;
+    afterThird.fill(0xA5A5A5A5A5A5A5A5 + 3);
+    EXPECT_THAT(seen, testing::ElementsAre(Record{}, afterFirst, Record{}, afterThird));
+    EXPECT_EQ(state.holsterComponent, Hash{holster}) << "the record does not change the scan";
 }
 
 TEST_F(HolsterControllerTest, ScanAsksForNoComponentWhenTheCountIsNotPositive) {
