@@ -74,17 +74,19 @@ add_custom_command(TARGET OffHandHolster POST_BUILD
 
 # The release package, unpacked by players into the game folder. Its contents, each entry
 # NAME=SOURCE with NAME its path in the zip: text files come in as their bytes with Windows
-# line ends, other files as they are; folders are empty. So that nothing of another mod is
-# overwritten, every file's path carries the plug-in's name. check_release_package.sh checks
-# the zip against this list (package-contents.txt).
+# line ends, other files as they are. So that nothing of another mod is overwritten, every
+# file's path carries the plug-in's name, and so does every folder but Tandrel, whose name the
+# state file's path fixes. No folder is empty: tools that skip empty folders would drop it, so
+# Tandrel holds a note of what it is for (never donotedit.dat: an update keeps the player's).
+# check_release_package.sh checks the zip against this list (package-contents.txt).
 set(PACKAGE_FILES OffHandHolster.asi=$<TARGET_FILE:OffHandHolster>
-    diagnostics/OffHandHolster-recorder.asi=$<TARGET_FILE:OffHandHolster-recorder>)
-set(PACKAGE_FOLDERS Tandrel)
+    OffHandHolster-diagnostics/OffHandHolster-recorder.asi=$<TARGET_FILE:OffHandHolster-recorder>)
 set(PACKAGE_TEXT_FILES
     OffHandHolster-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-README.txt
     OffHandHolster-CHANGELOG.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-CHANGELOG.txt
     OffHandHolster-LICENSE.txt=${CMAKE_SOURCE_DIR}/LICENSE
-    diagnostics/OffHandHolster-recorder-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-recorder-README.txt)
+    Tandrel/OffHandHolster-Tandrel-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-Tandrel-README.txt
+    OffHandHolster-diagnostics/OffHandHolster-recorder-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-recorder-README.txt)
 
 set(PACKAGE_NAME OffHandHolster-${PROJECT_VERSION}-win64)
 set(PACKAGE_ZIP ${CMAKE_BINARY_DIR}/${PACKAGE_NAME}.zip)
@@ -92,29 +94,22 @@ set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
 set(package_steps COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE})
 set(package_sources ${CMAKE_SOURCE_DIR}/cmake/copy_text_crlf.cmake)  # the zip's DEPENDS
 set(package_contents)
-foreach(list FILES FOLDERS TEXT_FILES)
+foreach(list FILES TEXT_FILES)
     foreach(entry IN LISTS PACKAGE_${list})
         string(REGEX REPLACE "=.*" "" name "${entry}")
-        if(list STREQUAL FOLDERS)
-            set(kind folder)
-            set(source "")
+        string(REGEX REPLACE "^[^=]*=" "" source "${entry}")
+        get_filename_component(folder ${PACKAGE_STAGE}/${name} DIRECTORY)
+        list(APPEND package_steps COMMAND ${CMAKE_COMMAND} -E make_directory ${folder})
+        list(APPEND package_sources ${source})
+        if(list STREQUAL TEXT_FILES)
+            set(kind text)
             list(APPEND package_steps
-                 COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_STAGE}/${name})
+                 COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DTARGET=${PACKAGE_STAGE}/${name}
+                         -P ${CMAKE_SOURCE_DIR}/cmake/copy_text_crlf.cmake)
         else()
-            string(REGEX REPLACE "^[^=]*=" "" source "${entry}")
-            get_filename_component(folder ${PACKAGE_STAGE}/${name} DIRECTORY)
-            list(APPEND package_steps COMMAND ${CMAKE_COMMAND} -E make_directory ${folder})
-            list(APPEND package_sources ${source})
-            if(list STREQUAL TEXT_FILES)
-                set(kind text)
-                list(APPEND package_steps
-                     COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DTARGET=${PACKAGE_STAGE}/${name}
-                             -P ${CMAKE_SOURCE_DIR}/cmake/copy_text_crlf.cmake)
-            else()
-                set(kind file)
-                list(APPEND package_steps
-                     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${PACKAGE_STAGE}/${name})
-            endif()
+            set(kind file)
+            list(APPEND package_steps
+                 COMMAND ${CMAKE_COMMAND} -E copy ${source} ${PACKAGE_STAGE}/${name})
         endif()
         string(APPEND package_contents "${kind}\t${name}\t${source}\n")
     endforeach()

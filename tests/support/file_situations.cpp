@@ -27,6 +27,8 @@ using sim::statePath;
 
 constexpr const char* tempPath = offhand::holsterStateTempPath;
 constexpr const char* outsideText = "a file outside Tandrel";
+constexpr const char* packageNotePath = "Tandrel/OffHandHolster-Tandrel-README.txt";
+constexpr const char* packageNoteText = "This folder belongs to the Off-Hand Holster plug-in.\r\n";
 
 std::string bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -277,6 +279,20 @@ std::vector<FileSituation> makeSituations() {
                  return nothingToDo();
              }},
         {.name = "AnOldFile", .after = newText, .setUp = nothingToDo},
+        // A fresh install: the package's note in Tandrel (cmake/windows_targets.cmake) and no
+        // state file; the plug-in leaves the note as it is.
+        {.name = "OnlyThePackagesNote",
+         .after = newText,
+         .setUp =
+             [] {
+                 fs::remove(statePath);
+                 write(packageNotePath, packageNoteText);
+                 return nothingToDo();
+             },
+         .check = []() -> std::string {
+             return bytesOf(packageNotePath) == packageNoteText ? "" : "the note was changed";
+         },
+         .tandrel = {fs::path(packageNotePath).filename().string(), stateFileName}},
         {.name = "AFolderInThePlaceOfTheFile",
          .after = folder,
          .setUp =

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The release package as players unpack it into the game folder: exactly what the build lists
 # in package-contents.txt (kind, name in the zip, source; written beside the zip), the text
-# files the repository's bytes with Windows line ends, no file that another mod may ship too,
-# and a read-me, changelog and licence that a player can find and read.
-# usage: check_release_package.sh ZIP [PACKAGE_CONTENTS]
+# files the repository's bytes with Windows line ends, no file or folder that another mod may
+# ship too, no empty folder, a Tandrel that an update unpacks over the player's state file
+# without touching it, and a read-me, changelog and licence that a player can find and read,
+# the read-me naming the prompts and the reach that the plug-in's sources (SOURCE_DIR, by
+# default the tree this script is in) have.
+# usage: check_release_package.sh ZIP [PACKAGE_CONTENTS [SOURCE_DIR]]
 set -euo pipefail
 zip=$1
 contents=${2:-$(dirname "$zip")/package-contents.txt}
+sources=${3:-$(cd "$(dirname "$0")/../.." && pwd)}
 fail() {
     echo "check_release_package: $*" >&2
     exit 1
@@ -18,12 +22,6 @@ listing=$(unzip -Z1 "$zip" | sort)
 expected=()
 while IFS=$'\t' read -r kind name source; do
     case $kind in
-        folder)
-            expected+=("$name/")
-            if grep -q "^$name/." <<<"$listing"; then
-                fail "$name/ is not empty: $(grep "^$name/." <<<"$listing" | tr '\n' ' ')"
-            fi
-            ;;
         text)
             expected+=("$name")
             cmp <(member "$name") <(sed 's/$/\r/' "$source") >&2 ||
@@ -48,16 +46,43 @@ if [ "$listing" != "$(printf '%s\n' "${expected[@]}" | sort -u)" ]; then
 fi
 
 # Unpacked into the game folder, a file without the plug-in's name in its path may overwrite
-# another mod's (README.txt) or the player's own (a state file in Tandrel).
+# another mod's (README.txt) or the player's own (a state file in Tandrel); a folder without it
+# may be another mod's, which an uninstall must not touch. Tandrel's name is the state file's.
 while read -r path; do
     [[ $path == */ || $path == *OffHandHolster* ]] || fail "$path does not carry the plug-in's name"
+    [[ $path != */ || $path == Tandrel/ || ${path%/} == *OffHandHolster* ]] ||
+        fail "the folder $path does not carry the plug-in's name"
 done <<<"$listing"
 grep -qx "OffHandHolster.asi" <<<"$listing" || fail "no OffHandHolster.asi at the top"
-grep -qx "Tandrel/" <<<"$listing" || fail "no Tandrel folder at the top"
+# Tools that skip empty folders would drop Tandrel: it holds the plug-in's note.
+grep -q "^Tandrel/OffHandHolster.*\.txt$" <<<"$listing" || fail "no note of the plug-in in Tandrel"
+
+# An update unpacks over the game folder: the player's state file stays as it was.
+game=$(mktemp -d)
+trap 'rm -rf "$game"' EXIT
+mkdir "$game/Tandrel"
+printf '2779093147 0 0' >"$game/Tandrel/donotedit.dat"
+unzip -q -o "$zip" -d "$game"
+[ "$(cat "$game/Tandrel/donotedit.dat")" = "2779093147 0 0" ] ||
+    fail "unpacked over a game folder, the package changes Tandrel/donotedit.dat"
 
 readme=OffHandHolster-README.txt
 grep -qx "$readme" <<<"$listing" || fail "no $readme"
-grep -q "Remove Off-Hand" <<<"$(member "$readme")" || fail "$readme lacks its text"
+# The prompts by the texts the plug-in gives them, and every distance in metres the plug-in's
+# reach (3.0 is "3 metres"): a read-me left behind by a change of either fails.
+for prompt in removePromptText retrievePromptText; do
+    text=$(sed -n "s/^inline constexpr const char\* $prompt = \"\(.*\)\";\$/\1/p" \
+        "$sources/src/holster/holster_prompts.h")
+    [ -n "$text" ] || fail "no $prompt in $sources/src/holster/holster_prompts.h"
+    grep -qF "\"$text\"" <<<"$(member "$readme")" || fail "$readme does not name the prompt \"$text\""
+done
+reach=$(sed -n 's/^inline constexpr float horseReach = \([0-9.]*\)f;$/\1/p' \
+    "$sources/src/holster/holster_controller.h")
+[ -n "$reach" ] || fail "no horseReach in $sources/src/holster/holster_controller.h"
+reach=$(awk -v r="$reach" 'BEGIN { printf "%g", r }')
+distances=$(grep -o '[0-9][0-9.]* metre' <<<"$(member "$readme")" | sort -u)
+[ "$distances" = "$reach metre" ] ||
+    fail "$readme gives the reach as '${distances//$'\n'/, }(s)', not '$reach metre(s)'"
 # Every file the read-me sends the player to is in the package (at the top or in a folder).
 while read -r named; do
     grep -q "\(^\|/\)$named\$" <<<"$listing" || fail "$readme names $named, which is not in the package"
