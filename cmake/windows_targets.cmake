@@ -79,7 +79,15 @@ add_custom_command(TARGET OffHandHolster POST_BUILD
 # the zip against this list (package-contents.txt).
 set(PACKAGE_FILES OffHandHolster.asi=$<TARGET_FILE:OffHandHolster>
     diagnostics/OffHandHolster-recorder.asi=$<TARGET_FILE:OffHandHolster-recorder>)
-set(PACKAGE_FOLDERS Tandrel)
+# The plug-in's own folder, by the name that the plug-in's header gives it.
+set(state_file_header ${CMAKE_SOURCE_DIR}/src/persistence/holster_state_file.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${state_file_header})
+file(STRINGS ${state_file_header} state_folder REGEX "holsterStateFolder = \"[^\"]+\"")
+string(REGEX REPLACE ".*holsterStateFolder = \"([^\"]+)\".*" "\\1" state_folder "${state_folder}")
+if(NOT state_folder MATCHES "^[A-Za-z0-9_-]+$")
+    message(FATAL_ERROR "no holsterStateFolder in ${state_file_header}")
+endif()
+set(PACKAGE_FOLDERS ${state_folder})
 set(PACKAGE_TEXT_FILES
     OffHandHolster-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-README.txt
     OffHandHolster-CHANGELOG.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-CHANGELOG.txt

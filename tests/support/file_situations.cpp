@@ -235,12 +235,15 @@ void undoWriteOnly() {
 }
 
 const char* closeTheFolder() {
-    setMode("Tandrel", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    return canMakeAFileIn("Tandrel") ? "files can be made in any folder here (as root)" : nullptr;
+    setMode(offhand::holsterStateFolder, fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+    return canMakeAFileIn(offhand::holsterStateFolder)
+               ? "files can be made in any folder here (as root)"
+               : nullptr;
 }
 void openTheFolder() {
-    setMode("Tandrel", fs::perms::owner_all);
+    setMode(offhand::holsterStateFolder, fs::perms::owner_all);
 }
 
 constexpr fs::perms ownMode = fs::perms::owner_read | fs::perms::owner_write |
@@ -264,7 +267,7 @@ std::vector<FileSituation> makeSituations() {
          .after = nothing,
          .setUp =
              [] {
-                 fs::remove_all("Tandrel");
+                 fs::remove_all(offhand::holsterStateFolder);
                  return nothingToDo();
              },
          .tandrel = {},
@@ -335,7 +338,7 @@ std::vector<FileSituation> makeSituations() {
                  return nothingToDo();
              },
          .check = outsideUntouched,
-         .gameFolder = {"Tandrel", "outside.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "outside.dat"}},
         {.name = "TheFileIsAHardLink",
          .after = newText,
          .setUp =
@@ -348,7 +351,7 @@ std::vector<FileSituation> makeSituations() {
                         ? ""
                         : "the other name of the file was not updated";
          },
-         .gameFolder = {"Tandrel", "other.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "other.dat"}},
 #if defined(_WIN32)
         {.name = "Hidden",
          .after = newText,
@@ -421,7 +424,7 @@ std::vector<FileSituation> makeSituations() {
                         ? ""
                         : "the link was cut or its file not updated";
          },
-         .gameFolder = {"Tandrel", "real.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "real.dat"}},
         {.name = "TheTemporaryNameIsASymbolicLinkToAFileOutside",
          .after = newText,
          .setUp =
@@ -431,7 +434,7 @@ std::vector<FileSituation> makeSituations() {
              },
          .check = outsideUntouched,
          .tandrel = afterALinkAtTheTemporaryName(),
-         .gameFolder = {"Tandrel", "outside.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "outside.dat"}},
         // Nothing makes the file the link leads to writable to get rid of the link.
         {.name = "TheTemporaryNameIsASymbolicLinkToAReadOnlyFileOutside",
          .after = newText,
@@ -448,7 +451,7 @@ std::vector<FileSituation> makeSituations() {
          },
          .release = [] { SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_NORMAL); },
          .tandrel = afterALinkAtTheTemporaryName(),
-         .gameFolder = {"Tandrel", "outside.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "outside.dat"}},
 #else
         // Under wine 8 these cannot be made from a Windows program: its emulation of access
         // control lists refuses opens that Windows allows, and the owner's own changes.
@@ -484,7 +487,7 @@ std::vector<FileSituation> makeSituations() {
                         ? ""
                         : "the link was cut or its file not updated";
          },
-         .gameFolder = {"Tandrel", "real.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "real.dat"}},
         {.name = "TheFileIsALinkToNothing",
          .after = newText,
          .setUp =
@@ -498,7 +501,7 @@ std::vector<FileSituation> makeSituations() {
                         ? ""
                         : "the link was cut or its file not made";
          },
-         .gameFolder = {"Tandrel", "real.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "real.dat"}},
         // A full disk for a plain write: every write to /dev/full fails.
         {.name = "TheFileIsALinkToDevFull",
          .after = unchecked,
@@ -523,7 +526,7 @@ std::vector<FileSituation> makeSituations() {
                  return nothingToDo();
              },
          .check = outsideUntouched,
-         .gameFolder = {"Tandrel", "outside.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "outside.dat"}},
 #endif
     };
     return rows;
@@ -568,8 +571,9 @@ std::string checkAfterSave(const FileSituation& situation) {
         case AfterSave::unchecked:
             break;
     }
-    if (names("Tandrel") != situation.tandrel) {
-        add("Tandrel holds " + joined(names("Tandrel")) + ", not " + joined(situation.tandrel));
+    if (names(offhand::holsterStateFolder) != situation.tandrel) {
+        add("Tandrel holds " + joined(names(offhand::holsterStateFolder)) + ", not " +
+            joined(situation.tandrel));
     }
     if (names(".") != situation.gameFolder) {
         add("the game folder holds " + joined(names(".")) + ", not " +

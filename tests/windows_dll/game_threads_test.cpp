@@ -14,6 +14,7 @@
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
+#include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -77,7 +78,7 @@ Ride ride(bool withThreads) {
     world.holdFramesToComplete = 3;
     world.horsePosition = {10.0f, 0.0f, 0.0f};
     world.playerPosition = {20.0f, 0.0f, 0.0f};
-    world.wear(0xA5A5989B, sim::leftHolsterCategory());
+    world.wear(testing_support::testHolster, sim::leftHolsterCategory());
     world.unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
     sim::writeStateFile("2779093147 1 1");
 

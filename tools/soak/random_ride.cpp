@@ -57,7 +57,7 @@ const FileSystemChange changes[] = {
     {"Tandrel removed",
      [] {
          std::error_code ignored;
-         fs::remove_all("Tandrel", ignored);
+         fs::remove_all(offhand::holsterStateFolder, ignored);
      },
      false},
     {"a folder in the state file's place",
@@ -82,7 +82,7 @@ const FileSystemChange changes[] = {
     {"Tandrel back and the state file writable again",
      [] {
          std::error_code ignored;
-         fs::create_directories("Tandrel", ignored);
+         fs::create_directories(offhand::holsterStateFolder, ignored);
          fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write, ignored);
      },
      true},
