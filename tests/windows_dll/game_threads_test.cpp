@@ -53,6 +53,7 @@ DWORD WINAPI threadBody(void*) {
 long long startAndEndThreads(int count) {
     const long long before = sim::gameDouble().hostOperations;
     std::vector<HANDLE> threads;
+    threads.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         threads.push_back(CreateThread(nullptr, 0, threadBody, nullptr, 0, nullptr));
     }
