@@ -84,7 +84,8 @@ double timeBatch(Run run) {
 }
 
 double quantile(std::vector<double> values, double q) {
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * (values.size() - 1));
+    const auto at =
+        values.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(values.size() - 1));
     std::nth_element(values.begin(), at, values.end());
     return *at;
 }
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("instructions per frame: Callgrind, %llu frames less %llu\n",
-                static_cast<unsigned long long>(2 * countedFrames),
+                2 * static_cast<unsigned long long>(countedFrames),
                 static_cast<unsigned long long>(countedFrames));
     std::printf(
         "time per frame: medians of %d pairs, each a plug-in batch then a limit batch of as many "

@@ -10,6 +10,7 @@
 
 #include "src/holster/holster_controller.h"
 #include "src/host/host_api.h"
+#include "src/persistence/holster_state_file.h"
 #include "src/recorder/recorder.h"
 
 namespace bench::recorder_frames {
@@ -47,7 +48,7 @@ struct Recording {
         }
         folder = name;
         std::error_code ignored;
-        std::filesystem::create_directory(folder / "Tandrel", ignored);
+        std::filesystem::create_directory(folder / offhand::holsterStateFolder, ignored);
         if (chdir(name) == 0) {
             offhand::recorder::onEntry();
         }

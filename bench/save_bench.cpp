@@ -30,7 +30,8 @@ void plainWrite(unsigned i) {
 }
 
 double quantile(std::vector<double> values, double q) {
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * (values.size() - 1));
+    const auto at =
+        values.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(values.size() - 1));
     std::nth_element(values.begin(), at, values.end());
     return *at;
 }

@@ -81,11 +81,19 @@ add_custom_command(TARGET OffHandHolster POST_BUILD
 # check_release_package.sh checks the zip against this list (package-contents.txt).
 set(PACKAGE_FILES OffHandHolster.asi=$<TARGET_FILE:OffHandHolster>
     OffHandHolster-diagnostics/OffHandHolster-recorder.asi=$<TARGET_FILE:OffHandHolster-recorder>)
+# The plug-in's own folder, by the name that the plug-in's header gives it.
+set(state_file_header ${CMAKE_SOURCE_DIR}/src/persistence/holster_state_file.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${state_file_header})
+file(STRINGS ${state_file_header} state_folder REGEX "holsterStateFolder = \"[^\"]+\"")
+string(REGEX REPLACE ".*holsterStateFolder = \"([^\"]+)\".*" "\\1" state_folder "${state_folder}")
+if(NOT state_folder MATCHES "^[A-Za-z0-9_-]+$")
+    message(FATAL_ERROR "no holsterStateFolder in ${state_file_header}")
+endif()
 set(PACKAGE_TEXT_FILES
     OffHandHolster-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-README.txt
     OffHandHolster-CHANGELOG.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-CHANGELOG.txt
     OffHandHolster-LICENSE.txt=${CMAKE_SOURCE_DIR}/LICENSE
-    Tandrel/OffHandHolster-Tandrel-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-Tandrel-README.txt
+    ${state_folder}/OffHandHolster-Tandrel-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-Tandrel-README.txt
     OffHandHolster-diagnostics/OffHandHolster-recorder-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-recorder-README.txt)
 
 set(PACKAGE_NAME OffHandHolster-${PROJECT_VERSION}-win64)

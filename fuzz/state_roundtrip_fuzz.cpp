@@ -17,7 +17,7 @@ struct GameFolder {
     GameFolder()
         : path(std::filesystem::temp_directory_path() /
                ("offhand-fuzz-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
-        std::filesystem::create_directories(path / "Tandrel");
+        std::filesystem::create_directories(path / offhand::holsterStateFolder);
         std::filesystem::current_path(path);
     }
     ~GameFolder() {

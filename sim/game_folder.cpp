@@ -17,7 +17,7 @@ GameFolder::GameFolder(bool withStateFolder) : previous_(std::filesystem::curren
             base / ("offhand-game-" + std::to_string(random()) + "-" + std::to_string(counter++));
     } while (!std::filesystem::create_directory(path_));
     if (withStateFolder) {
-        std::filesystem::create_directory(path_ / "Tandrel");
+        std::filesystem::create_directory(path_ / offhand::holsterStateFolder);
     }
     std::filesystem::current_path(path_);
 }

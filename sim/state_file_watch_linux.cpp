@@ -21,7 +21,7 @@
 namespace sim {
 namespace {
 
-constexpr const char* folderPath = "Tandrel";
+constexpr const char* folderPath = offhand::holsterStateFolder;
 constexpr const char* filePath = offhand::holsterStatePath;
 constexpr std::string_view fileName =
     std::string_view(filePath).substr(std::string_view(filePath).rfind('/') + 1);

@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "sim/state_file_watch.h"
+#include "src/persistence/holster_state_file.h"
 
 namespace sim {
 namespace {
 
-constexpr const char* filePath = "Tandrel\\donotedit.dat";
+constexpr const char* filePath = offhand::holsterStatePath;
 
 struct Stamp {
     bool exists = false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (.clang-tidy: naming, bodies in braces) on every C++ source file of the
-# project, each with the compile command of a build that compiles it: the native build, the
-# benchmarks', the sanitizers' (the fuzz targets) or, for the Windows-only files, the Windows
-# build's, read with MinGW-w64's headers. A file that no build compiles is a failure too.
+# Runs clang-tidy (.clang-tidy: naming, braces, bugprone-*, performance-*) on every C++ source
+# file of the project, each with the compile command of a build that compiles it: the native
+# build, the benchmarks', the sanitizers' (the fuzz targets) or, for the Windows-only files, the
+# Windows build's, read with MinGW-w64's headers. A file that no build compiles is a failure too.
 #   clang_tidy.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -61,4 +61,4 @@ if [ ${#unbuilt[@]} -gt 0 ]; then
     status=1
 fi
 [ "$status" = 0 ] || exit 1
-echo "clang_tidy: ${#jobs[@]} files clean (naming, bodies in braces)"
+echo "clang_tidy: ${#jobs[@]} files clean (naming, braces, bugprone, performance)"

@@ -53,6 +53,7 @@ void refreshAppearance(const FrameSample& sample) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): copies on purpose, see the header.
 void playHolsterAnimation(std::string dictionary, std::string clip) {
     if (animDictExists(dictionary.c_str())) {
         requestAnimDict(dictionary.c_str());

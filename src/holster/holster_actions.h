@@ -8,11 +8,14 @@
 
 namespace offhand {
 
-// The clip of the last remove or retrieve; empty until the first one.
+// The clip of the last remove or retrieve; empty until the first one. Kept past the action, so
+// that what was played last can be read back (the tests do); the plug-in's only static objects,
+// built before DllMain and destroyed after its process detach.
 extern std::string holsterAnimDictionary;
 extern std::string holsterAnimName;
 
-// Requests the dictionary when the game has it and starts the clip at once on the player.
+// Requests the dictionary when the game has it and starts the clip at once on the player. Takes
+// copies: the texts handed to the game are this call's own, whatever becomes of the strings above.
 void playHolsterAnimation(std::string dictionary, std::string clip);
 
 void removeOffHand(const FrameSample& sample, HolsterState& state);

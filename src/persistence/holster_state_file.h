@@ -3,15 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "src/persistence/holster_state.h"
 
 namespace offhand {
 
+// The plug-in's own folder in the game folder; the package brings it empty.
+inline constexpr const char* holsterStateFolder = "Tandrel";
 inline constexpr const char* holsterStatePath = "Tandrel/donotedit.dat";
 // A save writes here first and replaces the state file only with a complete text. Whatever has
 // this name before a save is removed; the load never looks at it.
 inline constexpr const char* holsterStateTempPath = "Tandrel/donotedit.dat.new";
+// Whole literals, so that each path is one string in the DLL; checked to lie in the folder.
+static_assert([] {
+    const std::string_view folder = holsterStateFolder;
+    for (const std::string_view path : {holsterStatePath, holsterStateTempPath}) {
+        if (!path.starts_with(folder) || path.substr(folder.size(), 1) != "/") {
+            return false;
+        }
+    }
+    return true;
+}());
 
 enum class StateFileRead { notOpened, read, unreadable };
 

@@ -63,6 +63,7 @@ constexpr NativeLookup nativeLookup = makeLookup();
 // The catalogue index of a hash, or -1.
 int nativeIndex(std::uint64_t hash) {
     for (std::size_t at = lookupStart(hash);; at = (at + 1) % lookupSize) {
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): a small signed number, -1 for none.
         const int index = nativeLookup.index[at];
         if (index < 0 || nativeCatalogue[static_cast<std::size_t>(index)].hash == hash) {
             return index;

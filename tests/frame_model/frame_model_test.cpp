@@ -117,6 +117,7 @@ std::string render(const Event& e) {
 
 std::vector<std::string> render(const std::vector<Event>& events) {
     std::vector<std::string> out;
+    out.reserve(events.size());
     for (const auto& e : events) {
         out.push_back(render(e));
     }

@@ -7,6 +7,7 @@
 #include "sim/call_format.h"
 #include "sim/state_file_watch.h"
 #include "tests/support/scenario_fixture.h"
+#include "tests/support/test_holster.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class StateFileEvents : public ScenarioTest {
 
 TEST_F(StateFileEvents, EachLoadAndSaveInItsPlaceWithItsBytes) {
     sim::writeStateFile("2779093147 1 1");
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    world().wear(testing_support::testHolster, sim::leftHolsterCategory());
     load();
     walkTo(11.0f);
     world().holdSprint(true);
@@ -75,10 +76,10 @@ TEST_F(StateFileEvents, EachLoadAndSaveInItsPlaceWithItsBytes) {
 }
 
 TEST_F(StateFileEvents, WhatTheTestDoesIsNotThePlugInsAndAFailedOpenIsNoEvent) {
-    std::filesystem::remove("Tandrel");
+    std::filesystem::remove(offhand::holsterStateFolder);
     load();
     frames(1);  // nothing to load and, removed at start, nothing to write
-    std::filesystem::create_directory("Tandrel");
+    std::filesystem::create_directory(offhand::holsterStateFolder);
     sim::writeStateFile("");
     frames(1);
     sim::writeStateFile("0 1 1");

@@ -13,6 +13,7 @@
 #include "sim/native_catalogue.h"
 #include "src/holster/holster_actions.h"
 #include "src/persistence/holster_state_file.h"
+#include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -27,7 +28,7 @@ using testing_support::traceText;
 constexpr const char* removeDictionary =
     "mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip";
 constexpr const char* retrieveDictionary = "mech_inventory@equip@fallback@base@unarmed@lhip";
-constexpr std::uint32_t holster = 0xA5A5989B;
+constexpr std::uint32_t holster = testing_support::testHolster;
 
 using FileAtCall = std::pair<std::string, std::string>;
 
@@ -82,8 +83,8 @@ TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
                     std::string("requestAnimDict(\"") + removeDictionary + "\")", "playerPed()",
                     std::string("playAnim(257, \"") + removeDictionary +
                         "\", \"unholster\", 1, 1, 1000, 1, 1, 0, 0, 0, 0, 0)",
-                    "removeOutfitItem(999, 0xA5A5989B, 0, 0)", "afterItemRemoved(999, 0)",
-                    "hashOfName(\"SP_WEAPON_DUALWIELD\")",
+                    "removeOutfitItem(999, " + sim::hashName(holster) + ", 0, 0)",
+                    "afterItemRemoved(999, 0)", "hashOfName(\"SP_WEAPON_DUALWIELD\")",
                     "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), false)",
                     "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
     EXPECT_EQ(state, (HolsterState{Hash{holster}, false, true}));

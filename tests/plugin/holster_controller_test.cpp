@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 
+#include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/game_names.h"
@@ -18,6 +19,7 @@
 #include "src/holster/holster_controller.h"
 #include "tests/support/exact_float.h"
 #include "tests/support/prompt_lookup.h"
+#include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -28,7 +30,7 @@ using testing_support::countCalls;
 using testing_support::exactFloat;
 using testing_support::nativeHash;
 
-constexpr std::uint32_t holster = 0xA5A5989B;
+constexpr std::uint32_t holster = testing_support::testHolster;
 
 class HolsterControllerTest : public testing::Test {
   protected:
@@ -293,8 +295,10 @@ TEST_F(HolsterControllerTest, BothCompletionsInOneFrameEndWorn) {
 
     // The order within the frame: remove, then retrieve.
     const auto trace = testing_support::traceText();
-    const auto removeAt = std::ranges::find(trace, "removeOutfitItem(257, 0xA5A5989B, 0, 0)");
-    const auto applyAt = std::ranges::find(trace, "applyOutfitItem(257, 0xA5A5989B, 0, 0, 0)");
+    const auto removeAt =
+        std::ranges::find(trace, "removeOutfitItem(257, " + sim::hashName(holster) + ", 0, 0)");
+    const auto applyAt =
+        std::ranges::find(trace, "applyOutfitItem(257, " + sim::hashName(holster) + ", 0, 0, 0)");
     EXPECT_LT(removeAt - trace.begin(), applyAt - trace.begin());
 
     sim::gameDouble().trace.clear();

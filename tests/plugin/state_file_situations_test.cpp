@@ -33,7 +33,7 @@ TEST_P(SaveInSituation, LandsWhereAPlainWriteWouldAndTouchesNothingElse) {
 // the row expects Tandrel empty.
 TEST(FileSituationCheck, SeesTandrelGoneWhereItMustStayEmpty) {
     sim::GameFolder folder;
-    std::filesystem::remove_all("Tandrel");
+    std::filesystem::remove_all(offhand::holsterStateFolder);
     FileSituation emptyTandrel{.name = "EmptyTandrel",
                                .after = testing_support::AfterSave::nothing,
                                .setUp = [] { return static_cast<const char*>(nullptr); },

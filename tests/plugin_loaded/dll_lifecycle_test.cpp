@@ -4,6 +4,7 @@
 #include "src/holster/holster_prompts.h"
 #include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
+#include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(PluginLifecycle, ARestartedScriptStartsOverFromTheStateFile) {
     EXPECT_TRUE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
 
     sim::writeStateFile("2779093147 1 1");
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    world().wear(testing_support::testHolster, sim::leftHolsterCategory());
     sim::restartScript();
     sim::gameDouble().trace.clear();
     frames(1);

@@ -2,10 +2,12 @@
 // then holds sprint again until it is back: every frame's natives and the file after it.
 #include <gmock/gmock.h>
 
+#include "sim/call_format.h"
 #include "src/holster/holster_prompts.h"
 #include "tests/plugin_loaded/holster_frames.h"
 #include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
+#include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -18,9 +20,9 @@ using testing::ElementsAreArray;
 using RoadOfOneEvent = ScenarioTest;
 
 TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
-    const std::string holster = "0xA5A5989B";
+    const std::string holster = sim::hashName(testHolster);
     writeStateFile("2779093147 1 1");
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    world().wear(testHolster, sim::leftHolsterCategory());
     world().unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
     load();
 
@@ -46,7 +48,7 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
                 ElementsAreArray(join({sample("12.5"), scanOfConstantMember(), offer("1001"),
                                        withdraw("1002"), completed("1001"), removeAction(holster),
                                        completed("1002"), keepRemoved(true)})));
-    EXPECT_FALSE(world().wearsComponent(0xA5A5989B));
+    EXPECT_FALSE(world().wearsComponent(testHolster));
     EXPECT_FALSE(world().unlocked("SP_WEAPON_DUALWIELD"));
     world().holdSprint(false);
 
@@ -59,7 +61,7 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     EXPECT_FALSE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
     // The game puts the holster back on by itself: it is taken off again in that frame.
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    world().wear(testHolster, sim::leftHolsterCategory());
     EXPECT_EQ(frames(), "2779093147 0 0");
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
     EXPECT_FALSE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
@@ -72,7 +74,7 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
         lastFrameText(),
         ElementsAreArray(join({sample("12.5"), withdraw("1001"), offer("1002"), completed("1001"),
                                completed("1002"), retrieveAction(holster)})));
-    EXPECT_TRUE(world().wearsComponent(0xA5A5989B));
+    EXPECT_TRUE(world().wearsComponent(testHolster));
     EXPECT_TRUE(world().unlocked("SP_WEAPON_DUALWIELD"));
     world().holdSprint(false);
 

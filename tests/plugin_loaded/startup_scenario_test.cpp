@@ -6,6 +6,7 @@
 #include "tests/plugin_loaded/holster_frames.h"
 #include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
+#include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -20,7 +21,7 @@ using StartUp = ScenarioTest;
 // No file: the removed state, kept from the first frame on; what is worn is still recorded
 // first, and that is what a retrieve puts back.
 TEST_F(StartUp, WithoutAStateFileStartsRemoved) {
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    world().wear(testHolster, sim::leftHolsterCategory());
     load();
     EXPECT_EQ(frames(), std::nullopt) << "false equals false: nothing is written";
     EXPECT_THAT(lastFrameText(),
@@ -32,18 +33,18 @@ TEST_F(StartUp, WithoutAStateFileStartsRemoved) {
     walkTo(11.0f);
     world().holdSprint(true);
     EXPECT_EQ(frames(4), "2779093147 1 0");
-    EXPECT_TRUE(world().wearsComponent(0xA5A5989B));
+    EXPECT_TRUE(world().wearsComponent(testHolster));
     EXPECT_EQ(frames(), "2779093147 1 1");
 }
 
 TEST_F(StartUp, WithoutTheFolderNothingIsEverWritten) {
-    std::filesystem::remove("Tandrel");
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    std::filesystem::remove(offhand::holsterStateFolder);
+    world().wear(testHolster, sim::leftHolsterCategory());
     load();
     walkTo(11.0f);
     world().holdSprint(true);
     frames(5);
-    EXPECT_TRUE(world().wearsComponent(0xA5A5989B)) << "retrieved from memory";
+    EXPECT_TRUE(world().wearsComponent(testHolster)) << "retrieved from memory";
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 

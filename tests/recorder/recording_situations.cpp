@@ -156,7 +156,7 @@ std::string checkRecording(const RecordingSituation& situation) {
             const bool prefix = bytes.size() <= header.size()
                                     ? header.compare(0, bytes.size(), bytes) == 0
                                     : bytes.starts_with(header);
-            return prefix && bytes.size() < 64 * 1024
+            return prefix && bytes.size() < std::size_t{64} * 1024
                        ? ""
                        : "the recording holds " + std::to_string(bytes.size()) +
                              " bytes, not a cut recording";

@@ -237,12 +237,15 @@ void undoWriteOnly() {
 }
 
 const char* closeTheFolder() {
-    setMode("Tandrel", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    return canMakeAFileIn("Tandrel") ? "files can be made in any folder here (as root)" : nullptr;
+    setMode(offhand::holsterStateFolder, fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::group_read | fs::perms::group_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+    return canMakeAFileIn(offhand::holsterStateFolder)
+               ? "files can be made in any folder here (as root)"
+               : nullptr;
 }
 void openTheFolder() {
-    setMode("Tandrel", fs::perms::owner_all);
+    setMode(offhand::holsterStateFolder, fs::perms::owner_all);
 }
 
 constexpr fs::perms ownMode = fs::perms::owner_read | fs::perms::owner_write |
@@ -266,7 +269,7 @@ std::vector<FileSituation> makeSituations() {
          .after = nothing,
          .setUp =
              [] {
-                 fs::remove_all("Tandrel");
+                 fs::remove_all(offhand::holsterStateFolder);
                  return nothingToDo();
              },
          .tandrel = {},
@@ -351,7 +354,7 @@ std::vector<FileSituation> makeSituations() {
                  return nothingToDo();
              },
          .check = outsideUntouched,
-         .gameFolder = {"Tandrel", "outside.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "outside.dat"}},
         {.name = "TheFileIsAHardLink",
          .after = newText,
          .setUp =
@@ -364,7 +367,7 @@ std::vector<FileSituation> makeSituations() {
                         ? ""
                         : "the other name of the file was not updated";
          },
-         .gameFolder = {"Tandrel", "other.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "other.dat"}},
 #if defined(_WIN32)
         {.name = "Hidden",
          .after = newText,
@@ -437,7 +440,7 @@ std::vector<FileSituation> makeSituations() {
                         ? ""
                         : "the link was cut or its file not updated";
          },
-         .gameFolder = {"Tandrel", "real.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "real.dat"}},
         {.name = "TheTemporaryNameIsASymbolicLinkToAFileOutside",
          .after = newText,
          .setUp =
@@ -447,7 +450,7 @@ std::vector<FileSituation> makeSituations() {
              },
          .check = outsideUntouched,
          .tandrel = afterALinkAtTheTemporaryName(),
-         .gameFolder = {"Tandrel", "outside.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "outside.dat"}},
         // Nothing makes the file the link leads to writable to get rid of the link.
         {.name = "TheTemporaryNameIsASymbolicLinkToAReadOnlyFileOutside",
          .after = newText,
@@ -464,7 +467,7 @@ std::vector<FileSituation> makeSituations() {
          },
          .release = [] { SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_NORMAL); },
          .tandrel = afterALinkAtTheTemporaryName(),
-         .gameFolder = {"Tandrel", "outside.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "outside.dat"}},
 #else
         // Under wine 8 these cannot be made from a Windows program: its emulation of access
         // control lists refuses opens that Windows allows, and the owner's own changes.
@@ -500,7 +503,7 @@ std::vector<FileSituation> makeSituations() {
                         ? ""
                         : "the link was cut or its file not updated";
          },
-         .gameFolder = {"Tandrel", "real.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "real.dat"}},
         {.name = "TheFileIsALinkToNothing",
          .after = newText,
          .setUp =
@@ -514,7 +517,7 @@ std::vector<FileSituation> makeSituations() {
                         ? ""
                         : "the link was cut or its file not made";
          },
-         .gameFolder = {"Tandrel", "real.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "real.dat"}},
         // A full disk for a plain write: every write to /dev/full fails.
         {.name = "TheFileIsALinkToDevFull",
          .after = unchecked,
@@ -539,7 +542,7 @@ std::vector<FileSituation> makeSituations() {
                  return nothingToDo();
              },
          .check = outsideUntouched,
-         .gameFolder = {"Tandrel", "outside.dat"}},
+         .gameFolder = {offhand::holsterStateFolder, "outside.dat"}},
 #endif
     };
     return rows;
@@ -584,8 +587,9 @@ std::string checkAfterSave(const FileSituation& situation) {
         case AfterSave::unchecked:
             break;
     }
-    if (names("Tandrel") != situation.tandrel) {
-        add("Tandrel holds " + joined(names("Tandrel")) + ", not " + joined(situation.tandrel));
+    if (names(offhand::holsterStateFolder) != situation.tandrel) {
+        add("Tandrel holds " + joined(names(offhand::holsterStateFolder)) + ", not " +
+            joined(situation.tandrel));
     }
     if (names(".") != situation.gameFolder) {
         add("the game folder holds " + joined(names(".")) + ", not " +

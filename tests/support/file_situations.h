@@ -37,7 +37,7 @@ struct FileSituation {
     // The names in Tandrel after the save (none where Tandrel is gone).
     std::vector<std::string> tandrel{stateFileName};
     // The names in the game folder: Tandrel, and whatever must be beside it.
-    std::vector<std::string> gameFolder{"Tandrel"};
+    std::vector<std::string> gameFolder{offhand::holsterStateFolder};
 };
 
 void PrintTo(const FileSituation& situation, std::ostream* out);

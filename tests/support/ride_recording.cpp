@@ -86,7 +86,8 @@ std::vector<std::string> rideRecordingLines() {
     const auto walkTo = [&](float x, int frames) {
         const float from = w.playerPosition.x;
         for (int i = 1; i <= frames; ++i) {
-            w.playerPosition.x = from + (x - from) * static_cast<float>(i) / frames;
+            w.playerPosition.x =
+                from + (x - from) * static_cast<float>(i) / static_cast<float>(frames);
             sim::runFrames(1);
         }
     };

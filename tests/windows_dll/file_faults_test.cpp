@@ -12,6 +12,7 @@
 #include "tests/support/file_situations.h"
 #include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
+#include "tests/support/test_holster.h"
 
 namespace {
 
@@ -32,27 +33,27 @@ void removeAtTheHorse(sim::GameWorld& world) {
 }
 
 TEST_F(FileFaults, NoFolder) {
-    fs::remove("Tandrel");
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    fs::remove(offhand::holsterStateFolder);
+    world().wear(testing_support::testHolster, sim::leftHolsterCategory());
     load();
     ASSERT_EQ(sim::runFrames(1), 1);
     world().playerPosition = {11.0f, 0.0f, 0.0f};
     world().holdSprint(true);
     ASSERT_EQ(sim::runFrames(6), 6);
-    EXPECT_TRUE(world().wearsComponent(0xA5A5989B)) << "retrieved from memory";
+    EXPECT_TRUE(world().wearsComponent(testing_support::testHolster)) << "retrieved from memory";
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 TEST_F(FileFaults, AFolderWhereTheFileShouldBe) {
     fs::create_directory(sim::statePath);
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    world().wear(testing_support::testHolster, sim::leftHolsterCategory());
     load();
     ASSERT_EQ(sim::runFrames(1), 1);
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory())) << "started removed";
     world().playerPosition = {11.0f, 0.0f, 0.0f};
     world().holdSprint(true);
     ASSERT_EQ(sim::runFrames(6), 6);
-    EXPECT_TRUE(world().wearsComponent(0xA5A5989B));
+    EXPECT_TRUE(world().wearsComponent(testing_support::testHolster));
     EXPECT_TRUE(fs::is_directory(sim::statePath));
     EXPECT_FALSE(fs::exists(offhand::holsterStateTempPath));
 }
@@ -64,7 +65,7 @@ class SaveInSituation : public ScenarioTest,
 TEST_P(SaveInSituation, ThePlugInSavesWhereAPlainWriteWould) {
     const testing_support::FileSituation& situation = GetParam();
     writeStateFile(testing_support::oldState);
-    world().wear(0xA5A5989B, sim::leftHolsterCategory());
+    world().wear(testing_support::testHolster, sim::leftHolsterCategory());
     load();
     ASSERT_EQ(sim::runFrames(1), 1);
     if (const char* notHere = situation.setUp()) {
@@ -74,7 +75,7 @@ TEST_P(SaveInSituation, ThePlugInSavesWhereAPlainWriteWould) {
         GTEST_SKIP() << notHere;
     }
     removeAtTheHorse(world());
-    EXPECT_FALSE(world().wearsComponent(0xA5A5989B)) << "the plug-in went on";
+    EXPECT_FALSE(world().wearsComponent(testing_support::testHolster)) << "the plug-in went on";
     EXPECT_TRUE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
     EXPECT_EQ(testing_support::checkAfterSave(situation), "");
 }

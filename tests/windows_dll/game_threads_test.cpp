@@ -14,6 +14,7 @@
 #include "sim/game_folder.h"
 #include "sim/native_catalogue.h"
 #include "sim/plugin_loader.h"
+#include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
 
 namespace {
@@ -52,6 +53,7 @@ DWORD WINAPI threadBody(void*) {
 long long startAndEndThreads(int count) {
     const long long before = sim::gameDouble().hostOperations;
     std::vector<HANDLE> threads;
+    threads.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         threads.push_back(CreateThread(nullptr, 0, threadBody, nullptr, 0, nullptr));
     }
@@ -77,7 +79,7 @@ Ride ride(bool withThreads) {
     world.holdFramesToComplete = 3;
     world.horsePosition = {10.0f, 0.0f, 0.0f};
     world.playerPosition = {20.0f, 0.0f, 0.0f};
-    world.wear(0xA5A5989B, sim::leftHolsterCategory());
+    world.wear(testing_support::testHolster, sim::leftHolsterCategory());
     world.unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
     sim::writeStateFile("2779093147 1 1");
 

@@ -164,7 +164,7 @@ frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, std::int32_t removeP
 frame_model::StateFile stateFileOnDisk() {
     frame_model::StateFile file;
     std::error_code ec;
-    file.folderExists = fs::is_directory("Tandrel", ec);
+    file.folderExists = fs::is_directory(offhand::holsterStateFolder, ec);
     const fs::file_type type = fs::status(sim::statePath, ec).type();
     file.entry = type == fs::file_type::not_found   ? frame_model::StateFile::Entry::none
                  : type == fs::file_type::directory ? frame_model::StateFile::Entry::folder

@@ -23,6 +23,7 @@ using sim::statePath;
 // that is none of them, and things of other categories.
 std::vector<sim::OutfitItem> wardrobe() {
     std::vector<sim::OutfitItem> items;
+    items.reserve(std::size(sim::offHandHolsterNames) + std::size(sim::offHandHolsterHashes) + 3);
     for (std::string_view name : sim::offHandHolsterNames) {
         items.push_back({sim::gameHash(name), sim::leftHolsterCategory()});
     }
@@ -57,7 +58,7 @@ const FileSystemChange changes[] = {
     {"Tandrel removed",
      [] {
          std::error_code ignored;
-         fs::remove_all("Tandrel", ignored);
+         fs::remove_all(offhand::holsterStateFolder, ignored);
      },
      false},
     {"a folder in the state file's place",
@@ -82,7 +83,7 @@ const FileSystemChange changes[] = {
     {"Tandrel back and the state file writable again",
      [] {
          std::error_code ignored;
-         fs::create_directories("Tandrel", ignored);
+         fs::create_directories(offhand::holsterStateFolder, ignored);
          fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write, ignored);
      },
      true},
