@@ -17,6 +17,7 @@
 #include "src/host/native_catalogue.h"
 #include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
+#include "tests/support/scenario_fixture.h"
 
 namespace {
 
@@ -26,30 +27,9 @@ using recorder_tests::readRecording;
 
 constexpr std::uint32_t holster = 0xA5A5989B;
 
-class RecorderRide : public testing::Test {
+class RecorderRide : public testing_support::ScenarioTest {
   protected:
-    void SetUp() override {
-        sim::resetGameDouble();
-        world().holdFramesToComplete = 3;
-        world().player = 257;
-        world().horse = 514;
-        world().horseGroup = 771;
-        world().horsePosition = {10.0f, 0.0f, 0.0f};
-        world().playerPosition = {20.0f, 0.0f, 0.0f};
-    }
-    void TearDown() override {
-        unload();
-        sim::resetGameDouble();
-    }
-
-    sim::GameWorld& world() { return sim::gameDouble().world; }
-    void load() { module_ = sim::loadPlugin(); }
-    void unload() {
-        if (module_ != nullptr) {
-            sim::unloadPlugin(module_);
-            module_ = nullptr;
-        }
-    }
+    // Frames without the fixture's look at the state file, which the trace would show as a load.
     void frames(int count) { ASSERT_EQ(sim::runFrames(count), count); }
     std::vector<std::string> lines() {
         std::vector<std::string> all;
@@ -59,11 +39,6 @@ class RecorderRide : public testing::Test {
         }
         return all;
     }
-
-    sim::GameFolder folder;
-
-  private:
-    HINSTANCE module_ = nullptr;
 };
 
 TEST_F(RecorderRide, BeginsWithItsHeaderThenTheFirstStart) {
