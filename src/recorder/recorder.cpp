@@ -2,8 +2,8 @@
 // before becomes a count, a frame that made the same calls with only some values changed
 // becomes one "~" line, anything else is written in full. The text goes to the file at frame
 // ends, through one open made when the script first starts. A file that cannot be made or
-// written, or the size limit, ends the recording; the plug-in goes on as if it had never been
-// there.
+// written, the size limit or the disk's reserve ends the recording, always on a whole line;
+// the plug-in goes on as if it had never been there.
 #include "src/recorder/recorder.h"
 
 #include <algorithm>
@@ -30,6 +30,7 @@ using recording::TextOut;
 namespace word = recording::word;
 using platform::closeRecordingFile;
 using platform::createRecordingFile;
+using platform::cutRecordingFile;
 using platform::noRecordingFile;
 using platform::RecordingFile;
 using platform::writeRecordingFile;
@@ -51,7 +52,9 @@ constexpr std::size_t frameEvents = std::size_t{1} << 13;
 constexpr std::size_t frameBytes = std::size_t{1} << 18;  // two loads of the largest kept
 constexpr std::size_t loadCapacity = std::size_t{1} << 16;
 constexpr std::size_t outputCapacity = std::size_t{1} << 20;
-constexpr std::string_view stopLine = "stopped SIZE-LIMIT\n";
+constexpr std::string_view sizeStopLine = "stopped SIZE-LIMIT\n";
+constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
+constexpr std::uint64_t diskLookEvery = std::uint64_t{64} << 10;
 // A stand (frames like the one before) is written in pieces that grow with it, from about ten
 // seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
 // (a crash) loses at most its last piece, and a long stand stays a few lines.
@@ -256,10 +259,12 @@ struct State {
     // The output's side, owned through the gate.
     std::atomic<int> gate{gateClosed};
     RecordingFile file = noRecordingFile;
-    std::size_t textUsed = 0;        // of Buffers::text
-    std::uint64_t written = 0;       // bytes in the file
-    std::uint64_t sameFrames = 0;    // frames like the one before, not yet written
-    std::uint64_t standWritten = 0;  // frames of the current stand already written
+    std::size_t textUsed = 0;         // of Buffers::text
+    std::uint64_t written = 0;        // bytes in the file
+    std::uint64_t diskAllowance = 0;  // bytes that may still be written before the disk is asked
+    bool closingLineRoom = false;     // the disk, when last asked, had room for the closing line
+    std::uint64_t sameFrames = 0;     // frames like the one before, not yet written
+    std::uint64_t standWritten = 0;   // frames of the current stand already written
 };
 
 // The large parts, apart from the state so that they stay all zero: .bss, not the DLL's file.
@@ -292,28 +297,65 @@ void closeFile(State& s) {
     }
 }
 
+// Whether `size` more bytes leave the disk its reserve. The disk is asked again only once the
+// bytes written since it was last asked could have reached the reserve, or every
+// diskLookEvery bytes (other programs fill it too): not in every frame.
+bool roomOnDisk(State& s, std::size_t size) {
+    if (size <= s.diskAllowance) {
+        s.diskAllowance -= size;
+        return true;
+    }
+    const std::optional<std::uint64_t> free = platform::freeDiskSpace(recording::recordingPath);
+    const std::uint64_t reserve = recording::diskReserve;
+    // The closing line may take a block of the reserve, never its second half.
+    s.closingLineRoom = !free || *free >= reserve / 2;
+    if (!free) {
+        s.diskAllowance = diskLookEvery;  // the system does not say: on as without a reserve
+        return true;
+    }
+    const std::uint64_t room = *free > reserve ? *free - reserve : 0;
+    s.diskAllowance = room >= size ? std::min(room - size, diskLookEvery) : 0;
+    return room >= size;
+}
+
+// All of the bytes, or the file cut back to the whole lines it held before, and closed.
+bool writeOut(State& s, const char* bytes, std::size_t size) {
+    if (!writeRecordingFile(s.file, bytes, size)) {
+        cutRecordingFile(s.file, s.written);  // a full disk, a failing device
+        closeFile(s);
+        return false;
+    }
+    s.written += size;
+    return true;
+}
+
+// The text out to the file. Where it would leave the disk less than its reserve, it is dropped
+// and the recording ends, after its header, with "stopped DISK-RESERVE"; where the write fails,
+// it ends on the last whole line before.
 bool flushText(State& s) {
     if (s.file == noRecordingFile) {
         return false;
     }
-    if (s.textUsed == 0) {
+    const std::size_t size = std::exchange(s.textUsed, 0);
+    if (size == 0) {
         return true;
     }
-    const bool ok = writeRecordingFile(s.file, buffers.text.data(), s.textUsed);
-    s.written += s.textUsed;
-    s.textUsed = 0;
-    if (!ok) {
-        closeFile(s);  // a full disk, a failing device: the recording ends where it got to
+    if (!roomOnDisk(s, size)) {
+        if (s.written > 0 && s.closingLineRoom) {
+            writeOut(s, diskStopLine.data(), diskStopLine.size());
+        }
+        closeFile(s);
+        return false;
     }
-    return ok;
+    return writeOut(s, buffers.text.data(), size);
 }
 
 void stopAtLimit(State& s) {
-    if (s.textUsed + stopLine.size() > buffers.text.size() && !flushText(s)) {
+    if (s.textUsed + sizeStopLine.size() > buffers.text.size() && !flushText(s)) {
         return;
     }
-    std::memcpy(buffers.text.data() + s.textUsed, stopLine.data(), stopLine.size());
-    s.textUsed += stopLine.size();
+    std::memcpy(buffers.text.data() + s.textUsed, sizeStopLine.data(), sizeStopLine.size());
+    s.textUsed += sizeStopLine.size();
     flushText(s);
     closeFile(s);
 }
@@ -339,7 +381,7 @@ void putLine(State& s, Write&& write) {
             return;
         }
     }
-    if (s.written + s.textUsed + line.size() + stopLine.size() > recording::sizeLimit) {
+    if (s.written + s.textUsed + line.size() + sizeStopLine.size() > recording::sizeLimit) {
         stopAtLimit(s);
         return;
     }
@@ -687,6 +729,7 @@ void onLoad() noexcept {
     s.loading = false;
     s.textUsed = 0;
     s.written = 0;
+    s.diskAllowance = 0;
     s.sameFrames = 0;
     s.standWritten = 0;
 }

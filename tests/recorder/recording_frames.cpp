@@ -58,7 +58,7 @@ ExpandedRecording expandRecording(const std::string& text) {
     };
     while (std::getline(in, line)) {
         ++number;
-        if (result.stoppedAtLimit) {
+        if (!result.stopped.empty()) {
             fail("after the closing line");
             break;
         }
@@ -115,8 +115,8 @@ ExpandedRecording expandRecording(const std::string& text) {
                 }
             }
             result.frames.push_back(changed);
-        } else if (line == "stopped SIZE-LIMIT") {
-            result.stoppedAtLimit = true;
+        } else if (line == "stopped SIZE-LIMIT" || line == "stopped DISK-RESERVE") {
+            result.stopped = line.substr(line.find(' ') + 1);
         } else {
             const bool event = line == "entry" || line == "load none" ||
                                line.starts_with("load \"") || line.starts_with("save \"");
