@@ -49,8 +49,8 @@ constexpr std::size_t mostStringParams() {
 constexpr std::size_t maxSlots = 16;  // the plug-in pushes at most 13; more are not kept
 constexpr std::size_t maxTexts = mostStringParams();
 constexpr std::size_t frameEvents = std::size_t{1} << 13;
-constexpr std::size_t frameBytes = std::size_t{1} << 18;  // two loads of the largest kept
-constexpr std::size_t loadCapacity = std::size_t{1} << 16;
+constexpr std::size_t frameBytes = std::size_t{1} << 18;    // two loads of the largest kept
+constexpr std::size_t loadCapacity = std::size_t{1} << 16;  // of a load: the rest is counted
 constexpr std::size_t outputCapacity = std::size_t{1} << 20;
 constexpr std::string_view sizeStopLine = "stopped SIZE-LIMIT\n";
 constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
@@ -81,7 +81,8 @@ struct Event {
     std::array<std::uint64_t, maxSlots> slots{};
     std::array<std::string_view, maxTexts> texts{};  // the string arguments, in order
     Answer answer{};
-    std::string_view bytes;  // a load's or a save's
+    std::string_view bytes;       // a load's or a save's
+    std::uint64_t bytesRead = 0;  // a load's: all the read took, more than `bytes` past the limit
 };
 
 NativeKind slotKind(const Event& call, std::size_t slot) {
@@ -135,7 +136,7 @@ bool sameEvent(const Event& a, const Event& b) {
             return false;
         }
     }
-    return a.texts == b.texts && a.bytes == b.bytes;
+    return a.texts == b.texts && a.bytes == b.bytes && a.bytesRead == b.bytesRead;
 }
 
 // One frame's events, with the bytes their texts show.
@@ -200,6 +201,7 @@ bool makeCall(const PendingCall& call, const void* result, Frame* keepIn, Event&
     into.slotCount = static_cast<std::uint8_t>(call.count);
     into.texts = {};
     into.bytes = {};
+    into.bytesRead = 0;
     std::array<std::uint64_t, maxSlots> buffers;  // distinct buffer addresses, in order
     std::size_t bufferCount = 0;
     std::size_t textCount = 0;
@@ -253,8 +255,7 @@ struct State {
     PendingCall pending;
     bool loading = false;
     bool loadOpened = false;
-    bool loadTooLong = false;
-    std::size_t loadSize = 0;
+    std::uint64_t loadRead = 0;  // bytes the plug-in's read took; the first loadCapacity are kept
 
     // The output's side, owned through the gate.
     std::atomic<int> gate{gateClosed};
@@ -464,6 +465,12 @@ void writeEvent(TextOut& out, const Event& event) {
             return;
         case EventKind::load:
             writeBytesLine(out, word::load, event.bytes);
+            if (event.bytesRead > event.bytes.size()) {
+                out.put(' ');
+                out.put(word::loadLimit);
+                out.put(' ');
+                recording::writeDecimal(out, event.bytesRead);
+            }
             return;
         case EventKind::loadNone:
             out.put(word::load);
@@ -526,11 +533,12 @@ void putSpilledEvent(State& s, const Event& event) {
 }
 
 // An entry, a load or a save: kept, or written out when the frame is spilled.
-void keepEvent(State& s, EventKind kind, std::string_view bytes) {
+void keepEvent(State& s, EventKind kind, std::string_view bytes, std::uint64_t bytesRead = 0) {
     Frame& f = current(s);
     Event event;
     event.kind = kind;
     event.bytes = bytes;
+    event.bytesRead = bytesRead;
     if (!f.spilled) {
         const std::size_t bytesBefore = f.bytesUsed;
         std::optional<std::string_view> kept = f.keepBytes(bytes);
@@ -792,8 +800,7 @@ void onLoadBegin() noexcept {
     State& s = state;
     s.loading = true;
     s.loadOpened = false;
-    s.loadTooLong = false;
-    s.loadSize = 0;
+    s.loadRead = 0;
 }
 
 bool loadInProgress() noexcept {
@@ -809,12 +816,11 @@ void onLoadBytes(const char* bytes, std::size_t size) noexcept {
     if (!s.loading) {
         return;
     }
-    if (size > buffers.loadBytes.size() - s.loadSize) {
-        s.loadTooLong = true;
-        return;
-    }
-    std::memcpy(buffers.loadBytes.data() + s.loadSize, bytes, size);
-    s.loadSize += size;
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
+    const std::size_t keep = std::min(size, loadCapacity - kept);
+    std::memcpy(buffers.loadBytes.data() + kept, bytes, keep);
+    s.loadRead += size;
 }
 
 void onLoadEnd() noexcept {
@@ -826,20 +832,13 @@ void onLoadEnd() noexcept {
     if (!s.live) {
         return;
     }
-    if (s.loadTooLong) {
-        // Bytes beyond what a line may hold: the recording cannot say this load.
-        if (acquireOutput(s)) {
-            putSameFrames(s);
-            stopAtLimit(s);
-            releaseOutput(s);
-        }
+    if (!s.loadOpened) {
+        keepEvent(s, EventKind::loadNone, {});
         return;
     }
-    if (s.loadOpened) {
-        keepEvent(s, EventKind::load, std::string_view(buffers.loadBytes.data(), s.loadSize));
-    } else {
-        keepEvent(s, EventKind::loadNone, {});
-    }
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
+    keepEvent(s, EventKind::load, std::string_view(buffers.loadBytes.data(), kept), s.loadRead);
 }
 
 void onSave(std::string_view bytes) noexcept {

@@ -185,6 +185,50 @@ TEST_F(RecorderRide, ALoadHoldsWhatThePlugInRead) {
     }
 }
 
+// A read that takes more than the recording keeps of a load: the load line holds its first
+// bytes and how many it took in all, and the recording goes on past it; a long file the parse
+// stops early in is a plain load of what the read took.
+TEST_F(RecorderRide, ALoadLongerThanTheRecordingKeepsIsItsFirstBytesAndItsSize) {
+    constexpr std::size_t kept = 64 * 1024;
+    const std::size_t size = 70 * 1024;
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t taken;  // by the plug-in's read
+    } cases[] = {
+        {"the fields after 70 KiB of spaces", std::string(size - 14, ' ') + "2779093147 1 1", size},
+        {"a run of digits", std::string(size, '7'), size},
+        {"70 KiB of junk after the fields", "2779093147 1 1" + std::string(size - 14, 'z'), 256},
+    };
+    for (const Case& c : cases) {
+        sim::writeStateFile(c.file);
+        load();
+        frames(3);
+        unload();
+        const std::string text = readRecording().value_or("");
+        const auto recorded = expandRecording(text);
+        EXPECT_EQ(recorded.fault, "") << c.what;
+        EXPECT_EQ(recorded.stopped, "") << c.what;
+        ASSERT_EQ(recorded.frames.size(), 3u) << c.what;
+        ASSERT_GE(recorded.frames[0].size(), 3u) << c.what;
+        EXPECT_EQ(recorded.frames[0][0], "entry") << c.what;
+        std::string_view line = recorded.frames[0][1];
+        ASSERT_TRUE(line.starts_with("load ")) << c.what;
+        line.remove_prefix(5);
+        const auto bytes = offhand::recording::readQuoted(line);
+        ASSERT_TRUE(bytes.has_value()) << c.what;
+        if (c.taken > kept) {
+            EXPECT_EQ(*bytes, c.file.substr(0, kept)) << c.what;
+            EXPECT_EQ(line, " LOAD-LIMIT " + std::to_string(c.taken)) << c.what;
+        } else {
+            EXPECT_EQ(*bytes, c.file.substr(0, c.taken)) << c.what;
+            EXPECT_EQ(line, "") << c.what;
+        }
+        EXPECT_FALSE(recorded.frames[2].empty()) << c.what;
+        sim::resetGameDouble();
+    }
+}
+
 // Folding: a frame like the one before is a count, never a line of its own.
 TEST_F(RecorderRide, AHundredThousandFramesStandingStillAreAFewLines) {
     world().wear(holster, sim::leftHolsterCategory());
