@@ -18,8 +18,9 @@ namespace offhand::recording {
 
 inline constexpr int formatVersion = 1;
 inline constexpr const char* recordingPath = "Tandrel/offhand-recording.txt";
-// The file never grows past this; its last line is then "stopped SIZE-LIMIT".
-inline constexpr std::uint64_t sizeLimit = std::uint64_t{64} << 20;
+// The file never grows past this; its last line is then "stopped SIZE-LIMIT". Riding at 144
+// frames a second, the heaviest ride measured (bench/results.txt), it holds more than four hours.
+inline constexpr std::uint64_t sizeLimit = std::uint64_t{384} << 20;
 // Nor does it leave its disk less free than this (room for the state file's save, a few blocks
 // on any usual file system); its last line is then "stopped DISK-RESERVE".
 inline constexpr std::uint64_t diskReserve = std::uint64_t{256} << 10;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "sim/game_folder.h"
@@ -80,28 +81,39 @@ class RecorderAlone : public testing::Test {
     sim::GameFolder folder;
 };
 
-// Every frame unlike the one before, 2 KB each: the file stops short of 64 MiB with its
-// closing line, every line before it whole, and nothing comes after.
+// Every frame unlike the one before, 20 KB each: the file stops short of its size limit with
+// its closing line, every frame before it whole, and nothing comes after.
 TEST_F(RecorderAlone, StopsWithAClosingLineAtTheSizeLimit) {
-    std::string name(2000, 'a');
+    std::string name(20000, 'a');
     int frame = 0;
     for (; recorder::recording() && frame < 100000; ++frame) {
         name[static_cast<std::size_t>(frame) % name.size()] ^= 1;
         call(offhand::natives::hashOfName, {slotOf(name.c_str())}, 0x12345678);
+        if (frame % 2 == 1) {
+            call(offhand::natives::playerPed, {}, 257);  // other calls: never a "~" line
+        }
         recorder::onWait(0);
     }
     EXPECT_FALSE(recorder::recording());
-    EXPECT_GT(frame, 30000);
+    const auto limit = offhand::recording::sizeLimit;
+    EXPECT_GT(frame, static_cast<int>(limit / 20100));
     const auto size = fs::file_size(recordingPath);
-    EXPECT_LE(size, offhand::recording::sizeLimit);
-    EXPECT_GT(size, offhand::recording::sizeLimit - 4096);
-    const auto recorded = expandRecording(readRecording().value_or(""));
-    EXPECT_EQ(recorded.fault, "");
-    EXPECT_EQ(recorded.stopped, "SIZE-LIMIT");
-    EXPECT_FALSE(recorded.endsMidFrame);
-    EXPECT_GE(recorded.frames.size(), static_cast<std::size_t>(frame) - 1);
-    const std::string text = readRecording().value_or("");
-    EXPECT_TRUE(text.ends_with("\nstopped SIZE-LIMIT\n"));
+    EXPECT_LE(size, limit);
+    EXPECT_GT(size, limit - 2 * name.size());
+    // Read through once (the file is large): every frame ends with its wait, then the closing line.
+    std::ifstream in(recordingPath, std::ios::binary);
+    std::string line;
+    std::string before;
+    int waits = 0;
+    while (std::getline(in, line)) {
+        waits += line == "wait 0" ? 1 : 0;
+        if (in.peek() != EOF) {
+            before = std::move(line);
+        }
+    }
+    EXPECT_EQ(line, "stopped SIZE-LIMIT");
+    EXPECT_EQ(before, "wait 0");
+    EXPECT_GE(waits, frame - 1);
 
     call(offhand::natives::hashOfName, {slotOf("after")}, 1);
     recorder::onWait(0);
