@@ -39,12 +39,12 @@ case "$program" in
         temp=${temp#C:\\}
         temp="$WINEPREFIX/drive_c/${temp//\\//}"
         mkdir -p "$temp"
-        mount -t tmpfs -o size=$size offhand-small-disk "$temp"
+        mount -t tmpfs -o size="$size" offhand-small-disk "$temp"
         output=$("$here/../wine-run" "$program" --gtest_filter="$filter" 2>&1 |
             tr -d '\r') || true
         ;;
     *)
-        mount -t tmpfs -o size=$size offhand-small-disk "$work/disk"
+        mount -t tmpfs -o size="$size" offhand-small-disk "$work/disk"
         output=$(TMPDIR="$work/disk" "$program" --gtest_filter="$filter" 2>&1) || true
         ;;
 esac

@@ -165,7 +165,9 @@ struct Frame {
             return std::nullopt;
         }
         char* at = bytes.data() + bytesUsed;
-        std::memcpy(at, text.data(), text.size());
+        if (!text.empty()) {
+            std::memcpy(at, text.data(), text.size());
+        }
         at[text.size()] = '\0';
         bytesUsed += text.size() + 1;
         return std::string_view(at, text.size());
