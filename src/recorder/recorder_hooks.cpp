@@ -28,32 +28,30 @@ using offhand::Hash;
 using offhand::HolsterState;
 using offhand::StateFileRead;
 
-void realScriptRegister(HINSTANCE, void (*)()) __asm__("__real_" OFFHAND_WRAPPED_SCRIPT_REGISTER);
-void realScriptUnregister(HINSTANCE) __asm__("__real_" OFFHAND_WRAPPED_SCRIPT_UNREGISTER);
-void realScriptWait(DWORD) __asm__("__real_" OFFHAND_WRAPPED_SCRIPT_WAIT);
-void realNativeInit(UINT64) __asm__("__real_" OFFHAND_WRAPPED_NATIVE_INIT);
-void realNativePush64(UINT64) __asm__("__real_" OFFHAND_WRAPPED_NATIVE_PUSH);
-UINT64* realNativeCall() __asm__("__real_" OFFHAND_WRAPPED_NATIVE_CALL);
-[[noreturn]] void realRunHolsterController() __asm__("__real_" OFFHAND_WRAPPED_RUN_CONTROLLER);
-void realLoadHolsterState(HolsterState&) noexcept __asm__("__real_" OFFHAND_WRAPPED_LOAD_STATE);
-StateFileRead realReadHolsterStateIfReadable(HolsterState&) noexcept
-    __asm__("__real_" OFFHAND_WRAPPED_READ_STATE);
-void realSaveHolsterState(Hash, bool, bool) noexcept __asm__("__real_" OFFHAND_WRAPPED_SAVE_STATE);
-bool realParseHolsterState(std::istream&,
-                           HolsterState&) __asm__("__real_" OFFHAND_WRAPPED_PARSE_STATE);
+// One seam: the hook NAME, which the link calls in place of the function (__wrap_SYMBOL), and
+// REAL, the function itself (__real_SYMBOL), both of the type RETURNS PARAMETERS.
+#define OFFHAND_SEAM(RETURNS, NAME, REAL, PARAMETERS, SYMBOL) \
+    RETURNS REAL PARAMETERS __asm__("__real_" SYMBOL);        \
+    RETURNS NAME PARAMETERS __asm__("__wrap_" SYMBOL)
 
-void scriptRegister(HINSTANCE, void (*)()) __asm__("__wrap_" OFFHAND_WRAPPED_SCRIPT_REGISTER);
-void scriptUnregister(HINSTANCE) __asm__("__wrap_" OFFHAND_WRAPPED_SCRIPT_UNREGISTER);
-void scriptWait(DWORD) __asm__("__wrap_" OFFHAND_WRAPPED_SCRIPT_WAIT);
-void nativeInit(UINT64) __asm__("__wrap_" OFFHAND_WRAPPED_NATIVE_INIT);
-void nativePush64(UINT64) __asm__("__wrap_" OFFHAND_WRAPPED_NATIVE_PUSH);
-UINT64* nativeCall() __asm__("__wrap_" OFFHAND_WRAPPED_NATIVE_CALL);
-[[noreturn]] void runHolsterController() __asm__("__wrap_" OFFHAND_WRAPPED_RUN_CONTROLLER);
-void loadHolsterState(HolsterState&) noexcept __asm__("__wrap_" OFFHAND_WRAPPED_LOAD_STATE);
-StateFileRead readHolsterStateIfReadable(HolsterState&) noexcept
-    __asm__("__wrap_" OFFHAND_WRAPPED_READ_STATE);
-void saveHolsterState(Hash, bool, bool) noexcept __asm__("__wrap_" OFFHAND_WRAPPED_SAVE_STATE);
-bool parseHolsterState(std::istream&, HolsterState&) __asm__("__wrap_" OFFHAND_WRAPPED_PARSE_STATE);
+OFFHAND_SEAM(void, scriptRegister, realScriptRegister, (HINSTANCE, void (*)()),
+             OFFHAND_WRAPPED_SCRIPT_REGISTER);
+OFFHAND_SEAM(void, scriptUnregister, realScriptUnregister, (HINSTANCE),
+             OFFHAND_WRAPPED_SCRIPT_UNREGISTER);
+OFFHAND_SEAM(void, scriptWait, realScriptWait, (DWORD), OFFHAND_WRAPPED_SCRIPT_WAIT);
+OFFHAND_SEAM(void, nativeInit, realNativeInit, (UINT64), OFFHAND_WRAPPED_NATIVE_INIT);
+OFFHAND_SEAM(void, nativePush64, realNativePush64, (UINT64), OFFHAND_WRAPPED_NATIVE_PUSH);
+OFFHAND_SEAM(UINT64*, nativeCall, realNativeCall, (), OFFHAND_WRAPPED_NATIVE_CALL);
+OFFHAND_SEAM([[noreturn]] void, runHolsterController, realRunHolsterController, (),
+             OFFHAND_WRAPPED_RUN_CONTROLLER);
+OFFHAND_SEAM(void, loadHolsterState, realLoadHolsterState, (HolsterState&) noexcept,
+             OFFHAND_WRAPPED_LOAD_STATE);
+OFFHAND_SEAM(StateFileRead, readHolsterStateIfReadable, realReadHolsterStateIfReadable,
+             (HolsterState&) noexcept, OFFHAND_WRAPPED_READ_STATE);
+OFFHAND_SEAM(void, saveHolsterState, realSaveHolsterState, (Hash, bool, bool) noexcept,
+             OFFHAND_WRAPPED_SAVE_STATE);
+OFFHAND_SEAM(bool, parseHolsterState, realParseHolsterState, (std::istream&, HolsterState&),
+             OFFHAND_WRAPPED_PARSE_STATE);
 
 // Process attach: the registration is the first thing a loaded DLL does.
 void scriptRegister(HINSTANCE module, void (*entry)()) {
