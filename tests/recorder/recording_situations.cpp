@@ -189,8 +189,8 @@ RecordingSituation diskWithFree(std::uint64_t bytes) {
     const auto leaveFree = [bytes]() -> const char* {
         const std::optional<std::uint64_t> free = freeHere();
         if (!free || *free > 16 * 1024 * 1024) {
-            return "the game folder is not on a small disk (scripts/lib/run_on_full_disk.sh "
-                   "makes one)";
+            return "the game folder is on no disk of a few hundred KiB "
+                   "(scripts/lib/run_on_full_disk.sh PROGRAM FILTER 1m makes one)";
         }
         if (*free < bytes) {
             return "the small disk has too little room";

@@ -34,8 +34,8 @@ struct RecordingSituation {
 void PrintTo(const RecordingSituation& situation, std::ostream* out);
 const std::vector<RecordingSituation>& recordingSituations();
 
-// The game folder on a small disk (scripts/lib/run_on_full_disk.sh makes one) that has `bytes`
-// left free, as the file system counts them, when the plug-in loads.
+// The game folder on a small disk (scripts/lib/run_on_full_disk.sh with a size of 1m makes
+// one) that has `bytes` left free, as the file system counts them, when the plug-in loads.
 RecordingSituation diskWithFree(std::uint64_t bytes);
 // The disk's block, by which free space goes up and down.
 std::uint64_t diskBlock();
