@@ -1,26 +1,35 @@
 # The recorder build: the same plug-in, with a recording layer at the host boundary
 # (src/recorder/recorder.h). Its link sends the plug-in's calls of the functions below to
 # src/recorder/recorder_hooks.cpp (GNU ld --wrap), which passes each on unchanged; the plug-in's
-# own sources are compiled as for the plain DLL, which has none of this. A function renamed or
-# given other parameters no longer links here (its __real_ name is missing): mend both lists.
+# own sources are compiled as for the plain DLL, which has none of this. This list is the only
+# one: each NAME=SYMBOL gives the link its --wrap=SYMBOL and the hooks OFFHAND_WRAPPED_NAME, the
+# symbol they define as __wrap_SYMBOL and call as __real_SYMBOL. A hook without its entry does not
+# compile; an entry without its hook, or a function renamed or given other parameters (its
+# mangled name changes), does not link.
 if(WIN32)
     set(recorder_wait _Z10scriptWaitm)  # DWORD is unsigned long there
 else()
     set(recorder_wait _Z10scriptWaitj)
 endif()
 set(OFFHAND_RECORDER_WRAPPED
-    _Z14scriptRegisterP11HINSTANCE__PFvvE
-    _Z16scriptUnregisterP11HINSTANCE__
-    ${recorder_wait}
-    _Z10nativeInity
-    _Z12nativePush64y
-    _Z10nativeCallv
-    _ZN7offhand20runHolsterControllerEv
-    _ZN7offhand16loadHolsterStateERNS_12HolsterStateE
-    _ZN7offhand26readHolsterStateIfReadableERNS_12HolsterStateE
-    _ZN7offhand16saveHolsterStateENS_4HashEbb
-    _ZN7offhand17parseHolsterStateERSiRNS_12HolsterStateE)
-list(TRANSFORM OFFHAND_RECORDER_WRAPPED PREPEND "-Wl,--wrap=" OUTPUT_VARIABLE OFFHAND_RECORDER_LINK)
+    SCRIPT_REGISTER=_Z14scriptRegisterP11HINSTANCE__PFvvE
+    SCRIPT_UNREGISTER=_Z16scriptUnregisterP11HINSTANCE__
+    SCRIPT_WAIT=${recorder_wait}
+    NATIVE_INIT=_Z10nativeInity
+    NATIVE_PUSH=_Z12nativePush64y
+    NATIVE_CALL=_Z10nativeCallv
+    RUN_CONTROLLER=_ZN7offhand20runHolsterControllerEv
+    LOAD_STATE=_ZN7offhand16loadHolsterStateERNS_12HolsterStateE
+    READ_STATE=_ZN7offhand26readHolsterStateIfReadableERNS_12HolsterStateE
+    SAVE_STATE=_ZN7offhand16saveHolsterStateENS_4HashEbb
+    PARSE_STATE=_ZN7offhand17parseHolsterStateERSiRNS_12HolsterStateE)
+set(OFFHAND_RECORDER_LINK "")
+set(OFFHAND_RECORDER_HOOK_NAMES "")
+foreach(wrapped IN LISTS OFFHAND_RECORDER_WRAPPED)
+    string(REGEX MATCH "^([A-Z_]+)=(.+)$" matched "${wrapped}")
+    list(APPEND OFFHAND_RECORDER_LINK "-Wl,--wrap=${CMAKE_MATCH_2}")
+    list(APPEND OFFHAND_RECORDER_HOOK_NAMES "OFFHAND_WRAPPED_${CMAKE_MATCH_1}=\"${CMAKE_MATCH_2}\"")
+endforeach()
 set(OFFHAND_RECORDER_SOURCES src/recorder/recorder.cpp src/recorder/recorder_hooks.cpp)
 if(WIN32)
     list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_win32.cpp)
@@ -32,7 +41,8 @@ endif()
 # makes the program's plug-in a recorder.
 add_library(offhand_recorder OBJECT ${OFFHAND_RECORDER_SOURCES})
 target_include_directories(offhand_recorder PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_definitions(offhand_recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(offhand_recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}"
+                           ${OFFHAND_RECORDER_HOOK_NAMES})
 target_link_libraries(offhand_recorder PUBLIC recording_format)
 target_link_options(offhand_recorder INTERFACE ${OFFHAND_RECORDER_LINK})
 
@@ -51,7 +61,8 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/version-recorder.rc CONTENT "${recorde
 add_library(OffHandHolster-recorder MODULE ${OFFHAND_CORE_SOURCES} ${OFFHAND_RECORDER_SOURCES}
             src/recorder/recording_format.cpp ${CMAKE_BINARY_DIR}/version-recorder.rc)
 target_include_directories(OffHandHolster-recorder PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(OffHandHolster-recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(OffHandHolster-recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}"
+                           ${OFFHAND_RECORDER_HOOK_NAMES})
 set_target_properties(OffHandHolster-recorder PROPERTIES PREFIX "" SUFFIX ".asi"
     CXX_COMPILER_LAUNCHER "${win32_launcher}" CXX_LINKER_LAUNCHER "${win32_launcher}")
 add_dependencies(OffHandHolster-recorder host_import_lib)

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs test cases with their game folders on a small disk of their own (a 64 KiB tmpfs in a
-# mount namespace, so nothing outside it fills up), which the cases fill. Takes native programs
-# and Windows programs (run under wine, in a prefix of their own whose temporary folder is that
-# disk). Fails when a selected case is skipped or nothing ran.
-#   run_on_full_disk.sh PROGRAM GTEST_FILTER
+# Runs test cases with their game folders on a small disk of their own (a tmpfs of SIZE, 64 KiB
+# unless given, in a mount namespace, so nothing outside it fills up), which the cases fill.
+# Takes native programs and Windows programs (run under wine, in a prefix of their own whose
+# temporary folder is that disk). Fails when a selected case is skipped or nothing ran.
+#   run_on_full_disk.sh PROGRAM GTEST_FILTER [SIZE]
 set -euo pipefail
 program=$1
 filter=$2
+size=${3:-64k}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${OFFHAND_IN_MOUNT_NAMESPACE:-}" ]; then
@@ -38,12 +39,12 @@ case "$program" in
         temp=${temp#C:\\}
         temp="$WINEPREFIX/drive_c/${temp//\\//}"
         mkdir -p "$temp"
-        mount -t tmpfs -o size=64k offhand-small-disk "$temp"
+        mount -t tmpfs -o size="$size" offhand-small-disk "$temp"
         output=$("$here/../wine-run" "$program" --gtest_filter="$filter" 2>&1 |
             tr -d '\r') || true
         ;;
     *)
-        mount -t tmpfs -o size=64k offhand-small-disk "$work/disk"
+        mount -t tmpfs -o size="$size" offhand-small-disk "$work/disk"
         output=$(TMPDIR="$work/disk" "$program" --gtest_filter="$filter" 2>&1) || true
         ;;
 esac

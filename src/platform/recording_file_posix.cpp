@@ -1,6 +1,9 @@
 // The recording's file on POSIX systems (the natively linked recorder).
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "src/platform/recording_file.h"
 #include "src/platform/write_all.h"
@@ -16,8 +19,21 @@ bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size)
     return platform::writeAll(file, bytes, size) == size;
 }
 
+void cutRecordingFile(RecordingFile file, std::uint64_t size) noexcept {
+    while (ftruncate(static_cast<int>(file), static_cast<off_t>(size)) != 0 && errno == EINTR) {
+    }
+}
+
 void closeRecordingFile(RecordingFile file) noexcept {
     close(static_cast<int>(file));
+}
+
+std::optional<std::uint64_t> freeDiskSpace(const char* path) noexcept {
+    struct statvfs disk {};
+    if (statvfs(path, &disk) != 0) {
+        return std::nullopt;
+    }
+    return std::uint64_t{disk.f_bavail} * disk.f_frsize;  // what a program that is not root gets
 }
 
 }  // namespace offhand::platform

@@ -2,6 +2,8 @@
 // player (or anything else) can still read it, and remove it or its folder, while it is open.
 #include <windows.h>
 
+#include <cstring>
+
 #include "src/platform/recording_file.h"
 #include "src/platform/write_all.h"
 
@@ -18,8 +20,40 @@ bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size)
     return platform::writeAll(file, bytes, size) == size;
 }
 
+void cutRecordingFile(RecordingFile file, std::uint64_t size) noexcept {
+    const auto handle = reinterpret_cast<HANDLE>(file);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    if (SetFilePointerEx(handle, end, nullptr, FILE_BEGIN)) {
+        SetEndOfFile(handle);
+    }
+}
+
 void closeRecordingFile(RecordingFile file) noexcept {
     CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+std::optional<std::uint64_t> freeDiskSpace(const char* path) noexcept {
+    // GetDiskFreeSpaceExA asks about a folder: the file's own, "." where the path has none.
+    char folder[MAX_PATH] = ".";
+    const char* slash = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    const char* end =
+        backslash != nullptr && (slash == nullptr || backslash > slash) ? backslash : slash;
+    if (end != nullptr) {
+        const auto length = static_cast<std::size_t>(end - path);
+        if (length + 2 > sizeof folder) {
+            return std::nullopt;
+        }
+        std::memcpy(folder, path, length);
+        folder[length] = '\\';
+        folder[length + 1] = '\0';
+    }
+    ULARGE_INTEGER available;  // for this user, where quotas apply
+    if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr)) {
+        return std::nullopt;
+    }
+    return available.QuadPart;
 }
 
 }  // namespace offhand::platform

@@ -1,8 +1,9 @@
-// The recording layer: frames kept as words, so that a frame like the one before costs one
-// comparison and becomes a count; a frame that differs only in some calls' values becomes one
-// "~" line; anything else is written in full. The text goes to the file at frame ends, through
-// one open made when the script first starts. A file that cannot be made or written, or the
-// size limit, ends the recording; the plug-in goes on as if it had never been there.
+// The recording layer. Each frame's events are kept as plain structures: a frame like the one
+// before becomes a count, a frame that made the same calls with only some values changed
+// becomes one "~" line, anything else is written in full. The text goes to the file at frame
+// ends, through one open made when the script first starts. A file that cannot be made or
+// written, the size limit or the disk's reserve ends the recording, always on a whole line;
+// the plug-in goes on as if it had never been there.
 #include "src/recorder/recorder.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -28,150 +30,217 @@ using recording::TextOut;
 namespace word = recording::word;
 using platform::closeRecordingFile;
 using platform::createRecordingFile;
+using platform::cutRecordingFile;
 using platform::noRecordingFile;
 using platform::RecordingFile;
 using platform::writeRecordingFile;
 
-// --- Natives by hash -------------------------------------------------------------------
-
-constexpr std::size_t lookupSize = 128;
-
-constexpr std::size_t lookupStart(std::uint64_t hash) {
-    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15) >> 57);
-}
-
-struct NativeLookup {
-    std::array<std::int8_t, lookupSize> index{};
-};
-
-constexpr NativeLookup makeLookup() {
-    static_assert(nativeCatalogue.size() < lookupSize / 2);
-    NativeLookup lookup;
-    lookup.index.fill(-1);
-    for (std::size_t i = 0; i < nativeCatalogue.size(); ++i) {
-        std::size_t at = lookupStart(nativeCatalogue[i].hash);
-        while (lookup.index[at] >= 0) {
-            at = (at + 1) % lookupSize;
-        }
-        lookup.index[at] = static_cast<std::int8_t>(i);
+// The most string arguments of one native: the texts an event keeps beside its slots.
+constexpr std::size_t mostStringParams() {
+    std::size_t most = 0;
+    for (const NativeInfo& native : nativeCatalogue) {
+        const auto strings =
+            std::count(native.params.begin(), native.params.end(), NativeKind::string);
+        most = std::max(most, static_cast<std::size_t>(strings));
     }
-    return lookup;
+    return most;
 }
 
-constexpr NativeLookup nativeLookup = makeLookup();
-
-// The catalogue index of a hash, or -1.
-int nativeIndex(std::uint64_t hash) {
-    for (std::size_t at = lookupStart(hash);; at = (at + 1) % lookupSize) {
-        // NOLINTNEXTLINE(bugprone-signed-char-misuse): a small signed number, -1 for none.
-        const int index = nativeLookup.index[at];
-        if (index < 0 || nativeCatalogue[static_cast<std::size_t>(index)].hash == hash) {
-            return index;
-        }
-    }
-}
-
-NativeKind slotKind(const NativeInfo& native, std::size_t slot) {
-    return slot < native.params.size() ? native.params[slot] : NativeKind::text;  // extra: raw
-}
-
-// How many words the answer of a result kind takes, in a result buffer's layout.
-std::size_t answerWords(NativeKind kind) {
-    return kind == NativeKind::none ? 0 : kind == NativeKind::position ? 3 : 1;
-}
-
-// The answer as the plug-in reads it: 32-bit kinds from the first four bytes, text eight,
-// a position the first four bytes of each of three slots; zero above what is read.
-void readAnswer(NativeKind kind, const void* result, std::uint64_t* into) {
-    const auto* bytes = static_cast<const unsigned char*>(result);
-    switch (kind) {
-        case NativeKind::none:
-            return;
-        case NativeKind::text:
-            std::memcpy(into, bytes, 8);
-            return;
-        case NativeKind::position:
-            for (std::size_t i = 0; i < 3; ++i) {
-                std::uint32_t low;
-                std::memcpy(&low, bytes + 8 * i, 4);
-                into[i] = low;
-            }
-            return;
-        default: {
-            std::uint32_t low;
-            std::memcpy(&low, bytes, 4);
-            into[0] = low;
-            return;
-        }
-    }
-}
-
-// --- A frame's events, as words --------------------------------------------------------
-
-enum class Event : std::uint8_t { call, unknownCall, entry, load, loadNone, save };
-
-constexpr std::uint64_t eventHeader(Event event, std::size_t native, std::size_t slots) {
-    return static_cast<std::uint64_t>(event) | std::uint64_t{native} << 8 |
-           std::uint64_t{slots} << 16;
-}
-Event eventOf(std::uint64_t header) {
-    return static_cast<Event>(header & 0xFF);
-}
-std::size_t nativeOf(std::uint64_t header) {
-    return static_cast<std::size_t>(header >> 8 & 0xFF);
-}
-std::size_t slotsOf(std::uint64_t header) {
-    return static_cast<std::size_t>(header >> 16 & 0xFF);
-}
-
-std::size_t bytesWords(std::size_t size) {
-    return 1 + (size + 7) / 8;  // the size, then the bytes padded with zeros
-}
-
-std::string_view bytesAt(const std::uint64_t* words) {
-    return {reinterpret_cast<const char*>(words + 1), static_cast<std::size_t>(words[0])};
-}
-
-constexpr std::size_t maxSlots = 16;  // the plug-in pushes at most 13
-constexpr std::size_t frameWords = std::size_t{1} << 16;
+constexpr std::size_t maxSlots = 16;  // the plug-in pushes at most 13; more are not kept
+constexpr std::size_t maxTexts = mostStringParams();
 constexpr std::size_t frameEvents = std::size_t{1} << 13;
-constexpr std::size_t loadCapacity = std::size_t{1} << 16;
+constexpr std::size_t frameBytes = std::size_t{1} << 18;    // two loads of the largest kept
+constexpr std::size_t loadCapacity = std::size_t{1} << 16;  // of a load: the rest is counted
 constexpr std::size_t outputCapacity = std::size_t{1} << 20;
-constexpr std::string_view stopLine = "stopped SIZE-LIMIT\n";
+constexpr std::string_view sizeStopLine = "stopped SIZE-LIMIT\n";
+constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
+constexpr std::uint64_t diskLookEvery = std::uint64_t{64} << 10;
 // A stand (frames like the one before) is written in pieces that grow with it, from about ten
 // seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
 // (a crash) loses at most its last piece, and a long stand stays a few lines.
 constexpr std::uint64_t firstStandPiece = 600;
 constexpr std::uint64_t largestStandPiece = 36000;
 
+// --- Events ----------------------------------------------------------------------------
+
+enum class EventKind : std::uint8_t { call, entry, load, loadNone, save };
+
+// The answer as the plug-in reads it from the result buffer, in the buffer's layout: 32-bit
+// kinds in the low four bytes of slot 0, text in slot 0, a position in the low four bytes of
+// slots 0, 1 and 2; zero elsewhere.
+using Answer = std::array<std::uint64_t, 3>;
+
+// One thing the plug-in did in a frame. A call keeps its slots as pushed, but a buffer as its
+// number (1, 2, ...: "&1" in the text, whatever its address in this frame) and a string as 0,
+// its text in `texts`; slots past slotCount mean nothing.
+struct Event {
+    EventKind kind = EventKind::call;
+    std::uint8_t slotCount = 0;
+    const NativeInfo* native = nullptr;  // null: a native the catalogue does not have
+    std::uint64_t hash = 0;
+    std::array<std::uint64_t, maxSlots> slots{};
+    std::array<std::string_view, maxTexts> texts{};  // the string arguments, in order
+    Answer answer{};
+    std::string_view bytes;       // a load's or a save's
+    std::uint64_t bytesRead = 0;  // a load's: all the read took, more than `bytes` past the limit
+};
+
+NativeKind slotKind(const Event& call, std::size_t slot) {
+    const NativeInfo* native = call.native;
+    return native != nullptr && slot < native->params.size() ? native->params[slot]
+                                                             : NativeKind::text;  // raw
+}
+
+NativeKind resultKind(const Event& call) {
+    return call.native != nullptr ? call.native->result : NativeKind::text;
+}
+
+Answer answerOf(NativeKind kind, const void* result) {
+    const auto* bytes = static_cast<const unsigned char*>(result);
+    Answer answer{};
+    const auto low32 = [&](std::size_t slot) {
+        std::uint32_t value;
+        std::memcpy(&value, bytes + 8 * slot, 4);
+        answer[slot] = value;
+    };
+    switch (kind) {
+        case NativeKind::none:
+            break;
+        case NativeKind::text:
+            std::memcpy(answer.data(), bytes, 8);
+            break;
+        case NativeKind::position:
+            low32(0);
+            low32(1);
+            low32(2);
+            break;
+        default:
+            low32(0);
+            break;
+    }
+    return answer;
+}
+
+bool sameShape(const Event& a, const Event& b) {
+    return a.kind == b.kind && a.native == b.native && a.hash == b.hash &&
+           a.slotCount == b.slotCount;
+}
+
+bool sameEvent(const Event& a, const Event& b) {
+    if (!sameShape(a, b) || a.answer[0] != b.answer[0] || a.answer[1] != b.answer[1] ||
+        a.answer[2] != b.answer[2]) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.slotCount; ++i) {
+        if (a.slots[i] != b.slots[i]) {
+            return false;
+        }
+    }
+    return a.texts == b.texts && a.bytes == b.bytes && a.bytesRead == b.bytesRead;
+}
+
+// One frame's events, with the bytes their texts show.
 struct Frame {
-    std::array<std::uint64_t, frameWords> words{};
-    std::array<std::uint32_t, frameEvents + 1> eventAt{};  // and where the last one ends
-    std::size_t used = 0;
-    std::size_t events = 0;
-    std::size_t nameBytes = 0;  // the calls' names and line ends: a full frame is no shorter
+    std::array<Event, frameEvents> events{};
+    std::size_t eventCount = 0;
+    std::array<char, frameBytes> bytes{};
+    std::size_t bytesUsed = 0;
     std::uint32_t waitTime = 0;
     bool notOnlyCalls = false;  // an entry, a load or a save too
     bool entry = false;
     bool spilled = false;  // too large to keep: written out as it came
 
+    std::span<const Event> kept() const { return {events.data(), eventCount}; }
     void clear() {
-        used = 0;
-        events = 0;
-        nameBytes = 0;
+        eventCount = 0;
+        bytesUsed = 0;
         notOnlyCalls = false;
         entry = false;
         spilled = false;
     }
-    const std::uint64_t* event(std::size_t i) const { return words.data() + eventAt[i]; }
-    std::size_t eventSize(std::size_t i) const { return eventAt[i + 1] - eventAt[i]; }
+    // A copy of `text` in the frame, ended with a NUL as the plug-in's strings are; nothing
+    // where the frame has no room for it.
+    std::optional<std::string_view> keepBytes(std::string_view text) {
+        if (text.size() >= bytes.size() - bytesUsed) {
+            return std::nullopt;
+        }
+        char* at = bytes.data() + bytesUsed;
+        if (!text.empty()) {
+            std::memcpy(at, text.data(), text.size());
+        }
+        at[text.size()] = '\0';
+        bytesUsed += text.size() + 1;
+        return std::string_view(at, text.size());
+    }
 };
 
+bool sameFrame(const Frame& a, const Frame& b) {
+    if (a.waitTime != b.waitTime || a.eventCount != b.eventCount) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.eventCount; ++i) {
+        if (!sameEvent(a.events[i], b.events[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The call being made: its hash and slots, until its result comes.
 struct PendingCall {
     std::uint64_t hash = 0;
     std::array<std::uint64_t, maxSlots> slots{};
     std::size_t count = 0;
 };
+
+// The pending call as an event. Its strings' texts are copied into `keepIn`, or, without a
+// frame to keep them in, left where the plug-in has them, for a line written at once. False
+// where the frame has no room for them.
+bool makeCall(const PendingCall& call, const void* result, Frame* keepIn, Event& into) {
+    into.kind = EventKind::call;
+    into.native = findNativeInfo(call.hash);
+    into.hash = call.hash;
+    into.slotCount = static_cast<std::uint8_t>(call.count);
+    into.texts = {};
+    into.bytes = {};
+    into.bytesRead = 0;
+    std::array<std::uint64_t, maxSlots> buffers;  // distinct buffer addresses, in order
+    std::size_t bufferCount = 0;
+    std::size_t textCount = 0;
+    for (std::size_t i = 0; i < call.count; ++i) {
+        const std::uint64_t slot = call.slots[i];
+        switch (slotKind(into, i)) {
+            case NativeKind::string: {
+                const auto* text = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(slot));
+                std::optional<std::string_view> kept = text != nullptr ? text : "";
+                if (keepIn != nullptr && !(kept = keepIn->keepBytes(*kept))) {
+                    return false;
+                }
+                into.texts[textCount++] = *kept;
+                into.slots[i] = 0;
+                break;
+            }
+            case NativeKind::buffer: {
+                std::size_t number = 0;
+                while (number < bufferCount && buffers[number] != slot) {
+                    ++number;
+                }
+                if (number == bufferCount) {
+                    buffers[bufferCount++] = slot;
+                }
+                into.slots[i] = number + 1;
+                break;
+            }
+            default:
+                into.slots[i] = slot;
+                break;
+        }
+    }
+    into.answer = answerOf(resultKind(into), result);
+    return true;
+}
+
+// --- The recorder's state --------------------------------------------------------------
 
 // The output side is shared with onUnregister, which may run on another thread: whoever
 // moves the gate from open to busy owns the file and the text until it opens the gate again.
@@ -188,23 +257,23 @@ struct State {
     PendingCall pending;
     bool loading = false;
     bool loadOpened = false;
-    bool loadTooLong = false;
-    std::size_t loadSize = 0;
+    std::uint64_t loadRead = 0;  // bytes the plug-in's read took; the first loadCapacity are kept
 
     // The output's side, owned through the gate.
     std::atomic<int> gate{gateClosed};
     RecordingFile file = noRecordingFile;
-    std::size_t textUsed = 0;        // of Buffers::text
-    std::uint64_t written = 0;       // bytes in the file
-    std::uint64_t sameFrames = 0;    // frames like the one before, not yet written
-    std::uint64_t standWritten = 0;  // frames of the current stand already written
+    std::size_t textUsed = 0;         // of Buffers::text
+    std::uint64_t written = 0;        // bytes in the file
+    std::uint64_t diskAllowance = 0;  // bytes that may still be written before the disk is asked
+    bool closingLineRoom = false;     // the disk, when last asked, had room for the closing line
+    std::uint64_t sameFrames = 0;     // frames like the one before, not yet written
+    std::uint64_t standWritten = 0;   // frames of the current stand already written
 };
 
 // The large parts, apart from the state so that they stay all zero: .bss, not the DLL's file.
 struct Buffers {
     Frame frames[2];
     std::array<char, loadCapacity> loadBytes{};
-    std::array<std::uint32_t, frameEvents> changed{};  // the calls a "~" line gives
     std::array<char, outputCapacity> text{};
 };
 
@@ -231,28 +300,65 @@ void closeFile(State& s) {
     }
 }
 
+// Whether `size` more bytes leave the disk its reserve. The disk is asked again only once the
+// bytes written since it was last asked could have reached the reserve, or every
+// diskLookEvery bytes (other programs fill it too): not in every frame.
+bool roomOnDisk(State& s, std::size_t size) {
+    if (size <= s.diskAllowance) {
+        s.diskAllowance -= size;
+        return true;
+    }
+    const std::optional<std::uint64_t> free = platform::freeDiskSpace(recording::recordingPath);
+    const std::uint64_t reserve = recording::diskReserve;
+    // The closing line may take a block of the reserve, never its second half.
+    s.closingLineRoom = !free || *free >= reserve / 2;
+    if (!free) {
+        s.diskAllowance = diskLookEvery;  // the system does not say: on as without a reserve
+        return true;
+    }
+    const std::uint64_t room = *free > reserve ? *free - reserve : 0;
+    s.diskAllowance = room >= size ? std::min(room - size, diskLookEvery) : 0;
+    return room >= size;
+}
+
+// All of the bytes, or the file cut back to the whole lines it held before, and closed.
+bool writeOut(State& s, const char* bytes, std::size_t size) {
+    if (!writeRecordingFile(s.file, bytes, size)) {
+        cutRecordingFile(s.file, s.written);  // a full disk, a failing device
+        closeFile(s);
+        return false;
+    }
+    s.written += size;
+    return true;
+}
+
+// The text out to the file. Where it would leave the disk less than its reserve, it is dropped
+// and the recording ends, after its header, with "stopped DISK-RESERVE"; where the write fails,
+// it ends on the last whole line before.
 bool flushText(State& s) {
     if (s.file == noRecordingFile) {
         return false;
     }
-    if (s.textUsed == 0) {
+    const std::size_t size = std::exchange(s.textUsed, 0);
+    if (size == 0) {
         return true;
     }
-    const bool ok = writeRecordingFile(s.file, buffers.text.data(), s.textUsed);
-    s.written += s.textUsed;
-    s.textUsed = 0;
-    if (!ok) {
-        closeFile(s);  // a full disk, a failing device: the recording ends where it got to
+    if (!roomOnDisk(s, size)) {
+        if (s.written > 0 && s.closingLineRoom) {
+            writeOut(s, diskStopLine.data(), diskStopLine.size());
+        }
+        closeFile(s);
+        return false;
     }
-    return ok;
+    return writeOut(s, buffers.text.data(), size);
 }
 
 void stopAtLimit(State& s) {
-    if (s.textUsed + stopLine.size() > buffers.text.size() && !flushText(s)) {
+    if (s.textUsed + sizeStopLine.size() > buffers.text.size() && !flushText(s)) {
         return;
     }
-    std::memcpy(buffers.text.data() + s.textUsed, stopLine.data(), stopLine.size());
-    s.textUsed += stopLine.size();
+    std::memcpy(buffers.text.data() + s.textUsed, sizeStopLine.data(), sizeStopLine.size());
+    s.textUsed += sizeStopLine.size();
     flushText(s);
     closeFile(s);
 }
@@ -278,7 +384,7 @@ void putLine(State& s, Write&& write) {
             return;
         }
     }
-    if (s.written + s.textUsed + line.size() + stopLine.size() > recording::sizeLimit) {
+    if (s.written + s.textUsed + line.size() + sizeStopLine.size() > recording::sizeLimit) {
         stopAtLimit(s);
         return;
     }
@@ -317,56 +423,24 @@ void releaseOutput(State& s) {
 
 // --- Writing events --------------------------------------------------------------------
 
-void writeName(TextOut& out, const NativeInfo& native) {
-    out.put(native.name);
+// A call's arguments and answer as they follow its name, "257 1 0 = 30 0 0", through the
+// format's writer: its strings where the event has them, its buffers by their numbers (which
+// the writer numbers again in the same order).
+void writeCallTail(TextOut& out, const Event& call) {
+    std::array<std::uint64_t, maxSlots> slots = call.slots;
+    std::size_t text = 0;
+    for (std::size_t i = 0; i < call.slotCount; ++i) {
+        if (slotKind(call, i) == NativeKind::string) {
+            slots[i] = reinterpret_cast<std::uintptr_t>(call.texts[text++].data());
+        }
+    }
+    const NativeInfo unknown{call.hash, {}, {}, NativeKind::text};  // every slot raw
+    recording::writeCallTail(out, call.native != nullptr ? *call.native : unknown,
+                             std::span(slots.data(), call.slotCount), call.answer.data());
 }
 
-bool hasTail(const NativeInfo& native, std::size_t slots) {
-    return slots > 0 || native.result != NativeKind::none;
-}
-
-// The call's arguments and answer from its words.
-void writeTail(TextOut& out, const std::uint64_t* words) {
-    const std::uint64_t header = words[0];
-    const std::size_t slots = slotsOf(header);
-    const std::uint64_t* at = words + 1;
-    bool first = true;
-    const auto separate = [&] {
-        if (!first) {
-            out.put(' ');
-        }
-        first = false;
-    };
-    if (eventOf(header) == Event::unknownCall) {
-        ++at;  // the hash
-        for (std::size_t i = 0; i < slots; ++i) {
-            separate();
-            recording::writeText(out, *at++);
-        }
-        separate();
-        out.put("= ");
-        recording::writeText(out, *at);
-        return;
-    }
-    const NativeInfo& native = nativeCatalogue[nativeOf(header)];
-    for (std::size_t i = 0; i < slots; ++i) {
-        separate();
-        const NativeKind kind = slotKind(native, i);
-        if (kind == NativeKind::string) {
-            recording::writeQuoted(out, bytesAt(at));
-            at += bytesWords(static_cast<std::size_t>(at[0]));
-        } else if (kind == NativeKind::buffer) {
-            out.put('&');
-            recording::writeDecimal(out, *at++);
-        } else {
-            recording::writeArgument(out, kind, *at++);
-        }
-    }
-    if (native.result != NativeKind::none) {
-        separate();
-        out.put("= ");
-        recording::writeAnswer(out, native.result, at);
-    }
+bool hasTail(const Event& call) {
+    return call.slotCount > 0 || resultKind(call) != NativeKind::none;
 }
 
 void writeBytesLine(TextOut& out, std::string_view keyword, std::string_view bytes) {
@@ -375,35 +449,38 @@ void writeBytesLine(TextOut& out, std::string_view keyword, std::string_view byt
     recording::writeQuoted(out, bytes);
 }
 
-void writeEvent(TextOut& out, const std::uint64_t* words) {
-    switch (eventOf(words[0])) {
-        case Event::call: {
-            const NativeInfo& native = nativeCatalogue[nativeOf(words[0])];
-            writeName(out, native);
-            if (hasTail(native, slotsOf(words[0]))) {
+void writeEvent(TextOut& out, const Event& event) {
+    switch (event.kind) {
+        case EventKind::call:
+            if (event.native != nullptr) {
+                out.put(event.native->name);
+            } else {
+                recording::writeText(out, event.hash);
+            }
+            if (hasTail(event)) {
                 out.put(' ');
-                writeTail(out, words);
+                writeCallTail(out, event);
             }
             return;
-        }
-        case Event::unknownCall:
-            recording::writeText(out, words[1]);
-            out.put(' ');
-            writeTail(out, words);
-            return;
-        case Event::entry:
+        case EventKind::entry:
             out.put(word::entry);
             return;
-        case Event::load:
-            writeBytesLine(out, word::load, bytesAt(words + 1));
+        case EventKind::load:
+            writeBytesLine(out, word::load, event.bytes);
+            if (event.bytesRead > event.bytes.size()) {
+                out.put(' ');
+                out.put(word::loadLimit);
+                out.put(' ');
+                recording::writeDecimal(out, event.bytesRead);
+            }
             return;
-        case Event::loadNone:
+        case EventKind::loadNone:
             out.put(word::load);
             out.put(' ');
             out.put(word::none);
             return;
-        case Event::save:
-            writeBytesLine(out, word::save, bytesAt(words + 1));
+        case EventKind::save:
+            writeBytesLine(out, word::save, event.bytes);
             return;
     }
 }
@@ -415,97 +492,23 @@ void writeWait(TextOut& out, std::uint32_t time) {
 }
 
 void putFrameEvents(State& s, const Frame& f) {
-    for (std::size_t i = 0; i < f.events; ++i) {
-        putLine(s, [&](TextOut& out) { writeEvent(out, f.event(i)); });
+    for (const Event& event : f.kept()) {
+        putLine(s, [&](TextOut& out) { writeEvent(out, event); });
     }
 }
 
 // --- Keeping events in the frame --------------------------------------------------------
 
-// Room for `size` more words and one more event, or false.
-bool roomFor(const Frame& f, std::size_t size) {
-    return f.events < frameEvents && f.used + size <= frameWords;
-}
-
-void endEvent(Frame& f, std::size_t start, std::size_t end) {
-    f.eventAt[f.events++] = static_cast<std::uint32_t>(start);
-    f.used = end;
-}
-
-std::size_t putBytes(Frame& f, std::size_t at, std::string_view bytes) {
-    const std::size_t size = bytesWords(bytes.size());
-    f.words[at + size - 1] = 0;  // padding, so that equal bytes make equal words
-    f.words[at] = bytes.size();
-    if (!bytes.empty()) {
-        std::memcpy(&f.words[at + 1], bytes.data(), bytes.size());
-    }
-    return at + size;
-}
-
-const char* stringAt(std::uint64_t slot) {
-    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(slot));
-}
-
 bool keepCall(Frame& f, const PendingCall& call, const void* result) {
-    const std::size_t start = f.used;
-    const int index = nativeIndex(call.hash);
-    if (index < 0) {
-        if (!roomFor(f, 3 + call.count)) {
-            return false;
-        }
-        std::size_t at = start;
-        f.words[at++] = eventHeader(Event::unknownCall, 0, call.count);
-        f.words[at++] = call.hash;
-        for (std::size_t i = 0; i < call.count; ++i) {
-            f.words[at++] = call.slots[i];
-        }
-        readAnswer(NativeKind::text, result, f.words.data() + at);
-        ++at;
-        endEvent(f, start, at);
-        return true;
-    }
-    const NativeInfo& native = nativeCatalogue[static_cast<std::size_t>(index)];
-    const std::size_t answer = answerWords(native.result);
-    if (!roomFor(f, 1 + call.count + answer)) {
+    if (f.eventCount == f.events.size()) {
         return false;
     }
-    std::size_t at = start;
-    f.words[at++] = eventHeader(Event::call, static_cast<std::size_t>(index), call.count);
-    std::array<std::uint64_t, maxSlots> buffers;  // distinct buffer addresses, in order
-    std::size_t bufferCount = 0;
-    for (std::size_t i = 0; i < call.count; ++i) {
-        const std::uint64_t slot = call.slots[i];
-        switch (slotKind(native, i)) {
-            case NativeKind::string: {
-                const char* text = stringAt(slot);
-                const std::string_view bytes = text != nullptr ? text : "";
-                if (!roomFor(f,
-                             (at - start) + bytesWords(bytes.size()) + (call.count - i) + answer)) {
-                    return false;
-                }
-                at = putBytes(f, at, bytes);
-                break;
-            }
-            case NativeKind::buffer: {
-                std::size_t number = 0;
-                while (number < bufferCount && buffers[number] != slot) {
-                    ++number;
-                }
-                if (number == bufferCount) {
-                    buffers[bufferCount++] = slot;
-                }
-                f.words[at++] = number + 1;
-                break;
-            }
-            default:
-                f.words[at++] = slot;
-                break;
-        }
+    const std::size_t bytesBefore = f.bytesUsed;
+    if (!makeCall(call, result, &f, f.events[f.eventCount])) {
+        f.bytesUsed = bytesBefore;
+        return false;
     }
-    readAnswer(native.result, result, f.words.data() + at);
-    at += answer;
-    f.nameBytes += native.name.size() + 1;
-    endEvent(f, start, at);
+    ++f.eventCount;
     return true;
 }
 
@@ -515,80 +518,71 @@ bool spill(State& s, Frame& f) {
         return false;
     }
     putSameFrames(s);
-    f.eventAt[f.events] = static_cast<std::uint32_t>(f.used);
     putFrameEvents(s, f);
     f.spilled = true;
-    f.used = 0;
-    f.events = 0;
+    f.eventCount = 0;
+    f.bytesUsed = 0;
     releaseOutput(s);
     return true;
 }
 
 // A line of a spilled frame, straight out.
-template <class Write>
-void putSpilledLine(State& s, Write&& write) {
+void putSpilledEvent(State& s, const Event& event) {
     if (acquireOutput(s)) {
-        putLine(s, write);
+        putLine(s, [&](TextOut& out) { writeEvent(out, event); });
         releaseOutput(s);
     }
 }
 
-// A small event (entry, load, save): kept, or written out when the frame is spilled.
-void keepEvent(State& s, Event event, std::string_view bytes) {
+// An entry, a load or a save: kept, or written out when the frame is spilled.
+void keepEvent(State& s, EventKind kind, std::string_view bytes, std::uint64_t bytesRead = 0) {
     Frame& f = current(s);
-    const bool withBytes = event == Event::load || event == Event::save;
-    const std::size_t size = 1 + (withBytes ? bytesWords(bytes.size()) : 0);
-    if (!f.spilled && (roomFor(f, size) || spill(s, f)) && !f.spilled) {
-        const std::size_t start = f.used;
-        f.words[start] = eventHeader(event, 0, 0);
-        const std::size_t end = withBytes ? putBytes(f, start + 1, bytes) : start + 1;
-        endEvent(f, start, end);
-        f.notOnlyCalls = true;
-        f.entry = f.entry || event == Event::entry;
-        return;
-    }
-    if (!s.live) {
-        return;
-    }
-    putSpilledLine(s, [&](TextOut& out) {
-        if (event == Event::entry) {
-            out.put(word::entry);
-        } else if (event == Event::loadNone) {
-            out.put(word::load);
-            out.put(' ');
-            out.put(word::none);
-        } else {
-            writeBytesLine(out, event == Event::load ? word::load : word::save, bytes);
+    Event event;
+    event.kind = kind;
+    event.bytes = bytes;
+    event.bytesRead = bytesRead;
+    if (!f.spilled) {
+        const std::size_t bytesBefore = f.bytesUsed;
+        std::optional<std::string_view> kept = f.keepBytes(bytes);
+        if (kept && f.eventCount < f.events.size()) {
+            event.bytes = *kept;
+            f.events[f.eventCount++] = event;
+            f.notOnlyCalls = true;
+            f.entry = f.entry || kind == EventKind::entry;
+            return;
         }
-    });
+        f.bytesUsed = bytesBefore;
+        if (!spill(s, f)) {
+            return;
+        }
+    }
+    if (s.live) {
+        putSpilledEvent(s, event);
+    }
 }
 
 // --- Frame ends ------------------------------------------------------------------------
 
-bool sameFrame(const Frame& a, const Frame& b) {
-    return a.used == b.used && a.events == b.events && a.waitTime == b.waitTime &&
-           std::memcmp(a.words.data(), b.words.data(), a.used * sizeof(std::uint64_t)) == 0;
-}
-
-bool sameEvent(const Frame& a, const Frame& b, std::size_t i) {
-    return a.eventSize(i) == b.eventSize(i) &&
-           std::memcmp(a.event(i), b.event(i), a.eventSize(i) * sizeof(std::uint64_t)) == 0;
-}
-
-void writeChanged(TextOut& out, const Frame& f, std::size_t count) {
+// "~ I: TAIL; J: TAIL" for the calls that differ from the frame before.
+void writeChanged(TextOut& out, const Frame& f, const Frame& before) {
     out.put(word::changed);
-    for (std::size_t k = 0; k < count; ++k) {
-        out.put(k == 0 ? " " : "; ");
-        recording::writeDecimal(out, buffers.changed[k]);
+    bool first = true;
+    for (std::size_t i = 0; i < f.eventCount; ++i) {
+        if (sameEvent(f.events[i], before.events[i])) {
+            continue;
+        }
+        out.put(first ? " " : "; ");
+        first = false;
+        recording::writeDecimal(out, i);
         out.put(": ");
-        writeTail(out, f.event(buffers.changed[k]));
+        writeCallTail(out, f.events[i]);
     }
 }
 
 std::size_t fullFrameSize(const Frame& f) {
     TextOut counter(nullptr, 0);
-    for (std::size_t i = 0; i < f.events; ++i) {
-        writeEvent(counter, f.event(i));
+    for (const Event& event : f.kept()) {
+        writeEvent(counter, event);
         counter.put('\n');
     }
     writeWait(counter, f.waitTime);
@@ -596,33 +590,30 @@ std::size_t fullFrameSize(const Frame& f) {
     return counter.needed();
 }
 
+// Less than the frame in full can be: its calls' names, line ends and "wait 0".
+std::size_t leastFullFrameSize(const Frame& f) {
+    std::size_t size = 7;
+    for (const Event& event : f.kept()) {
+        size += event.native != nullptr ? event.native->name.size() + 1 : 0;
+    }
+    return size;
+}
+
 // A "~" line where the frame made the calls of the one before, only some with other values,
 // and the line is shorter than the frame in full.
 bool putChanged(State& s, const Frame& f, const Frame& before) {
-    if (f.waitTime != 0 || f.notOnlyCalls || before.notOnlyCalls || f.events != before.events) {
-        return false;
-    }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < f.events; ++i) {
-        const std::uint64_t* event = f.event(i);
-        if (event[0] != before.event(i)[0] ||
-            (eventOf(event[0]) == Event::unknownCall && event[1] != before.event(i)[1])) {
-            return false;  // another native, or another number of slots
-        }
-        if (!sameEvent(f, before, i)) {
-            buffers.changed[count++] = static_cast<std::uint32_t>(i);
-        }
-    }
-    if (count == 0) {
+    if (f.waitTime != 0 || f.notOnlyCalls || before.notOnlyCalls ||
+        !std::ranges::equal(f.kept(), before.kept(), sameShape) ||
+        std::ranges::equal(f.kept(), before.kept(), sameEvent)) {
         return false;
     }
     TextOut counter(nullptr, 0);
-    writeChanged(counter, f, count);
+    writeChanged(counter, f, before);
     const std::size_t size = counter.needed() + 1;
-    if (size >= f.nameBytes + 7 && size >= fullFrameSize(f)) {
+    if (size >= leastFullFrameSize(f) && size >= fullFrameSize(f)) {
         return false;
     }
-    putLine(s, [&](TextOut& out) { writeChanged(out, f, count); });
+    putLine(s, [&](TextOut& out) { writeChanged(out, f, before); });
     return true;
 }
 
@@ -634,7 +625,6 @@ void endFrame(State& s) {
         f.clear();
         return;
     }
-    f.eventAt[f.events] = static_cast<std::uint32_t>(f.used);
     if (s.previousKnown && !f.entry && sameFrame(f, previous(s))) {
         ++s.sameFrames;
         if (s.sameFrames >= std::clamp(s.standWritten, firstStandPiece, largestStandPiece)) {
@@ -749,6 +739,7 @@ void onLoad() noexcept {
     s.loading = false;
     s.textUsed = 0;
     s.written = 0;
+    s.diskAllowance = 0;
     s.sameFrames = 0;
     s.standWritten = 0;
 }
@@ -760,7 +751,7 @@ void onEntry() noexcept {
         open(s);
     }
     if (s.live) {
-        keepEvent(s, Event::entry, {});
+        keepEvent(s, EventKind::entry, {});
     }
 }
 
@@ -783,35 +774,14 @@ void onNativeCall(const void* result) noexcept {
         return;
     }
     Frame& f = current(s);
-    if (!f.spilled && (keepCall(f, s.pending, result) || !spill(s, f) || !f.spilled)) {
+    if (!f.spilled && (keepCall(f, s.pending, result) || !spill(s, f))) {
         return;
     }
-    if (!s.live) {
-        return;
+    if (s.live) {
+        Event call;
+        makeCall(s.pending, result, nullptr, call);
+        putSpilledEvent(s, call);
     }
-    const int index = nativeIndex(s.pending.hash);
-    std::array<std::uint64_t, 3> answer{};
-    putSpilledLine(s, [&](TextOut& out) {
-        const std::span<const std::uint64_t> slots(s.pending.slots.data(), s.pending.count);
-        if (index < 0) {
-            recording::writeText(out, s.pending.hash);
-            for (const std::uint64_t slot : slots) {
-                out.put(' ');
-                recording::writeText(out, slot);
-            }
-            readAnswer(NativeKind::text, result, answer.data());
-            out.put(" = ");
-            recording::writeText(out, answer[0]);
-            return;
-        }
-        const NativeInfo& native = nativeCatalogue[static_cast<std::size_t>(index)];
-        readAnswer(native.result, result, answer.data());
-        writeName(out, native);
-        if (hasTail(native, slots.size())) {
-            out.put(' ');
-            recording::writeCallTail(out, native, slots, answer.data());
-        }
-    });
 }
 
 void onWait(std::uint32_t time) noexcept {
@@ -832,8 +802,7 @@ void onLoadBegin() noexcept {
     State& s = state;
     s.loading = true;
     s.loadOpened = false;
-    s.loadTooLong = false;
-    s.loadSize = 0;
+    s.loadRead = 0;
 }
 
 bool loadInProgress() noexcept {
@@ -849,12 +818,11 @@ void onLoadBytes(const char* bytes, std::size_t size) noexcept {
     if (!s.loading) {
         return;
     }
-    if (size > buffers.loadBytes.size() - s.loadSize) {
-        s.loadTooLong = true;
-        return;
-    }
-    std::memcpy(buffers.loadBytes.data() + s.loadSize, bytes, size);
-    s.loadSize += size;
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
+    const std::size_t keep = std::min(size, loadCapacity - kept);
+    std::memcpy(buffers.loadBytes.data() + kept, bytes, keep);
+    s.loadRead += size;
 }
 
 void onLoadEnd() noexcept {
@@ -866,26 +834,19 @@ void onLoadEnd() noexcept {
     if (!s.live) {
         return;
     }
-    if (s.loadTooLong) {
-        // Bytes beyond what a line may hold: the recording cannot say this load.
-        if (acquireOutput(s)) {
-            putSameFrames(s);
-            stopAtLimit(s);
-            releaseOutput(s);
-        }
+    if (!s.loadOpened) {
+        keepEvent(s, EventKind::loadNone, {});
         return;
     }
-    if (s.loadOpened) {
-        keepEvent(s, Event::load, std::string_view(buffers.loadBytes.data(), s.loadSize));
-    } else {
-        keepEvent(s, Event::loadNone, {});
-    }
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
+    keepEvent(s, EventKind::load, std::string_view(buffers.loadBytes.data(), kept), s.loadRead);
 }
 
 void onSave(std::string_view bytes) noexcept {
     State& s = state;
     if (s.live) {
-        keepEvent(s, Event::save, bytes);
+        keepEvent(s, EventKind::save, bytes);
     }
 }
 

@@ -29,7 +29,8 @@ void onNativeCall(const void* result) noexcept;
 void onWait(std::uint32_t time) noexcept;
 
 // A load of the state file: begun, the file opened (not when it did not open), the bytes as the
-// plug-in reads them (in any number of pieces, none for an empty file), ended.
+// plug-in reads them (in any number of pieces, none for an empty file), ended. Of a long read
+// the first 64 KiB are kept and the rest counted ("load "BYTES" LOAD-LIMIT N").
 void onLoadBegin() noexcept;
 bool loadInProgress() noexcept;
 void onLoadOpened() noexcept;

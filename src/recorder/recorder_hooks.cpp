@@ -1,8 +1,8 @@
 // The recorder build's seams. Its link sends the plug-in's calls of the host's operations and
-// of the state file's load, re-read and save here instead (GNU ld --wrap, listed beside the
-// target in CMake); each passes the call on unchanged, to __real_ (the original), and tells the
-// recording layer what went in and what came back. The plug-in's own code is compiled as in
-// the plain DLL, which has none of this.
+// of the state file's load, re-read and save here instead (GNU ld --wrap, with the one list of
+// the wrapped symbols in cmake/recorder_targets.cmake); each passes the call on unchanged, to
+// __real_ (the original), and tells the recording layer what went in and what came back. The
+// plug-in's own code is compiled as in the plain DLL, which has none of this.
 #include <istream>
 #include <locale>
 #include <streambuf>
@@ -12,22 +12,15 @@
 #include "src/persistence/holster_state_file.h"
 #include "src/recorder/recorder.h"
 
-// The symbols as the compiler names them; DWORD is unsigned long on Windows only.
-#if defined(_WIN32)
-#define OFFHAND_SCRIPT_WAIT "_Z10scriptWaitm"
-#else
-#define OFFHAND_SCRIPT_WAIT "_Z10scriptWaitj"
+// The symbols, as the compiler names them, from that list (OFFHAND_RECORDER_WRAPPED).
+#if !defined(OFFHAND_WRAPPED_SCRIPT_REGISTER) || !defined(OFFHAND_WRAPPED_SCRIPT_UNREGISTER) || \
+    !defined(OFFHAND_WRAPPED_SCRIPT_WAIT) || !defined(OFFHAND_WRAPPED_NATIVE_INIT) ||           \
+    !defined(OFFHAND_WRAPPED_NATIVE_PUSH) || !defined(OFFHAND_WRAPPED_NATIVE_CALL) ||           \
+    !defined(OFFHAND_WRAPPED_RUN_CONTROLLER) || !defined(OFFHAND_WRAPPED_LOAD_STATE) ||         \
+    !defined(OFFHAND_WRAPPED_READ_STATE) || !defined(OFFHAND_WRAPPED_SAVE_STATE) ||             \
+    !defined(OFFHAND_WRAPPED_PARSE_STATE)
+#error "a hook's symbol is missing from OFFHAND_RECORDER_WRAPPED (cmake/recorder_targets.cmake)"
 #endif
-#define OFFHAND_SCRIPT_REGISTER "_Z14scriptRegisterP11HINSTANCE__PFvvE"
-#define OFFHAND_SCRIPT_UNREGISTER "_Z16scriptUnregisterP11HINSTANCE__"
-#define OFFHAND_NATIVE_INIT "_Z10nativeInity"
-#define OFFHAND_NATIVE_PUSH "_Z12nativePush64y"
-#define OFFHAND_NATIVE_CALL "_Z10nativeCallv"
-#define OFFHAND_RUN_CONTROLLER "_ZN7offhand20runHolsterControllerEv"
-#define OFFHAND_LOAD_STATE "_ZN7offhand16loadHolsterStateERNS_12HolsterStateE"
-#define OFFHAND_READ_STATE "_ZN7offhand26readHolsterStateIfReadableERNS_12HolsterStateE"
-#define OFFHAND_SAVE_STATE "_ZN7offhand16saveHolsterStateENS_4HashEbb"
-#define OFFHAND_PARSE_STATE "_ZN7offhand17parseHolsterStateERSiRNS_12HolsterStateE"
 
 namespace offhand::recorder_seams {
 
@@ -35,31 +28,30 @@ using offhand::Hash;
 using offhand::HolsterState;
 using offhand::StateFileRead;
 
-void realScriptRegister(HINSTANCE, void (*)()) __asm__("__real_" OFFHAND_SCRIPT_REGISTER);
-void realScriptUnregister(HINSTANCE) __asm__("__real_" OFFHAND_SCRIPT_UNREGISTER);
-void realScriptWait(DWORD) __asm__("__real_" OFFHAND_SCRIPT_WAIT);
-void realNativeInit(UINT64) __asm__("__real_" OFFHAND_NATIVE_INIT);
-void realNativePush64(UINT64) __asm__("__real_" OFFHAND_NATIVE_PUSH);
-UINT64* realNativeCall() __asm__("__real_" OFFHAND_NATIVE_CALL);
-[[noreturn]] void realRunHolsterController() __asm__("__real_" OFFHAND_RUN_CONTROLLER);
-void realLoadHolsterState(HolsterState&) noexcept __asm__("__real_" OFFHAND_LOAD_STATE);
-StateFileRead realReadHolsterStateIfReadable(HolsterState&) noexcept
-    __asm__("__real_" OFFHAND_READ_STATE);
-void realSaveHolsterState(Hash, bool, bool) noexcept __asm__("__real_" OFFHAND_SAVE_STATE);
-bool realParseHolsterState(std::istream&, HolsterState&) __asm__("__real_" OFFHAND_PARSE_STATE);
+// One seam: the hook NAME, which the link calls in place of the function (__wrap_SYMBOL), and
+// REAL, the function itself (__real_SYMBOL), both of the type RETURNS PARAMETERS.
+#define OFFHAND_SEAM(RETURNS, NAME, REAL, PARAMETERS, SYMBOL) \
+    RETURNS REAL PARAMETERS __asm__("__real_" SYMBOL);        \
+    RETURNS NAME PARAMETERS __asm__("__wrap_" SYMBOL)
 
-void scriptRegister(HINSTANCE, void (*)()) __asm__("__wrap_" OFFHAND_SCRIPT_REGISTER);
-void scriptUnregister(HINSTANCE) __asm__("__wrap_" OFFHAND_SCRIPT_UNREGISTER);
-void scriptWait(DWORD) __asm__("__wrap_" OFFHAND_SCRIPT_WAIT);
-void nativeInit(UINT64) __asm__("__wrap_" OFFHAND_NATIVE_INIT);
-void nativePush64(UINT64) __asm__("__wrap_" OFFHAND_NATIVE_PUSH);
-UINT64* nativeCall() __asm__("__wrap_" OFFHAND_NATIVE_CALL);
-[[noreturn]] void runHolsterController() __asm__("__wrap_" OFFHAND_RUN_CONTROLLER);
-void loadHolsterState(HolsterState&) noexcept __asm__("__wrap_" OFFHAND_LOAD_STATE);
-StateFileRead readHolsterStateIfReadable(HolsterState&) noexcept
-    __asm__("__wrap_" OFFHAND_READ_STATE);
-void saveHolsterState(Hash, bool, bool) noexcept __asm__("__wrap_" OFFHAND_SAVE_STATE);
-bool parseHolsterState(std::istream&, HolsterState&) __asm__("__wrap_" OFFHAND_PARSE_STATE);
+OFFHAND_SEAM(void, scriptRegister, realScriptRegister, (HINSTANCE, void (*)()),
+             OFFHAND_WRAPPED_SCRIPT_REGISTER);
+OFFHAND_SEAM(void, scriptUnregister, realScriptUnregister, (HINSTANCE),
+             OFFHAND_WRAPPED_SCRIPT_UNREGISTER);
+OFFHAND_SEAM(void, scriptWait, realScriptWait, (DWORD), OFFHAND_WRAPPED_SCRIPT_WAIT);
+OFFHAND_SEAM(void, nativeInit, realNativeInit, (UINT64), OFFHAND_WRAPPED_NATIVE_INIT);
+OFFHAND_SEAM(void, nativePush64, realNativePush64, (UINT64), OFFHAND_WRAPPED_NATIVE_PUSH);
+OFFHAND_SEAM(UINT64*, nativeCall, realNativeCall, (), OFFHAND_WRAPPED_NATIVE_CALL);
+OFFHAND_SEAM([[noreturn]] void, runHolsterController, realRunHolsterController, (),
+             OFFHAND_WRAPPED_RUN_CONTROLLER);
+OFFHAND_SEAM(void, loadHolsterState, realLoadHolsterState, (HolsterState&) noexcept,
+             OFFHAND_WRAPPED_LOAD_STATE);
+OFFHAND_SEAM(StateFileRead, readHolsterStateIfReadable, realReadHolsterStateIfReadable,
+             (HolsterState&) noexcept, OFFHAND_WRAPPED_READ_STATE);
+OFFHAND_SEAM(void, saveHolsterState, realSaveHolsterState, (Hash, bool, bool) noexcept,
+             OFFHAND_WRAPPED_SAVE_STATE);
+OFFHAND_SEAM(bool, parseHolsterState, realParseHolsterState, (std::istream&, HolsterState&),
+             OFFHAND_WRAPPED_PARSE_STATE);
 
 // Process attach: the registration is the first thing a loaded DLL does.
 void scriptRegister(HINSTANCE module, void (*entry)()) {

@@ -18,8 +18,12 @@ namespace offhand::recording {
 
 inline constexpr int formatVersion = 1;
 inline constexpr const char* recordingPath = "Tandrel/offhand-recording.txt";
-// The file never grows past this; its last line is then "stopped SIZE-LIMIT".
-inline constexpr std::uint64_t sizeLimit = std::uint64_t{64} << 20;
+// The file never grows past this; its last line is then "stopped SIZE-LIMIT". Riding at 144
+// frames a second, the heaviest ride measured (bench/results.txt), it holds more than four hours.
+inline constexpr std::uint64_t sizeLimit = std::uint64_t{384} << 20;
+// Nor does it leave its disk less free than this (room for the state file's save, a few blocks
+// on any usual file system); its last line is then "stopped DISK-RESERVE".
+inline constexpr std::uint64_t diskReserve = std::uint64_t{256} << 10;
 
 // The first word of each line.
 namespace word {
@@ -35,7 +39,12 @@ inline constexpr std::string_view wait = "wait";  // "wait 0"
 inline constexpr std::string_view same = "same";
 inline constexpr std::string_view changed = "~";
 inline constexpr std::string_view stopped = "stopped";
-inline constexpr std::string_view sizeLimitReason = "SIZE-LIMIT";
+inline constexpr std::string_view sizeLimitReason = "SIZE-LIMIT";  // "stopped SIZE-LIMIT"
+// "stopped DISK-RESERVE": the disk had no more room than its reserve.
+inline constexpr std::string_view diskReserveReason = "DISK-RESERVE";
+// "load "BYTES" LOAD-LIMIT N": the read took N bytes, more than the recording keeps of a load;
+// BYTES are the first of them.
+inline constexpr std::string_view loadLimit = "LOAD-LIMIT";
 }  // namespace word
 
 // A text being written into a fixed buffer. Whatever does not fit is dropped and marks the

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The recorder's buffers (some 2 MiB of frames and text) are all zero at load, so they belong in
+# The recorder's buffers (some 5 MiB of frames and text) are all zero at load, so they belong in
 # .bss, which takes no room in the DLL's file; a nonzero member beside them would put them all
 # in .data. Fails when the recorder DLL's .data outgrows the plain DLL's by more than 16 KiB.
 #   check_recorder_sections.sh OBJDUMP RECORDER_DLL PLAIN_DLL

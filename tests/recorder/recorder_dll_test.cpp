@@ -100,6 +100,16 @@ TEST_P(RecordingFiles, TheRecordingStopsAndThePlugInGoesOnAsThePlainDll) {
 INSTANTIATE_TEST_SUITE_P(RecordingFiles, RecordingFiles, testing::ValuesIn(recordingSituations()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On a small disk, at each free size from none to more than the whole recording and the disk's
+// reserve, the recorder DLL saves as the plain DLL does, and its recording ends on a whole line.
+TEST(RecorderDllOnASmallDisk, NeverCostsASave) {
+    const std::string difference = rideAtEachFreeSize(offhand::recording::diskReserve + 64 * 1024);
+    if (difference.starts_with(notMadeHere)) {
+        GTEST_SKIP() << difference;
+    }
+    EXPECT_EQ(difference, "");
+}
+
 struct SituationRide {
     std::vector<Frame> frames;
     std::string afterSave;

@@ -2,9 +2,13 @@
 // it does without a recorder; the size limit ends a recording with its closing line; a frame
 // too large to keep is written as it comes. The recorder linked in, in the game double.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "sim/game_folder.h"
@@ -39,6 +43,17 @@ TEST_P(RecordingFiles, TheRecordingStopsAndThePlugInGoesOnAsWithout) {
 INSTANTIATE_TEST_SUITE_P(RecordingFiles, RecordingFiles, testing::ValuesIn(recordingSituations()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On a small disk, at each free size from none to more than the whole recording and the disk's
+// reserve, the plug-in saves as it does without the recorder, and the recording ends on a
+// whole line.
+TEST(RecorderOnASmallDisk, NeverCostsASave) {
+    const std::string difference = rideAtEachFreeSize(offhand::recording::diskReserve + 64 * 1024);
+    if (difference.starts_with(notMadeHere)) {
+        GTEST_SKIP() << difference;
+    }
+    EXPECT_EQ(difference, "");
+}
+
 // One native call of the recorder's own, as the plug-in's calls reach it.
 void call(const offhand::NativeInfo& native, std::initializer_list<std::uint64_t> slots,
           std::uint64_t answer) {
@@ -66,33 +81,76 @@ class RecorderAlone : public testing::Test {
     sim::GameFolder folder;
 };
 
-// Every frame unlike the one before, 2 KB each: the file stops short of 64 MiB with its
-// closing line, every line before it whole, and nothing comes after.
+// Every frame unlike the one before, 20 KB each: the file stops short of its size limit with
+// its closing line, every frame before it whole, and nothing comes after.
 TEST_F(RecorderAlone, StopsWithAClosingLineAtTheSizeLimit) {
-    std::string name(2000, 'a');
+    std::string name(20000, 'a');
     int frame = 0;
     for (; recorder::recording() && frame < 100000; ++frame) {
         name[static_cast<std::size_t>(frame) % name.size()] ^= 1;
         call(offhand::natives::hashOfName, {slotOf(name.c_str())}, 0x12345678);
+        if (frame % 2 == 1) {
+            call(offhand::natives::playerPed, {}, 257);  // other calls: never a "~" line
+        }
         recorder::onWait(0);
     }
     EXPECT_FALSE(recorder::recording());
-    EXPECT_GT(frame, 30000);
+    const auto limit = offhand::recording::sizeLimit;
+    EXPECT_GT(frame, static_cast<int>(limit / 20100));
     const auto size = fs::file_size(recordingPath);
-    EXPECT_LE(size, offhand::recording::sizeLimit);
-    EXPECT_GT(size, offhand::recording::sizeLimit - 4096);
-    const auto recorded = expandRecording(readRecording().value_or(""));
-    EXPECT_EQ(recorded.fault, "");
-    EXPECT_TRUE(recorded.stoppedAtLimit);
-    EXPECT_FALSE(recorded.endsMidFrame);
-    EXPECT_GE(recorded.frames.size(), static_cast<std::size_t>(frame) - 1);
-    const std::string text = readRecording().value_or("");
-    EXPECT_TRUE(text.ends_with("\nstopped SIZE-LIMIT\n"));
+    EXPECT_LE(size, limit);
+    EXPECT_GT(size, limit - 2 * name.size());
+    // Read through once (the file is large): every frame ends with its wait, then the closing line.
+    std::ifstream in(recordingPath, std::ios::binary);
+    std::string line;
+    std::string before;
+    int waits = 0;
+    while (std::getline(in, line)) {
+        waits += line == "wait 0" ? 1 : 0;
+        if (in.peek() != EOF) {
+            before = std::move(line);
+        }
+    }
+    EXPECT_EQ(line, "stopped SIZE-LIMIT");
+    EXPECT_EQ(before, "wait 0");
+    EXPECT_GE(waits, frame - 1);
 
     call(offhand::natives::hashOfName, {slotOf("after")}, 1);
     recorder::onWait(0);
     recorder::onUnregister();
     EXPECT_EQ(fs::file_size(recordingPath), size);
+}
+
+// A write that lands only in part (here: the file may grow no further, which stops root too) is
+// cut back to the last whole line, and the recording stops there without a closing line.
+TEST_F(RecorderAlone, AWriteThatLandsInPartIsCutBackToTheLastWholeLine) {
+    constexpr rlim_t most = 6000;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = most;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    int frame = 0;
+    for (; recorder::recording() && frame < 1000; ++frame) {
+        call(offhand::natives::componentCount, {257}, static_cast<std::uint64_t>(frame));
+        if (frame % 2 == 1) {
+            call(offhand::natives::playerPed, {}, 257);  // other calls: never a "~" line
+        }
+        recorder::onWait(0);
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(recorder::recording());
+    const std::string text = readRecording().value_or("");
+    EXPECT_LE(text.size(), most);
+    EXPECT_GT(text.size(), most - 200);
+    EXPECT_TRUE(text.ends_with("\n"));
+    const auto recorded = expandRecording(text);
+    EXPECT_EQ(recorded.fault, "");
+    EXPECT_EQ(recorded.stopped, "");
+    EXPECT_FALSE(recorded.endsMidFrame);
+    EXPECT_GE(recorded.frames.size(), static_cast<std::size_t>(frame) - 2);
 }
 
 // More calls than a frame keeps: written in full as they come, and the frame after, which has

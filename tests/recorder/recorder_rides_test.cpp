@@ -17,6 +17,7 @@
 #include "src/host/native_catalogue.h"
 #include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
+#include "tests/support/scenario_fixture.h"
 
 namespace {
 
@@ -26,30 +27,9 @@ using recorder_tests::readRecording;
 
 constexpr std::uint32_t holster = 0xA5A5989B;
 
-class RecorderRide : public testing::Test {
+class RecorderRide : public testing_support::ScenarioTest {
   protected:
-    void SetUp() override {
-        sim::resetGameDouble();
-        world().holdFramesToComplete = 3;
-        world().player = 257;
-        world().horse = 514;
-        world().horseGroup = 771;
-        world().horsePosition = {10.0f, 0.0f, 0.0f};
-        world().playerPosition = {20.0f, 0.0f, 0.0f};
-    }
-    void TearDown() override {
-        unload();
-        sim::resetGameDouble();
-    }
-
-    sim::GameWorld& world() { return sim::gameDouble().world; }
-    void load() { module_ = sim::loadPlugin(); }
-    void unload() {
-        if (module_ != nullptr) {
-            sim::unloadPlugin(module_);
-            module_ = nullptr;
-        }
-    }
+    // Frames without the fixture's look at the state file, which the trace would show as a load.
     void frames(int count) { ASSERT_EQ(sim::runFrames(count), count); }
     std::vector<std::string> lines() {
         std::vector<std::string> all;
@@ -59,11 +39,6 @@ class RecorderRide : public testing::Test {
         }
         return all;
     }
-
-    sim::GameFolder folder;
-
-  private:
-    HINSTANCE module_ = nullptr;
 };
 
 TEST_F(RecorderRide, BeginsWithItsHeaderThenTheFirstStart) {
@@ -206,6 +181,50 @@ TEST_F(RecorderRide, ALoadHoldsWhatThePlugInRead) {
         const auto bytes = offhand::recording::readQuoted(quoted);
         ASSERT_TRUE(bytes.has_value()) << c.what << ": " << line;
         EXPECT_EQ(*bytes, c.file.substr(0, c.recorded)) << c.what;
+        sim::resetGameDouble();
+    }
+}
+
+// A read that takes more than the recording keeps of a load: the load line holds its first
+// bytes and how many it took in all, and the recording goes on past it; a long file the parse
+// stops early in is a plain load of what the read took.
+TEST_F(RecorderRide, ALoadLongerThanTheRecordingKeepsIsItsFirstBytesAndItsSize) {
+    constexpr std::size_t kept = 64 * 1024;
+    const std::size_t size = 70 * 1024;
+    struct Case {
+        const char* what;
+        std::string file;
+        std::size_t taken;  // by the plug-in's read
+    } cases[] = {
+        {"the fields after 70 KiB of spaces", std::string(size - 14, ' ') + "2779093147 1 1", size},
+        {"a run of digits", std::string(size, '7'), size},
+        {"70 KiB of junk after the fields", "2779093147 1 1" + std::string(size - 14, 'z'), 256},
+    };
+    for (const Case& c : cases) {
+        sim::writeStateFile(c.file);
+        load();
+        frames(3);
+        unload();
+        const std::string text = readRecording().value_or("");
+        const auto recorded = expandRecording(text);
+        EXPECT_EQ(recorded.fault, "") << c.what;
+        EXPECT_EQ(recorded.stopped, "") << c.what;
+        ASSERT_EQ(recorded.frames.size(), 3u) << c.what;
+        ASSERT_GE(recorded.frames[0].size(), 3u) << c.what;
+        EXPECT_EQ(recorded.frames[0][0], "entry") << c.what;
+        std::string_view line = recorded.frames[0][1];
+        ASSERT_TRUE(line.starts_with("load ")) << c.what;
+        line.remove_prefix(5);
+        const auto bytes = offhand::recording::readQuoted(line);
+        ASSERT_TRUE(bytes.has_value()) << c.what;
+        if (c.taken > kept) {
+            EXPECT_EQ(*bytes, c.file.substr(0, kept)) << c.what;
+            EXPECT_EQ(line, " LOAD-LIMIT " + std::to_string(c.taken)) << c.what;
+        } else {
+            EXPECT_EQ(*bytes, c.file.substr(0, c.taken)) << c.what;
+            EXPECT_EQ(line, "") << c.what;
+        }
+        EXPECT_FALSE(recorded.frames[2].empty()) << c.what;
         sim::resetGameDouble();
     }
 }

@@ -31,6 +31,17 @@ std::string lineOf(const RecordedCall& call, bool withAnswer) {
     return rest.empty() ? name : name + " " + rest;
 }
 
+// "load BYTES" or "save BYTES", the bytes quoted as the recording quotes them.
+std::string bytesLine(std::string_view keyword, std::string_view bytes) {
+    std::string line(keyword.size() + 4 * bytes.size() + 3, '\0');  // "\xHH" at most per byte
+    TextOut out(line.data(), line.size());
+    out.put(keyword);
+    out.put(' ');
+    writeQuoted(out, bytes);
+    line.resize(out.size());
+    return line;
+}
+
 }  // namespace
 
 ExpandedRecording expandRecording(const std::string& text) {
@@ -47,7 +58,7 @@ ExpandedRecording expandRecording(const std::string& text) {
     };
     while (std::getline(in, line)) {
         ++number;
-        if (result.stoppedAtLimit) {
+        if (!result.stopped.empty()) {
             fail("after the closing line");
             break;
         }
@@ -104,8 +115,8 @@ ExpandedRecording expandRecording(const std::string& text) {
                 }
             }
             result.frames.push_back(changed);
-        } else if (line == "stopped SIZE-LIMIT") {
-            result.stoppedAtLimit = true;
+        } else if (line == "stopped SIZE-LIMIT" || line == "stopped DISK-RESERVE") {
+            result.stopped = line.substr(line.find(' ') + 1);
         } else {
             const bool event = line == "entry" || line == "load none" ||
                                line.starts_with("load \"") || line.starts_with("save \"");
@@ -146,22 +157,12 @@ std::vector<Frame> traceFrames(const std::vector<sim::HostCall>& trace) {
                 frames.push_back(frame);
                 frame.clear();
                 break;
-            case sim::HostCall::Type::fileRead: {
-                char buffer[4096];
-                TextOut out(buffer, sizeof buffer);
-                out.put("load ");
-                writeQuoted(out, call.bytes);
-                frame.emplace_back(out.text());
+            case sim::HostCall::Type::fileRead:
+            case sim::HostCall::Type::fileWrite:
+                frame.push_back(
+                    bytesLine(call.type == sim::HostCall::Type::fileRead ? word::load : word::save,
+                              call.bytes));
                 break;
-            }
-            case sim::HostCall::Type::fileWrite: {
-                char buffer[4096];
-                TextOut out(buffer, sizeof buffer);
-                out.put("save ");
-                writeQuoted(out, call.bytes);
-                frame.emplace_back(out.text());
-                break;
-            }
             case sim::HostCall::Type::native: {
                 const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
                 if (native == nullptr) {

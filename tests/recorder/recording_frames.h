@@ -17,7 +17,7 @@ using Frame = std::vector<std::string>;
 struct ExpandedRecording {
     std::vector<std::string> header;  // up to and without the first "entry"
     std::vector<Frame> frames;
-    bool stoppedAtLimit = false;
+    std::string stopped;  // the closing line's reason: "SIZE-LIMIT", "DISK-RESERVE", or none
     bool endsMidFrame = false;
     std::string fault;  // "" when every line was understood
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
@@ -48,6 +49,16 @@ bool opensForWriting(const char* path) {
     return std::ofstream(path, std::ios::app).is_open();
 }
 
+std::optional<std::uint64_t> freeHere() {
+    std::error_code error;
+    const std::uintmax_t available = fs::space(".", error).available;
+    if (error) {
+        return std::nullopt;
+    }
+    // libstdc++ on Windows gives "unknown" where the system says none.
+    return available == static_cast<std::uintmax_t>(-1) ? 0 : available;
+}
+
 const char* makeReadOnly() {
     std::ofstream(recordingPath, std::ios::binary) << earlierRecording;
 #if defined(_WIN32)
@@ -81,7 +92,7 @@ std::vector<RecordingSituation> makeSituations() {
              return static_cast<const char*>(nullptr);
          }},
         {"ReadOnly", untouched, makeReadOnly, undoReadOnly},
-        {"FullDisk", cut, testing_support::fillTheDisk, [] { fs::remove("filler"); }},
+        {"FullDisk", empty, testing_support::fillTheDisk, [] { fs::remove("filler"); }},
     };
 }
 
@@ -149,20 +160,57 @@ std::string checkRecording(const RecordingSituation& situation) {
             const std::string bytes = bytesOf(recordingPath);
             return bytes == earlierRecording ? "" : "the earlier recording now holds: " + bytes;
         }
-        case RecordingAfter::cut: {
-            // A full disk takes a few lines at most; the recording stops and stays as it got.
+        case RecordingAfter::wholeLines: {
             const std::string bytes = bytesOf(recordingPath);
-            const std::string header = "offhand-recording 1\n";
-            const bool prefix = bytes.size() <= header.size()
-                                    ? header.compare(0, bytes.size(), bytes) == 0
-                                    : bytes.starts_with(header);
-            return prefix && bytes.size() < std::size_t{64} * 1024
+            if (!bytes.empty() && !bytes.ends_with('\n')) {
+                return "the recording ends inside a line";
+            }
+            if (!bytes.empty() && !bytes.starts_with("offhand-recording 1\n")) {
+                return "the recording does not begin with its header";
+            }
+            const auto recorded = expandRecording(bytes);
+            if (!recorded.fault.empty() || recorded.frames.size() > rideFrames) {
+                return "the recording does not read back: " + recorded.fault;
+            }
+            return "";
+        }
+        case RecordingAfter::empty: {
+            // The disk has less free than its reserve: not even the header is written.
+            const std::string bytes = bytesOf(recordingPath);
+            return fs::is_regular_file(recordingPath, ignored) && bytes.empty()
                        ? ""
-                       : "the recording holds " + std::to_string(bytes.size()) +
-                             " bytes, not a cut recording";
+                       : "the recording holds " + std::to_string(bytes.size()) + " bytes";
         }
     }
     return "";
+}
+
+RecordingSituation diskWithFree(std::uint64_t bytes) {
+    const auto leaveFree = [bytes]() -> const char* {
+        const std::optional<std::uint64_t> free = freeHere();
+        if (!free || *free > 16 * 1024 * 1024) {
+            return "the game folder is on no disk of a few hundred KiB "
+                   "(scripts/lib/run_on_full_disk.sh PROGRAM FILTER 1m makes one)";
+        }
+        if (*free < bytes) {
+            return "the small disk has too little room";
+        }
+        {
+            std::ofstream filler("filler", std::ios::binary);
+            const std::string block(static_cast<std::size_t>(diskBlock()), 'x');
+            for (std::uint64_t left = *free - bytes; left > 0 && filler;) {
+                const auto piece = std::min<std::uint64_t>(left, block.size());
+                filler.write(block.data(), static_cast<std::streamsize>(piece));
+                left -= piece;
+            }
+        }
+        return freeHere() == bytes ? nullptr : "the disk does not leave that free";
+    };
+    return {"DiskWithFree", RecordingAfter::wholeLines, leaveFree, [] { fs::remove("filler"); }};
+}
+
+std::uint64_t diskBlock() {
+    return 4096;  // a page: the small disk is a tmpfs
 }
 
 std::vector<Frame> rideAtTheHorse(const RecordingSituation& situation, bool withRecorder) {
@@ -211,6 +259,57 @@ std::vector<Frame> rideAtTheHorse(const RecordingSituation& situation, bool with
     }
     sim::resetGameDouble();
     return frames;
+}
+
+namespace {
+
+std::string firstDifference(const std::vector<Frame>& with, const std::vector<Frame>& without) {
+    for (std::size_t i = 0; i < with.size() && i < without.size(); ++i) {
+        if (with[i] != without[i]) {
+            return "frame " + std::to_string(i + 1) + ": " + testing::PrintToString(with[i]) +
+                   " against " + testing::PrintToString(without[i]);
+        }
+    }
+    if (with.size() != without.size()) {
+        return std::to_string(with.size()) + " frames against " + std::to_string(without.size()) +
+               ", the last " + testing::PrintToString(with.back());
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string rideAtEachFreeSize(std::uint64_t most) {
+    bool emptyRecording = false;  // no room for the header
+    bool stoppedShort = false;    // frames, then the closing line
+    bool wholeRide = false;
+    for (std::uint64_t free = 0; free <= most; free += diskBlock()) {
+        RecordingSituation disk = diskWithFree(free);
+        const std::vector<Frame> without = rideAtTheHorse(disk, false);
+        if (without.size() == 1 && without[0].at(0).starts_with(notMadeHere)) {
+            return without[0][0];
+        }
+        std::string recording;
+        disk.release = [&] {
+            recording = bytesOf(recordingPath);
+            fs::remove("filler");
+        };
+        const std::string difference = firstDifference(rideAtTheHorse(disk, true), without);
+        if (!difference.empty()) {
+            return std::to_string(free) + " bytes free: " + difference;
+        }
+        const ExpandedRecording recorded = expandRecording(recording);
+        emptyRecording = emptyRecording || recording.empty();
+        stoppedShort =
+            stoppedShort || (recorded.stopped == "DISK-RESERVE" && !recorded.frames.empty() &&
+                             recorded.frames.size() < rideFrames);
+        wholeRide = wholeRide || (recorded.stopped.empty() && recorded.frames.size() == rideFrames);
+    }
+    if (!emptyRecording || !stoppedShort || !wholeRide) {
+        return "free sizes up to " + std::to_string(most) +
+               " bytes do not reach from no recording through one stopped short to the whole ride";
+    }
+    return "";
 }
 
 }  // namespace recorder_tests
