@@ -14,10 +14,12 @@
 #include "sim/game_folder.h"
 #include "sim/game_names.h"
 #include "sim/plugin_loader.h"
+#include "src/persistence/holster_state_file.h"
 #include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
 #include "tests/recorder/recording_situations.h"
 #include "tests/support/file_situations.h"
+#include "tests/support/test_holster.h"
 #include "tools/record/recording_loader.h"
 
 namespace {
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 using namespace recorder_tests;
 using offhand::recording::recordingPath;
 
-constexpr std::uint32_t holster = 0xA5A5989B;
+constexpr std::uint32_t holster = testing_support::testHolster;
 
 void usePlugin(bool withRecorder) {
     offhand_record::choosePlugin(withRecorder ? offhand_record::recorderFile
@@ -179,7 +181,8 @@ TEST_P(FileSituations, TheRecorderSavesAsThePlainDll) {
     EXPECT_EQ(recorder.afterSave, "");
     EXPECT_FALSE(plain.recorded);
     const auto& names = GetParam().gameFolder;
-    EXPECT_EQ(recorder.recorded, std::find(names.begin(), names.end(), "Tandrel") != names.end());
+    EXPECT_EQ(recorder.recorded,
+              std::find(names.begin(), names.end(), offhand::holsterStateFolder) != names.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSituations, FileSituations,

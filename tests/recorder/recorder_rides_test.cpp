@@ -18,6 +18,7 @@
 #include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
 #include "tests/support/scenario_fixture.h"
+#include "tests/support/test_holster.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 using recorder_tests::expandRecording;
 using recorder_tests::readRecording;
 
-constexpr std::uint32_t holster = 0xA5A5989B;
+constexpr std::uint32_t holster = testing_support::testHolster;
 
 class RecorderRide : public testing_support::ScenarioTest {
   protected:

@@ -14,6 +14,7 @@
 #include "sim/game_names.h"
 #include "sim/plugin_loader.h"
 #include "sim/state_file_watch.h"
+#include "src/persistence/holster_state_file.h"
 #include "src/recorder/recording_format.h"
 #include "tests/support/full_disk.h"
 
@@ -23,6 +24,7 @@
 #include "tools/record/recording_loader.h"
 #else
 #include "src/recorder/recorder.h"
+#include "tests/support/test_holster.h"
 #endif
 
 namespace recorder_tests {
@@ -83,7 +85,7 @@ std::vector<RecordingSituation> makeSituations() {
         {"AWritableFolder", written, [] { return static_cast<const char*>(nullptr); }},
         {"NoTandrelFolder", none,
          [] {
-             fs::remove_all("Tandrel");
+             fs::remove_all(offhand::holsterStateFolder);
              return static_cast<const char*>(nullptr);
          }},
         {"AFolderInItsPlace", none,
@@ -225,7 +227,7 @@ std::vector<Frame> rideAtTheHorse(const RecordingSituation& situation, bool with
     game.world.horseGroup = 771;
     game.world.horsePosition = {10.0f, 0.0f, 0.0f};
     game.world.playerPosition = {20.0f, 0.0f, 0.0f};
-    game.world.wear(0xA5A5989B, sim::leftHolsterCategory());
+    game.world.wear(testing_support::testHolster, sim::leftHolsterCategory());
     sim::writeStateFile("2779093147 1 1");
     if (const char* notHere = situation.setUp()) {
         if (situation.release != nullptr) {
