@@ -8,6 +8,7 @@
 
 namespace offhand {
 
+inline constexpr const char* holsterStateFolder = "Tandrel";
 inline constexpr const char* holsterStatePath = "Tandrel/donotedit.dat";
 // A save writes here first and replaces the state file only with a complete text. Whatever has
 // this name before a save is removed; the load never looks at it.

@@ -1,8 +1,8 @@
 // The game double itself: the game's hash, and the hold of a control completing a shown prompt.
 #include <gtest/gtest.h>
 
+#include "sim/game_hash.h"
 #include "sim/game_world.h"
-#include "sim/native_catalogue.h"
 
 namespace {
 

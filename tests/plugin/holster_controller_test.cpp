@@ -10,8 +10,8 @@
 
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
+#include "sim/game_hash.h"
 #include "sim/game_names.h"
-#include "sim/native_catalogue.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "tests/support/exact_float.h"

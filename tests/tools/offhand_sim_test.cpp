@@ -18,7 +18,7 @@
 #endif
 
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/quoted_text.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"

@@ -4,10 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "src/holster/holster_controller.h"
+#include "src/holster/holster_prompts.h"
 #include "src/host/native_catalogue.h"
 #include "tests/support/ride_recording.h"
 #include "tools/offhand-sim/arguments.h"
@@ -68,20 +72,64 @@ std::size_t lineIn(const Lines& lines, int frame, std::string_view start, int sk
     return 0;
 }
 
+// The recorded distance to the horse in frame `frame`.
+float distanceIn(const Lines& lines, int frame) {
+    const std::string& line = lines[lineIn(lines, frame, "distanceBetweenCoords")];
+    return std::stof(line.substr(line.rfind("= ") + 2));
+}
+
+// The first frame of the ride within the plug-in's reach of the horse (the walk's own frames
+// and distances stay the ride's; the reach is the plug-in's).
+int firstFrameInReach(const Lines& lines) {
+    for (int frame = 1;; ++frame) {
+        if (!(distanceIn(lines, frame) > offhand::horseReach)) {
+            return frame;
+        }
+    }
+}
+
+// The timeline line of frame `frame`, "" when there is none.
+std::string timelineLine(const std::string& output, int frame) {
+    char number[16];
+    std::snprintf(number, sizeof number, "\n%6d  ", frame);
+    const std::size_t at = output.find(number);
+    return at == std::string::npos ? "" : output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+}
+
+// A distance as the recording writes one, all its digits kept.
+std::string realText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+std::string quoted(const char* text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// The ride's script (tests/support/ride_recording.cpp) pins its frames: the remove completes
+// in frame 14, the retrieve in frame 22; the texts and the reach are the plug-in's.
 TEST(Replay, ARecordedRidePlaysBackAsRecordedAndTellsItsTimeline) {
     const Played played = replay(ride());
     EXPECT_EQ(played.status, 0) << played.output;
     EXPECT_THAT(played.output, HasSubstr("28 frames, state file \"2779093147 1 1\" at the start"));
-    EXPECT_THAT(played.output, HasSubstr("     9      2.35  within reach of the horse; "
-                                         "\"Remove Off-Hand\" shown\n"));
-    EXPECT_THAT(played.output,
-                HasSubstr("    14      1.50  \"Remove Off-Hand\" completed; clip \"unholster\" "
-                          "played; clothing_sp_offhand_000 removed; SP_WEAPON_DUALWIELD off; "
-                          "state file written: \"899611344 0 1\"\n"));
-    EXPECT_THAT(played.output,
-                HasSubstr("    22      1.50  \"Retrieve Off-Hand\" completed; clip \"holster\" "
-                          "played; clothing_sp_offhand_000 put on; SP_WEAPON_DUALWIELD on; state "
-                          "file written: \"899611344 1 0\"\n"));
+    EXPECT_THAT(timelineLine(played.output, firstFrameInReach(ride())),
+                testing::EndsWith("  within reach of the horse; " +
+                                  quoted(offhand::removePromptText) + " shown"))
+        << played.output;
+    EXPECT_THAT(timelineLine(played.output, 14),
+                testing::EndsWith(quoted(offhand::removePromptText) +
+                                  " completed; clip \"unholster\" played; clothing_sp_offhand_000 "
+                                  "removed; SP_WEAPON_DUALWIELD off; state file written: "
+                                  "\"899611344 0 1\""))
+        << played.output;
+    EXPECT_THAT(
+        timelineLine(played.output, 22),
+        testing::EndsWith(quoted(offhand::retrievePromptText) +
+                          " completed; clip \"holster\" played; clothing_sp_offhand_000 put "
+                          "on; SP_WEAPON_DUALWIELD on; state file written: \"899611344 1 "
+                          "0\""))
+        << played.output;
     EXPECT_THAT(played.output,
                 HasSubstr("The replay matches the recording: 28 frames, 588 calls and 4 saves"));
     EXPECT_THAT(played.output,
@@ -101,17 +149,20 @@ struct Edit {
 // One answer changed: the plug-in, given it, does otherwise in that frame, and the replay
 // stops there with the recorded and the replayed call.
 TEST(Replay, AnEditedAnswerShowsAsADifferenceAtItsFrame) {
+    const int inReach = firstFrameInReach(ride());
+    const std::string justOut = realText(std::nextafter(offhand::horseReach, 1e9f));
+    const std::string atReach = realText(offhand::horseReach);
     const Edit edits[] = {
         {"the remove's completion", 14, "promptHoldCompleted 1001", "0", 18,
          "animDictExists \"mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip\" = 1",
          "promptHoldCompleted 1002 0 = 0"},
         {"a component outside the holster set", 5, "componentAtIndex", "0x12345678", 12,
          "promptSetEnabled 1001 0", "hashOfName \"upgrade_offhand_holster\" = 0xB95C1E20"},
-        {"a distance just out of reach", 9, "distanceBetweenCoords", "3.0001", 12,
+        {"a distance just out of reach", inReach, "distanceBetweenCoords", justOut.c_str(), 12,
          "promptSetGroup 1001 771 0", "promptSetEnabled 1001 0"},
-        {"a distance within reach", 8, "distanceBetweenCoords", "3", 12, "promptSetEnabled 1001 0",
-         "promptSetGroup 1001 771 0"},
-        {"a distance that is not a number, which counts as within reach", 8,
+        {"a distance within reach", inReach - 1, "distanceBetweenCoords", atReach.c_str(), 12,
+         "promptSetEnabled 1001 0", "promptSetGroup 1001 771 0"},
+        {"a distance that is not a number, which counts as within reach", inReach - 1,
          "distanceBetweenCoords", "nan:0x7FC00000", 12, "promptSetEnabled 1001 0",
          "promptSetGroup 1001 771 0"},
     };
@@ -283,7 +334,7 @@ TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
     std::vector<std::string> seen;
     while (frames.next()) {
         std::string text = (frames.entry() ? "entry; " : "") + std::to_string(frames.number());
-        for (const offhand_sim::RecordedItem& item : frames.frame()) {
+        for (const offhand::recording::RecordedItem& item : frames.frame()) {
             text += ", " + offhand_sim::itemText(item) + "@" + std::to_string(item.line);
         }
         seen.push_back(text);
@@ -371,9 +422,10 @@ std::optional<Place> placeOf(const Lines& lines, int line, const offhand::Native
         offhand_sim::parseRecording(joined(lines), "default-ride.txt");
     offhand_sim::RecordedFrames frames(recording);
     while (frames.next()) {
-        const offhand_sim::RecordedFrame& frame = frames.frame();
+        const offhand::recording::RecordedFrame& frame = frames.frame();
         for (std::size_t i = 0; i < frame.size(); ++i) {
-            if (frame[i].line == line && frame[i].type == offhand_sim::RecordedItem::Type::native &&
+            if (frame[i].line == line &&
+                frame[i].type == offhand::recording::RecordedItem::Type::native &&
                 frame[i].call.native->hash == native.hash) {
                 return Place{frames.number(), i};
             }
@@ -399,15 +451,19 @@ TEST(RecordedRide, OneAnswerEditedDivergesAtExactlyItsFrame) {
         bool (*answer)(std::string_view);  // the recorded answer to change
         const char* now;
     };
+    const std::string intoReach = realText(offhand::horseReach - 0.5f);
+    const std::string outOfReach = realText(offhand::horseReach + 0.5f);
     const Case cases[] = {
         {"a completion", natives::promptHoldCompleted, [](std::string_view a) { return a == "1"; },
          "0"},
         {"a component", natives::componentAtIndex,
          [](std::string_view a) { return a == "0x359EFAD0"; }, "0x359EFAD2"},
         {"a distance into the reach", natives::distanceBetweenCoords,
-         [](std::string_view a) { return std::stof(std::string(a)) > 3.0f; }, "2.5"},
+         [](std::string_view a) { return std::stof(std::string(a)) > offhand::horseReach; },
+         intoReach.c_str()},
         {"a distance out of the reach", natives::distanceBetweenCoords,
-         [](std::string_view a) { return std::stof(std::string(a)) <= 3.0f; }, "3.5"},
+         [](std::string_view a) { return !(std::stof(std::string(a)) > offhand::horseReach); },
+         outOfReach.c_str()},
     };
     const Lines recorded = fileLines(recordedRidePath);
     for (const Case& c : cases) {

@@ -13,6 +13,8 @@ namespace offhand_sim {
 namespace {
 
 namespace rec = offhand::recording;
+using offhand::recording::RecordedFrame;
+using offhand::recording::RecordedItem;
 using Type = RecordedItem::Type;
 
 // More repeats than a recording of the largest size could fold.

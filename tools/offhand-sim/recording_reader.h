@@ -18,17 +18,6 @@ struct RecordingError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One thing that happened in a recorded frame.
-struct RecordedItem {
-    enum class Type { native, load, save, wait };
-    Type type = Type::native;
-    offhand::recording::RecordedCall call;  // native
-    std::optional<std::string> bytes;       // load (none: the file did not open), save
-    std::uint32_t waitTime = 0;             // wait
-    int line = 0;                           // the line of the recording that tells it
-};
-using RecordedFrame = std::vector<RecordedItem>;
-
 struct Recording {
     std::string fileName;
     std::string plugin;   // the recorded plug-in's version
@@ -46,7 +35,7 @@ Recording loadRecording(const std::string& path);
 
 // An item as the recording writes it ("playerPed = 257", "save \"1 1 1\"", "wait 0"); a call
 // without its answer when `withAnswer` is false.
-std::string itemText(const RecordedItem& item, bool withAnswer = true);
+std::string itemText(const offhand::recording::RecordedItem& item, bool withAnswer = true);
 
 class RecordingLines;
 
@@ -61,14 +50,14 @@ class RecordedFrames {
 
     // Moves to the next frame; false after the last.
     bool next();
-    const RecordedFrame& frame() const { return *frame_; }
+    const offhand::recording::RecordedFrame& frame() const { return *frame_; }
     long long number() const { return number_; }
     bool entry() const { return entry_; }        // the host called the script's entry before it
     bool complete() const { return complete_; }  // it has its end (the recording goes on past it)
 
   private:
     std::unique_ptr<RecordingLines> lines_;
-    const RecordedFrame* frame_ = nullptr;
+    const offhand::recording::RecordedFrame* frame_ = nullptr;
     long long left_ = 0;  // frames of a "same" run still to come, like this one
     long long number_ = 0;
     bool entry_ = false;

@@ -13,14 +13,17 @@
 #include <set>
 
 #include "sim/call_format.h"
+#include "sim/game_hash.h"
 #include "sim/game_world.h"
-#include "sim/native_catalogue.h"
 #include "sim/quoted_text.h"
+#include "src/host/native_catalogue.h"
 
 namespace offhand_sim {
 namespace {
 
 namespace natives = offhand::natives;
+using offhand::recording::RecordedFrame;
+using offhand::recording::RecordedItem;
 using Type = RecordedItem::Type;
 constexpr std::size_t mostComponentsShown = 6;
 

@@ -13,9 +13,11 @@
 #include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
+#include "src/holster/game_identifiers.h"
 #include "src/holster/holster_controller.h"
+#include "src/persistence/holster_state_file.h"
 #include "tools/offhand-sim/progress.h"
 
 namespace offhand_sim {
@@ -36,10 +38,10 @@ constexpr float reach = offhand::horseReach;
 void applyStateFile(const StateFileSetup& setup) {
     std::error_code ignored;
     if (setup.kind == StateFileSetup::Kind::noFolder) {
-        fs::remove_all("Tandrel", ignored);
+        fs::remove_all(offhand::holsterStateFolder, ignored);
         return;
     }
-    fs::create_directories("Tandrel", ignored);
+    fs::create_directories(offhand::holsterStateFolder, ignored);
     fs::remove(statePath, ignored);
     if (setup.kind == StateFileSetup::Kind::text) {
         sim::writeStateFile(setup.text);
@@ -118,8 +120,9 @@ class Ride {
         const auto& file = timeline_.stateFile();
         print() << "End after " << frames << (frames == 1 ? " frame" : " frames") << ": wearing "
                 << wearing() << ", dual wield "
-                << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
-                << (file ? "state file " + sim::quotedText(*file) : "no state file") << "\n";
+                << (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off")
+                << ", " << (file ? "state file " + sim::quotedText(*file) : "no state file")
+                << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
     }
@@ -149,7 +152,7 @@ class Ride {
         w.playerPosition = scenario_.player;
         w.outfit = scenario_.wearing;
         w.holdFramesToComplete = scenario_.holdFrames;
-        w.unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
+        w.unlocks[sim::gameHash(offhand::dualWieldUnlockName)] = true;
         sim::gameDouble().recording = options_.trace;
     }
 
