@@ -20,8 +20,10 @@ void recordOne(GameDouble& d, HostCall call) {
     if (d.observer) {
         d.observer(call);
     }
+    // In a replay the trace ends with the doing that left the recorded frame.
+    const bool leftBefore = d.replay.left;
     followRecording(d.replay, call);
-    if (d.recording) {
+    if (d.recording && !leftBefore) {
         d.trace.push_back(std::move(call));
     }
 }

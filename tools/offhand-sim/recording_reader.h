@@ -20,15 +20,22 @@ struct RecordingError : std::runtime_error {
 
 struct Recording {
     std::string fileName;
-    std::string plugin;   // the recorded plug-in's version
+    std::string plugin;   // the recorded plug-in's version, as written (a cut header: "")
     std::string started;  // when the recording began, as written
     std::string bytes;    // the file, read again frame by frame as it is played
     long long frames = 0;
-    bool endsInsideFrame = false;  // the last frame has no end: the game quit
-    bool stopped = false;          // the recorder stopped at its size limit
+    long long wholeFrames = 0;  // the frames with their end: all but a frame that the cut ends in
+    bool endsInsideFrame = false;  // the last frame has no end: the file is cut inside it
+    // Where and how the file is cut short, when it ends otherwise than after a whole frame or
+    // the recorder's closing line ("line 7 is cut inside", ...); empty for a whole recording.
+    std::string cut;
+    std::string stoppedFor;  // the recorder's closing reason ("SIZE-LIMIT", ...), if it stopped
 };
 
-// Reads a whole recording; anything that is not one throws "file:line: what is wrong".
+// Reads a whole recording; anything that is not one throws "file:line: what is wrong". CR LF
+// line ends and a UTF-8 byte-order mark are read as LF and nothing; a file cut short (inside a
+// line, inside a frame, after its header, in a tail of zero bytes) is read up to its last whole
+// line, and the cut is told in `cut`.
 Recording parseRecording(std::string_view bytes, const std::string& fileName);
 // A path that is no readable file throws "path: cannot be opened: why".
 Recording loadRecording(const std::string& path);

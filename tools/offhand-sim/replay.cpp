@@ -18,7 +18,9 @@
 #include "sim/replay_host.h"
 #include "src/holster/game_identifiers.h"
 #include "src/host/native_catalogue.h"
+#include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/replay_summary.h"
+#include "tools/offhand-sim/shown_text.h"
 
 namespace offhand_sim {
 namespace {
@@ -117,7 +119,7 @@ float recordedDistance(const RecordedFrame& frame, float before) {
 }
 
 std::string stateFileText(const std::optional<std::string>& bytes) {
-    return bytes ? "state file " + sim::quotedText(*bytes) : "no state file";
+    return bytes ? "state file " + shownRecorded(sim::quotedText(*bytes)) : "no state file";
 }
 
 class Replay {
@@ -134,21 +136,22 @@ class Replay {
 
         const std::optional<std::string> start = firstLoad();
         timeline_.stateFileIs(start);
-        out_ << "Recording " << fileName() << ": plug-in " << recording_.plugin << ", started "
-             << recording_.started << ", " << recording_.frames
+        out_ << "Recording " << fileName() << ": plug-in " << headerField(recording_.plugin)
+             << ", started " << headerField(recording_.started) << ", " << recording_.frames
              << (recording_.frames == 1 ? " frame" : " frames") << ", " << stateFileText(start)
              << " at the start\n";
         out_ << " frame  distance  what happened\n";
 
-        if (options_.progress) {
-            progress_.emplace(out_, recording_.frames, true, steadySeconds);
+        out_.flush();
+        makeProgress(progress_, options_, out_, recording_.frames, true);
+        if (progress_) {
             timeline_.showProgress(&*progress_);
         }
         HINSTANCE module = nullptr;
         std::optional<Difference> difference;
         try {
             difference = playFrames(module);
-        } catch (const Stopped&) {
+        } catch (const Stopped& stopped) {
             sim::replayFrame(nullptr);
             if (module != nullptr) {
                 sim::unloadPlugin(module);
@@ -159,7 +162,7 @@ class Replay {
             const int played = timeline_.frames();
             out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames") << "\n";
             sim::resetGameDouble();
-            return interruptedExit;
+            return stopped.exitCode;
         }
         if (module != nullptr) {
             sim::unloadPlugin(module);
@@ -173,32 +176,47 @@ class Replay {
         out_ << "End after " << played << (played == 1 ? " frame" : " frames") << ": dual wield "
              << dualWield() << ", " << stateFileText(file) << "\n";
         if (!difference) {
-            if (recording_.endsInsideFrame) {
-                out_ << "The recording ends inside frame " << recording_.frames
-                     << ": the game quit there.\n";
-            }
-            if (recording_.stopped) {
-                out_ << "The recording stopped at its size limit after frame " << recording_.frames
-                     << ".\n";
-            }
-            out_ << "The replay matches the recording: " << played
-                 << (played == 1 ? " frame, " : " frames, ") << calls_
-                 << (calls_ == 1 ? " call and " : " calls and ") << saves_
-                 << (saves_ == 1 ? " save" : " saves") << " as recorded.\n";
+            tellTheEnd(played);
         }
         out_ << "What the recorded game did that the game double never does:\n";
         const std::vector<std::string> findings = beyondTheDouble(recording_);
         for (const std::string& finding : findings) {
-            out_ << "  " << finding << "\n";
+            out_ << "  " << shownRecorded(finding) << "\n";
         }
         if (findings.empty()) {
             out_ << "  nothing: every answer is one that the game double gives\n";
         }
         sim::resetGameDouble();
-        return difference ? 1 : 0;
+        return difference ? exitDiffered : recording_.cut.empty() ? exitMatched : exitCut;
     }
 
   private:
+    static std::string headerField(const std::string& text) {
+        return text.empty() ? "(not in the file)" : shownRecorded(text);
+    }
+
+    // How the recording ends, when every frame matched as far as it goes.
+    void tellTheEnd(int played) {
+        if (recording_.stoppedFor == rec::word::sizeLimitReason) {
+            out_ << "The recording stopped at its size limit after frame " << recording_.frames
+                 << ".\n";
+        } else if (recording_.stoppedFor == rec::word::diskReserveReason) {
+            out_ << "The recording stopped after frame " << recording_.frames
+                 << " to leave the disk room for the state file.\n";
+        }
+        const std::string counts =
+            std::to_string(played) + (played == 1 ? " frame" : " frames") +
+            (recording_.endsInsideFrame ? " (the last one in part), " : ", ") +
+            std::to_string(calls_) + (calls_ == 1 ? " call and " : " calls and ") +
+            std::to_string(saves_) + (saves_ == 1 ? " save" : " saves") + " as recorded.\n";
+        if (recording_.cut.empty()) {
+            out_ << "The replay matches the recording: " << counts;
+        } else {
+            out_ << "The recording is cut short: " << recording_.fileName << ": " << recording_.cut
+                 << ".\nThe replay matches it up to the cut: " << counts;
+        }
+    }
+
     // Every frame until the first that differs, which is told and given back.
     std::optional<Difference> playFrames(HINSTANCE& module) {
         RecordedFrames frames(recording_);
@@ -260,6 +278,12 @@ class Replay {
         world.outfit.clear();
         std::set<std::uint32_t> members;  // of the holster set, as this frame's scan saw them
         for (const RecordedItem& item : frame) {
+            if (item.type == Type::load && item.loadTotal > 0) {
+                timeline_.note("the state file held " + std::to_string(item.loadTotal) +
+                               " bytes; the plug-in is given the first " +
+                               std::to_string(item.bytes->size()) +
+                               ", which the recording keeps: the rest is not in the recording");
+            }
             if (item.type == Type::save) {
                 file = item.bytes;
             } else if (item.type == Type::load && item.bytes != file) {
@@ -325,12 +349,12 @@ class Replay {
         }
         out_ << "Difference in frame " << frame << " at position " << difference.position
              << " (recording line " << difference.line << "):\n"
-             << "  recorded: " << difference.recorded << "\n"
-             << "  replayed: " << difference.replayed << "\n";
+             << "  recorded: " << shownRecorded(difference.recorded) << "\n"
+             << "  replayed: " << shownRecorded(difference.replayed) << "\n";
         if (!difference.before.empty()) {
             out_ << "  before it, in both:\n";
             for (const std::string& call : difference.before) {
-                out_ << "    " << call << "\n";
+                out_ << "    " << shownRecorded(call) << "\n";
             }
         }
     }

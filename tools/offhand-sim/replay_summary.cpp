@@ -37,6 +37,12 @@ float f32(std::uint64_t slot) {
     return std::bit_cast<float>(low32(slot));
 }
 
+std::string hex32(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
 std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", value);
@@ -151,8 +157,7 @@ class Survey {
                 const std::uint32_t own = sim::gameHash(args.at(0).text);
                 if (value != own) {
                     note(native, sim::quotedText(args.at(0).text) + " hashed to " +
-                                     sim::hashName(value) + ", the double's hash is " +
-                                     sim::hashName(own));
+                                     sim::hashName(value) + ", the double's hash is " + hex32(own));
                 }
             } else if (native.hash == natives::playerPed.hash && !ped) {
                 ped = i32(value);
