@@ -76,7 +76,7 @@ int runFrames(int count) {
         }
         resumeScript();
         if (d.replay.left) {
-            dropScript();
+            abandonScript();
         }
         d.world.endFrame();
         ++d.framesRun;

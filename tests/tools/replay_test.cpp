@@ -336,11 +336,13 @@ TEST(Replay, CallsWithOtherArgumentsThanThePlugInsDifferAtTheFirst) {
                           "plug-in's doing), in 1 frame (first: frame 1)"));
 }
 
-// Read as the runner reads a scenario, with the reason.
+// Read as the runner reads a scenario, with the reason, the same in both builds (a pipe: see
+// hostile_replays.sh).
 TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
     const std::pair<std::string, std::string> cases[] = {
         {".", ".: cannot be opened: it is a folder"},
         {"no-such-recording.txt", "no-such-recording.txt: cannot be opened: there is no such file"},
+        {"/dev/null", "/dev/null: cannot be opened: it is no plain file (a device or a pipe)"},
     };
     for (const auto& [path, message] : cases) {
         try {
