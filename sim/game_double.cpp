@@ -44,7 +44,7 @@ void record(HostCall call) {
 }
 
 // A replayed frame ends at the first doing that its recording does not hold: the script is
-// not resumed past it (runFrames drops it), so that no frame runs on without bound.
+// not resumed past it (runFrames abandons it), so that no frame runs on without bound.
 void endFrameIfLeft() {
     if (gameDouble().replay.left && insideScript()) {
         yieldToHost();
