@@ -6,12 +6,15 @@
 #include <span>
 #include <string_view>
 
+#include "sim/game_hash.h"
 #include "sim/game_names.h"
-#include "sim/native_catalogue.h"
 #include "src/holster/game_identifiers.h"
+#include "src/host/native_catalogue.h"
 
 namespace sim {
 namespace {
+
+using Kind = offhand::NativeKind;
 
 constexpr std::string_view otherNames[] = {
     offhand::leftHolsterCategoryName, offhand::sprintControlName, offhand::dualWieldUnlockName};
@@ -80,7 +83,7 @@ std::string formatCall(const HostCall& call) {
         case HostCall::Type::native:
             break;
     }
-    const NativeInfo* native = findNative(call.hash);
+    const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
     std::string out = native != nullptr ? std::string(native->name) : "unknown " + hex(call.hash);
     out += '(';
     for (std::size_t i = 0; i < call.args.size(); ++i) {

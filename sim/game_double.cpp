@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sim/native_catalogue.h"
 #include "sim/replay_host.h"
 #include "sim/script_context.h"
 #include "sim/state_file_watch.h"
+#include "src/host/native_catalogue.h"
 
 namespace sim {
 namespace {
@@ -15,24 +15,40 @@ namespace {
 HostCall pending;
 ResultSlots resultBuffer{};
 
+// A doing of the plug-in: seen, traced, and in a replay held against the recorded frame.
 void recordOne(GameDouble& d, HostCall call) {
     if (d.observer) {
         d.observer(call);
     }
-    if (d.recording) {
+    // In a replay the trace ends with the doing that left the recorded frame.
+    const bool leftBefore = d.replay.left;
+    followRecording(d.replay, call);
+    if (d.recording && !leftBefore) {
         d.trace.push_back(std::move(call));
     }
 }
 
 // What the plug-in did to the state file since the last host call comes before this call.
-void record(HostCall call) {
-    GameDouble& d = gameDouble();
+void recordFileEvents(GameDouble& d) {
     if (d.fileEvents) {
         for (HostCall& event : takeStateFileEvents()) {
             recordOne(d, std::move(event));
         }
     }
+}
+
+void record(HostCall call) {
+    GameDouble& d = gameDouble();
+    recordFileEvents(d);
     recordOne(d, std::move(call));
+}
+
+// A replayed frame ends at the first doing that its recording does not hold: the script is
+// not resumed past it (runFrames abandons it), so that no frame runs on without bound.
+void endFrameIfLeft() {
+    if (gameDouble().replay.left && insideScript()) {
+        yieldToHost();
+    }
 }
 
 }  // namespace
@@ -44,7 +60,6 @@ GameDouble& gameDouble() {
 
 void resetGameDouble() {
     dropScript();
-    replayFrame(nullptr);
     gameDouble() = GameDouble{};
     pending = HostCall{};
 }
@@ -60,6 +75,9 @@ int runFrames(int count) {
             skipStateFileEvents();  // the game's and the test's doings between frames
         }
         resumeScript();
+        if (d.replay.left) {
+            abandonScript();
+        }
         d.world.endFrame();
         ++d.framesRun;
     }
@@ -122,7 +140,7 @@ void scriptWait(DWORD waitTime) {
     call.type = HostCall::Type::scriptWait;
     call.waitTime = waitTime;
     sim::record(std::move(call));
-    sim::yieldToHost();
+    sim::yieldToHost();  // a replayed frame that left its recording here is not resumed
 }
 
 void nativeInit(UINT64 hash) {
@@ -137,20 +155,22 @@ void nativePush64(UINT64 value) {
 }
 
 UINT64* nativeCall() {
-    ++sim::gameDouble().hostOperations;
+    sim::GameDouble& d = sim::gameDouble();
+    ++d.hostOperations;
     HostCall call = std::move(sim::pending);
     sim::pending = HostCall{};
     call.strings.resize(call.args.size());
-    if (const sim::NativeInfo* native = sim::findNative(call.hash)) {
+    if (const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash)) {
         for (std::size_t i = 0; i < call.args.size() && i < native->params.size(); ++i) {
-            if (native->params[i] == sim::Kind::string && call.args[i] != 0) {
+            if (native->params[i] == offhand::NativeKind::string && call.args[i] != 0) {
                 call.strings[i] = reinterpret_cast<const char*>(call.args[i]);
             }
         }
     }
-    sim::resultBuffer = sim::gameDouble().world.answer(call);
+    sim::recordFileEvents(d);  // a load before the call moves the replay past it first
+    sim::resultBuffer = d.world.answer(call, sim::recordedAnswer(d.replay, call));
     call.result = sim::resultBuffer;
-    sim::record(std::move(call));
-    sim::replayAfterNative();
+    sim::recordOne(d, std::move(call));
+    sim::endFrameIfLeft();
     return sim::resultBuffer.data();
 }

@@ -8,6 +8,7 @@
 
 #include "sim/game_world.h"
 #include "sim/host_call.h"
+#include "sim/replay_host.h"
 #include "sim/sim_api.h"
 #include "src/host/host_api.h"
 
@@ -24,6 +25,7 @@ struct GameDouble {
     bool recording = true;    // off for long runs that only watch
     bool fileEvents = false;  // the state file's loads and saves too (see state_file_watch.h)
     std::function<void(const HostCall&)> observer;  // sees every call, recorded or not
+    ReplayedFrame replay;  // the recorded frame that a replay answers the next frame from
     std::vector<RegisteredScript> scripts;
     long long hostOperations = 0;  // every call of the six operations, each part of a native too
     long long framesRun = 0;

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "sim/call_format.h"
+#include "sim/game_hash.h"
 #include "sim/game_names.h"
-#include "sim/native_catalogue.h"
 #include "src/holster/game_identifiers.h"
+#include "src/host/native_catalogue.h"
 
 namespace sim {
 namespace {
@@ -345,7 +346,7 @@ void GameWorld::endFrame() {
     holdSpent = holdSpent || completedNow;
 }
 
-ResultSlots GameWorld::answer(const HostCall& call) {
+ResultSlots GameWorld::answer(const HostCall& call, const std::optional<ResultSlots>& given) {
     if (forceResult) {
         if (const auto forced = forceResult(call)) {
             return *forced;
@@ -353,7 +354,6 @@ ResultSlots GameWorld::answer(const HostCall& call) {
     }
     const auto row = std::ranges::find(nativeAnswers, call.hash,
                                        [](const NativeAnswer& a) { return a.native->hash; });
-    const std::optional<ResultSlots> given = givenResult ? givenResult(call) : std::nullopt;
     if (row == std::end(nativeAnswers)) {
         return given.value_or(ResultSlots{});
     }

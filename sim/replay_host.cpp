@@ -1,37 +1,33 @@
-// The replay's side of the host: answers by position in the frame, and the state file's bytes
-// laid out before each recorded load.
+// The replay's side of the host: each doing held against the recorded frame as it comes, the
+// recorded answers, and the state file's bytes laid out before each recorded load.
 #include "sim/replay_host.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "sim/game_double.h"
-#include "sim/native_catalogue.h"
 #include "sim/state_file_watch.h"
+#include "src/host/native_catalogue.h"
+#include "src/persistence/holster_state_file.h"
 
 namespace sim {
 namespace {
 
-struct Replay {
-    const RecordedFrame* frame = nullptr;
-    std::vector<std::size_t> natives;  // where in the frame each recorded native stands
-    std::size_t calls = 0;             // the plug-in's native calls in this frame so far
-};
-
-Replay& replay() {
-    static Replay r;
-    return r;
-}
+namespace rec = offhand::recording;
+using Type = rec::RecordedItem::Type;
 
 void placeStateFile(const std::optional<std::string>& bytes) {
     namespace fs = std::filesystem;
     std::error_code ignored;
-    fs::create_directories("Tandrel", ignored);
+    fs::create_directories(offhand::holsterStateFolder, ignored);
     if (bytes) {
-        std::ofstream out("Tandrel/donotedit.dat", std::ios::binary | std::ios::trunc);
+        std::ofstream out(offhand::holsterStatePath, std::ios::binary | std::ios::trunc);
         out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     } else {
-        fs::remove("Tandrel/donotedit.dat", ignored);
+        fs::remove(offhand::holsterStatePath, ignored);
     }
     if (gameDouble().fileEvents) {
         skipStateFileEvents();  // the game's doing, not the plug-in's
@@ -39,14 +35,14 @@ void placeStateFile(const std::optional<std::string>& bytes) {
 }
 
 // The bytes that the plug-in must not read carry the pattern that the world's answers carry.
-ResultSlots withUnreadBytes(ResultSlots answer, const NativeInfo& native) {
+ResultSlots withUnreadBytes(const rec::AnswerSlots& answer, const offhand::NativeInfo& native) {
     constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
     constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
     const auto word = [&](std::uint64_t slot) { return unusedBits | (slot & 0xFFFFFFFF); };
     switch (native.result) {
-        case Kind::text:
+        case offhand::NativeKind::text:
             return {answer[0], unusedSlot, unusedSlot};
-        case Kind::position:
+        case offhand::NativeKind::position:
             return {word(answer[0]), word(answer[1]), word(answer[2])};
         default:
             return {word(answer[0]), unusedSlot, unusedSlot};
@@ -54,55 +50,145 @@ ResultSlots withUnreadBytes(ResultSlots answer, const NativeInfo& native) {
 }
 
 // The loads from `from` up to the next native.
-void placeLoads(std::size_t from) {
-    const RecordedFrame& frame = *replay().frame;
-    for (std::size_t i = from; i < frame.size() && frame[i].type != RecordedEvent::Type::native;
-         ++i) {
-        if (frame[i].type == RecordedEvent::Type::load) {
+void placeLoads(const rec::RecordedFrame& frame, std::size_t from) {
+    for (std::size_t i = from; i < frame.size() && frame[i].type != Type::native; ++i) {
+        if (frame[i].type == Type::load) {
             placeStateFile(frame[i].bytes);
         }
     }
 }
 
-}  // namespace
-
-void replayFrame(const RecordedFrame* frame) {
-    Replay& r = replay();
-    r = Replay{};
-    GameWorld& world = gameDouble().world;
-    if (frame == nullptr) {
-        world.givenResult = nullptr;
-        return;
-    }
-    r.frame = frame;
-    for (std::size_t i = 0; i < frame->size(); ++i) {
-        if ((*frame)[i].type == RecordedEvent::Type::native) {
-            r.natives.push_back(i);
-        }
-    }
-    placeLoads(0);
-    world.givenResult = [](const HostCall& call) -> std::optional<ResultSlots> {
-        const Replay& now = replay();
-        if (now.frame == nullptr || now.calls >= now.natives.size()) {
-            return std::nullopt;
-        }
-        const RecordedEvent& recorded = (*now.frame)[now.natives[now.calls]];
-        if (recorded.hash != call.hash || !recorded.answered) {
-            return std::nullopt;
-        }
-        return withUnreadBytes(recorded.answer, *findNative(call.hash));
-    };
+// A load that the platform cannot show: every load where reads are not seen, and a file that
+// did not open anywhere (no read happens).
+bool unseen(const rec::RecordedItem& item) {
+    return item.type == Type::load && (!stateFileEventsVisible() || !item.bytes);
 }
 
-void replayAfterNative() {
-    Replay& r = replay();
-    if (r.frame == nullptr) {
-        return;
+bool sameItem(const rec::RecordedItem& recorded, const rec::RecordedItem& made) {
+    if (recorded.type != made.type) {
+        return false;
     }
-    if (r.calls < r.natives.size()) {
-        placeLoads(r.natives[r.calls] + 1);
+    switch (recorded.type) {
+        case Type::native:
+            // By hash: each module (the host DLL, the program) has its own catalogue.
+            return made.call.native != nullptr &&
+                   recorded.call.native->hash == made.call.native->hash &&
+                   recorded.call.arguments == made.call.arguments;
+        case Type::load:
+        case Type::save:
+            return recorded.bytes == made.bytes;
+        case Type::wait:
+            return recorded.waitTime == made.waitTime;
     }
-    ++r.calls;
+    return false;
+}
+
+std::size_t skipUnseen(const rec::RecordedFrame& frame, std::size_t at) {
+    while (at < frame.size() && unseen(frame[at])) {
+        ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
+void replayFrame(const rec::RecordedFrame* frame, bool complete) {
+    ReplayedFrame& replay = gameDouble().replay;
+    replay = ReplayedFrame{frame, complete};
+    if (frame != nullptr) {
+        placeLoads(*frame, 0);
+    }
+}
+
+rec::RecordedCall recordedCallOf(const HostCall& call) {
+    rec::RecordedCall recorded;
+    const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
+    recorded.native = native;
+    std::vector<std::uint64_t> buffers;
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+        rec::RecordedArgument argument;
+        argument.kind = native != nullptr && i < native->params.size() ? native->params[i]
+                                                                       : offhand::NativeKind::text;
+        if (argument.kind == offhand::NativeKind::string) {
+            argument.text = call.strings.at(i);
+        } else if (argument.kind == offhand::NativeKind::buffer) {
+            auto at = std::ranges::find(buffers, call.args[i]);
+            if (at == buffers.end()) {
+                at = buffers.insert(buffers.end(), call.args[i]);
+            }
+            argument.buffer = static_cast<unsigned>(at - buffers.begin()) + 1;
+        } else {
+            argument.slot = call.args[i];
+        }
+        recorded.arguments.push_back(std::move(argument));
+    }
+    std::ranges::copy(call.result, recorded.answer.begin());
+    return recorded;
+}
+
+std::optional<rec::RecordedItem> recordedItemOf(const HostCall& call) {
+    rec::RecordedItem item;
+    switch (call.type) {
+        case HostCall::Type::native:
+            item.call = recordedCallOf(call);
+            return item;
+        case HostCall::Type::fileRead:
+            item.type = Type::load;
+            item.bytes = call.bytes;
+            return item;
+        case HostCall::Type::fileWrite:
+            item.type = Type::save;
+            item.bytes = call.bytes;
+            return item;
+        case HostCall::Type::scriptWait:
+            item.type = Type::wait;
+            item.waitTime = call.waitTime;
+            return item;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::size_t nextFollowedItem(const ReplayedFrame& replay) {
+    return replay.recorded == nullptr ? replay.next : skipUnseen(*replay.recorded, replay.next);
+}
+
+std::optional<ResultSlots> recordedAnswer(const ReplayedFrame& replay, const HostCall& call) {
+    if (replay.recorded == nullptr || replay.left) {
+        return std::nullopt;
+    }
+    const rec::RecordedFrame& frame = *replay.recorded;
+    const std::size_t at = skipUnseen(frame, replay.next);
+    if (at == frame.size() || frame[at].type != Type::native) {
+        return std::nullopt;
+    }
+    const rec::RecordedCall& recorded = frame[at].call;
+    if (recorded.native->hash != call.hash ||
+        recorded.native->result == offhand::NativeKind::none) {
+        return std::nullopt;
+    }
+    return withUnreadBytes(recorded.answer, *recorded.native);
+}
+
+bool followRecording(ReplayedFrame& replay, const HostCall& call) {
+    if (replay.recorded == nullptr || replay.left) {
+        return !replay.left;
+    }
+    const std::optional<rec::RecordedItem> made = recordedItemOf(call);
+    if (!made) {
+        return true;
+    }
+    const rec::RecordedFrame& frame = *replay.recorded;
+    replay.next = skipUnseen(frame, replay.next);
+    if (replay.next == frame.size() || !sameItem(frame[replay.next], *made)) {
+        replay.left = true;
+        return false;
+    }
+    ++replay.next;
+    if (made->type == Type::native) {
+        placeLoads(frame, replay.next);
+    }
+    return true;
 }
 
 }  // namespace sim

@@ -1,40 +1,51 @@
-// The host of a replay: the plug-in's calls in a frame are answered from a recorded frame, and
-// the state file holds at each recorded load what the recorded game's file held there.
+// The host of a replay: the plug-in's doings in a frame are held one by one against a recorded
+// frame as they happen, each native answered with the recorded answer, the state file holding at
+// each recorded load what the recorded game's file held there; the frame ends at the first doing
+// that the recorded frame does not hold, so that no frame runs on past its recording.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "sim/host_call.h"
 #include "sim/sim_api.h"
+#include "src/recorder/recording_format.h"
 
 namespace sim {
 
-// One thing that a recorded frame holds, in the order in which it happened.
-struct RecordedEvent {
-    enum class Type { native, load, save, wait };
-    Type type = Type::native;
-    std::uint64_t hash = 0;            // native
-    std::vector<std::uint64_t> args;   // slots; a buffer as 1, 2, ... for its first, second address
-    std::vector<std::string> strings;  // the text of each string argument, "" for the others
-    bool answered = false;             // a native with a result
-    ResultSlots answer{};
-    std::optional<std::string> bytes;  // load: what the file held (none: it did not open);
-                                       // save: what the plug-in asked to be written
-    int line = 0;                      // where the recording tells it
+// What the game double answers the next frame from, handed to it before the frame
+// (GameDouble::replay): plain data that the double reads and moves along, asking nothing of
+// the replay.
+struct ReplayedFrame {
+    const offhand::recording::RecordedFrame* recorded = nullptr;  // none: no replay
+    bool complete = true;  // the recording holds the frame's end; else it is cut inside it
+    std::size_t next = 0;  // the recorded item that the plug-in's next doing is held against
+    // The plug-in did what the recorded frame does not hold at `next` (or went past its end),
+    // and its frame was ended there; the doing is the trace's last.
+    bool left = false;
 };
-using RecordedFrame = std::vector<RecordedEvent>;
 
-// For the next frame: the plug-in's k-th native call gets the answer of the frame's k-th
-// recorded native when it is the same native (otherwise, and beyond the recording, the world
-// answers), and the state file holds each recorded load's bytes when the plug-in reads it:
-// they are put there before the frame, or right after the recorded native before the load.
-// The frame must stay alive until the frame has run; null ends the replay.
-SIM_API void replayFrame(const RecordedFrame* frame);
+// Hands the recorded frame to the double for the next frame and lays out the state file for
+// the loads before its first native; null ends the replay. The frame must stay alive until the
+// frame has run.
+SIM_API void replayFrame(const offhand::recording::RecordedFrame* frame, bool complete = true);
 
-// After each native call has been recorded: the loads that follow it in the recording.
-void replayAfterNative();
+// A call of the double's trace in the recording's terms: arguments by the catalogue's kinds
+// (strings by their text, buffers numbered by first use) and the answer as it was given.
+SIM_API offhand::recording::RecordedCall recordedCallOf(const HostCall& call);
+// A native call, a save or a wait of the trace as a recorded item; nothing for the others
+// (the loads too where the platform does not show them).
+SIM_API std::optional<offhand::recording::RecordedItem> recordedItemOf(const HostCall& call);
+
+// The recorded item that the plug-in's next doing would be held against: `next`, past the loads
+// that the platform does not show.
+SIM_API std::size_t nextFollowedItem(const ReplayedFrame& replay);
+
+// For the double. The recorded answer to the call when it is the one that the recorded frame
+// holds next.
+std::optional<ResultSlots> recordedAnswer(const ReplayedFrame& replay, const HostCall& call);
+// Holds a doing (native, load, save, wait) against the recorded frame and moves past it, laying
+// out the loads that follow a native; false when it is not the one recorded (`left` is set).
+bool followRecording(ReplayedFrame& replay, const HostCall& call);
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "sim/script_context.h"
 
@@ -121,6 +122,18 @@ bool insideScript() {
 
 void dropScript() {
     delete current;
+    current = nullptr;
+}
+
+void abandonScript() {
+    // A replay abandons one script at its end; the oldest go once many have piled up.
+    constexpr std::size_t mostKept = 64;
+    // Never destroyed: the leak check at the program's end still finds them reachable.
+    static auto* const abandoned = new std::vector<std::unique_ptr<Context>>;
+    if (abandoned->size() == mostKept) {
+        abandoned->erase(abandoned->begin());
+    }
+    abandoned->emplace_back(current);
     current = nullptr;
 }
 

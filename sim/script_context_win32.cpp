@@ -78,4 +78,8 @@ void dropScript() {
     current = nullptr;
 }
 
+void abandonScript() {
+    dropScript();  // no leak check runs under Windows
+}
+
 }  // namespace sim

@@ -1,10 +1,12 @@
 // Windows tells of changes in a folder only after the fact and never of reads: a save shows as
-// a new write time or size of the state file at the next host call, and loads are not seen.
+// a new write time or size of the state file at the next host call, and a load as a moved
+// access time there, where the file system keeps access times.
 #include <windows.h>
 
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
 
 #include "sim/state_file_watch.h"
 #include "src/persistence/holster_state_file.h"
@@ -23,26 +25,89 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
+// A read is seen by the file's last access time: set long past after every look, it moves at
+// the next read where the file system keeps access times (Linux by default, under wine).
+constexpr FILETIME agedAccess{0xC89DC000, 0x01C07385};  // 2001-01-01
+
 std::optional<Stamp> known;  // none until watching starts
 
-Stamp stampNow() {
+Stamp stampNow(FILETIME* accessed = nullptr) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(filePath, GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {};
     }
+    if (accessed != nullptr) {
+        *accessed = data.ftLastAccessTime;
+    }
     return {true, data.ftLastWriteTime.dwLowDateTime, data.ftLastWriteTime.dwHighDateTime,
             data.nFileSizeLow, data.nFileSizeHigh};
+}
+
+bool setAccess(const char* path, const FILETIME& time) {
+    const HANDLE file = CreateFileA(path, FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool set = SetFileTime(file, nullptr, &time, nullptr) != 0;
+    CloseHandle(file);
+    return set;
+}
+
+void ageAccess() {
+    setAccess(filePath, agedAccess);
+}
+
+bool accessedSinceAged() {
+    FILETIME accessed{};
+    return stampNow(&accessed).exists && (accessed.dwLowDateTime != agedAccess.dwLowDateTime ||
+                                          accessed.dwHighDateTime != agedAccess.dwHighDateTime);
+}
+
+std::string fileBytes() {
+    std::ifstream in(filePath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether this file system moves the access time at a read: tried once on a file of its own.
+bool readsVisible() {
+    static const bool visible = [] {
+        char folder[MAX_PATH];
+        char path[MAX_PATH];
+        if (GetTempPathA(MAX_PATH, folder) == 0 || GetTempFileNameA(folder, "ohw", 0, path) == 0) {
+            return false;
+        }
+        { std::ofstream(path, std::ios::binary) << "read me"; }
+        bool moved = false;
+        if (setAccess(path, agedAccess)) {
+            {
+                std::ifstream in(path, std::ios::binary);
+                in.get();
+            }
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            moved = GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
+                    (data.ftLastAccessTime.dwLowDateTime != agedAccess.dwLowDateTime ||
+                     data.ftLastAccessTime.dwHighDateTime != agedAccess.dwHighDateTime);
+        }
+        DeleteFileA(path);
+        return moved;
+    }();
+    return visible;
 }
 
 }  // namespace
 
 bool stateFileEventsVisible() {
-    return false;
+    return readsVisible();
 }
 
 void skipStateFileEvents() {
     known = stampNow();
+    if (readsVisible()) {
+        ageAccess();
+    }
 }
 
 std::vector<HostCall> takeStateFileEvents() {
@@ -50,18 +115,31 @@ std::vector<HostCall> takeStateFileEvents() {
         return {};
     }
     const Stamp now = stampNow();
+    std::vector<HostCall> events;
     if (now == *known) {
-        return {};
+        if (now.exists && readsVisible() && accessedSinceAged()) {
+            HostCall read;
+            read.type = HostCall::Type::fileRead;
+            read.bytes = fileBytes();
+            events.push_back(std::move(read));
+            ageAccess();  // our own read too
+        }
+        return events;
     }
+    // A new file (a save replaces it) has a new access time of its own: a read before the save
+    // in the same stretch is not told apart.
     known = now;
     if (!now.exists) {
         return {};
     }
     HostCall write;
     write.type = HostCall::Type::fileWrite;
-    std::ifstream in(filePath, std::ios::binary);
-    write.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return {write};
+    write.bytes = fileBytes();
+    events.push_back(std::move(write));
+    if (readsVisible()) {
+        ageAccess();
+    }
+    return events;
 }
 
 }  // namespace sim

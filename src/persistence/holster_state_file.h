@@ -9,7 +9,8 @@
 
 namespace offhand {
 
-// The plug-in's own folder in the game folder; the package brings it empty.
+// The plug-in's own folder in the game folder; the package brings it with a note of what it is
+// for, so that no tool drops it as empty.
 inline constexpr const char* holsterStateFolder = "Tandrel";
 inline constexpr const char* holsterStatePath = "Tandrel/donotedit.dat";
 // A save writes here first and replaces the state file only with a complete text. Whatever has

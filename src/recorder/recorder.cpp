@@ -59,7 +59,7 @@ constexpr std::uint64_t diskLookEvery = std::uint64_t{64} << 10;
 // seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
 // (a crash) loses at most its last piece, and a long stand stays a few lines.
 constexpr std::uint64_t firstStandPiece = 600;
-constexpr std::uint64_t largestStandPiece = 36000;
+constexpr std::uint64_t largestStandPiece = recording::largestSameRun;
 
 // --- Events ----------------------------------------------------------------------------
 
@@ -469,7 +469,7 @@ void writeEvent(TextOut& out, const Event& event) {
             writeBytesLine(out, word::load, event.bytes);
             if (event.bytesRead > event.bytes.size()) {
                 out.put(' ');
-                out.put(word::loadLimit);
+                out.put(word::loadLimitReason);
                 out.put(' ');
                 recording::writeDecimal(out, event.bytesRead);
             }

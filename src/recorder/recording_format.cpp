@@ -242,9 +242,13 @@ void writeCallTail(TextOut& out, const NativeInfo& native, std::span<const std::
 
 // --- Reading -----------------------------------------------------------------------------
 
-std::optional<std::int32_t> readInteger(std::string_view& in) {
+namespace {
+
+// A decimal token of T's range from the front of `in`; a sign only where T has one, never '+'.
+template <typename T>
+std::optional<T> readDecimalToken(std::string_view& in) {
     const std::string_view token = frontToken(in);
-    std::int32_t value = 0;
+    T value = 0;
     if (token.empty() || token.starts_with('+')) {
         return std::nullopt;
     }
@@ -256,18 +260,14 @@ std::optional<std::int32_t> readInteger(std::string_view& in) {
     return value;
 }
 
+}  // namespace
+
+std::optional<std::int32_t> readInteger(std::string_view& in) {
+    return readDecimalToken<std::int32_t>(in);
+}
+
 std::optional<std::uint64_t> readDecimal(std::string_view& in) {
-    const std::string_view token = frontToken(in);
-    std::uint64_t value = 0;
-    if (token.empty()) {
-        return std::nullopt;
-    }
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size()) {
-        return std::nullopt;
-    }
-    in.remove_prefix(token.size());
-    return value;
+    return readDecimalToken<std::uint64_t>(in);
 }
 
 std::optional<std::uint32_t> readHash(std::string_view& in) {
@@ -437,8 +437,8 @@ std::optional<RecordedArgument> readArgument(std::string_view& in, NativeKind ki
     }
 }
 
-std::optional<ResultSlots> readAnswer(std::string_view& in, NativeKind kind) {
-    ResultSlots slots{};
+std::optional<AnswerSlots> readAnswer(std::string_view& in, NativeKind kind) {
+    AnswerSlots slots{};
     std::string_view rest = in;
     switch (kind) {
         case NativeKind::none:

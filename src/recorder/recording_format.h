@@ -49,7 +49,7 @@ inline constexpr std::string_view sizeLimitReason = "SIZE-LIMIT";  // "stopped S
 inline constexpr std::string_view diskReserveReason = "DISK-RESERVE";
 // "load "BYTES" LOAD-LIMIT N": the read took N bytes, more than the recording keeps of a load;
 // BYTES are the first of them.
-inline constexpr std::string_view loadLimit = "LOAD-LIMIT";
+inline constexpr std::string_view loadLimitReason = "LOAD-LIMIT";
 }  // namespace word
 
 // A text being written into a fixed buffer. Whatever does not fit is dropped and marks the
@@ -111,9 +111,12 @@ void writeCallTail(TextOut& out, const NativeInfo& native, std::span<const std::
 
 // --- Reading -----------------------------------------------------------------------------
 
+// The most frames that one "same" line folds: the recorder writes a longer run as several.
+inline constexpr std::uint64_t largestSameRun = 36000;
+
 // The answer as a result buffer holds it: 32-bit kinds in the low four bytes of slot 0, text
 // in slot 0, a position's floats in the low four bytes of slots 0, 1 and 2.
-using ResultSlots = std::array<std::uint64_t, 3>;
+using AnswerSlots = std::array<std::uint64_t, 3>;
 
 // One argument as written: its slot for the scalar kinds (32-bit values zero-extended, reals
 // by their bits), the text for a string, the number N of "&N" for a buffer.
@@ -129,10 +132,25 @@ struct RecordedArgument {
 struct RecordedCall {
     const NativeInfo* native = nullptr;
     std::vector<RecordedArgument> arguments;
-    ResultSlots answer{};  // zero for a native without a result
+    AnswerSlots answer{};  // zero for a native without a result
 
     friend bool operator==(const RecordedCall&, const RecordedCall&) = default;
 };
+
+// One thing that happened in a recorded frame, as the reader gives it and the replay host
+// answers the plug-in from it.
+struct RecordedItem {
+    enum class Type { native, load, save, wait };
+    Type type = Type::native;
+    RecordedCall call;                 // native
+    std::optional<std::string> bytes;  // load (none: the file did not open), save
+    std::uint64_t loadTotal = 0;       // load: the bytes the plug-in's read took, when more
+                                       // than the recording keeps (LOAD-LIMIT); else 0
+    std::uint32_t waitTime = 0;        // wait
+    int line = 0;                      // the line of the recording that tells it
+};
+// A frame's items in the order in which they happened, its wait last.
+using RecordedFrame = std::vector<RecordedItem>;
 
 // Each reader takes one value from the front of `in` and removes it, or gives nothing (and
 // leaves `in` as it was) when the front is not a well-formed value of its kind. Values are
@@ -144,7 +162,7 @@ std::optional<float> readReal(std::string_view& in);
 std::optional<std::string> readQuoted(std::string_view& in);
 std::optional<std::uint64_t> readDecimal(std::string_view& in);
 std::optional<RecordedArgument> readArgument(std::string_view& in, NativeKind kind);
-std::optional<ResultSlots> readAnswer(std::string_view& in, NativeKind kind);
+std::optional<AnswerSlots> readAnswer(std::string_view& in, NativeKind kind);
 
 // A whole call tail as writeCallTail writes it, with nothing left over.
 std::optional<RecordedCall> readCallTail(const NativeInfo& native, std::string_view tail);

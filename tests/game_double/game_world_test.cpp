@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sim/game_hash.h"
 #include "sim/game_world.h"
-#include "sim/native_catalogue.h"
+#include "src/host/native_catalogue.h"
 
 namespace {
 

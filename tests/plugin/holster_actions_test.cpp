@@ -10,8 +10,9 @@
 #include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "src/holster/holster_actions.h"
+#include "src/host/native_catalogue.h"
 #include "src/persistence/holster_state_file.h"
 #include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
@@ -37,7 +38,7 @@ using FileAtCall = std::pair<std::string, std::string>;
 std::shared_ptr<std::vector<FileAtCall>> watchFileAtEachCall(std::int32_t freshPed) {
     auto seen = std::make_shared<std::vector<FileAtCall>>();
     sim::gameDouble().world.forceResult = [seen, freshPed](const sim::HostCall& call) {
-        seen->emplace_back(std::string(sim::findNative(call.hash)->name),
+        seen->emplace_back(std::string(offhand::findNativeInfo(call.hash)->name),
                            readStateFile().value_or("no file"));
         std::optional<sim::ResultSlots> answer;
         if (call.isNative(testing_support::nativeHash("playerPed"))) {

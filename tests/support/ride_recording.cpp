@@ -8,10 +8,10 @@
 
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
+#include "src/host/native_catalogue.h"
 #include "src/recorder/recording_format.h"
-#include "tools/offhand-sim/recorded_call.h"
 
 namespace testing_support {
 namespace {
@@ -20,7 +20,7 @@ namespace rec = offhand::recording;
 
 std::string callLine(const sim::HostCall& call) {
     const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
-    const rec::RecordedCall recorded = offhand_sim::recordedCallOf(call);
+    const rec::RecordedCall recorded = sim::recordedCallOf(call);
     std::string text(4096, '\0');
     rec::TextOut out(text.data(), text.size());
     out.put(native->name);

@@ -5,12 +5,13 @@
 
 #include "sim/call_format.h"
 #include "sim/game_double.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
+#include "src/host/native_catalogue.h"
 
 namespace testing_support {
 
 std::uint64_t nativeHash(std::string_view name) {
-    const sim::NativeInfo* native = sim::findNative(name);
+    const offhand::NativeInfo* native = offhand::findNativeInfo(name);
     if (native == nullptr) {
         throw std::invalid_argument("no native named " + std::string(name));
     }

@@ -18,7 +18,7 @@
 #endif
 
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/quoted_text.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
@@ -578,6 +578,27 @@ TEST(Progress, ShowsAfterASecondAtMostFiveTimesASecondAndIsWipedBeforeTheTimelin
     out.str("");
     progress.clear();  // nothing shown, nothing to wipe
     EXPECT_EQ(out.str(), "");
+}
+
+// Piped, the timeline stays whole on standard output and a plain line on standard error tells
+// every two seconds how far a long run has come; nothing to wipe.
+TEST(Progress, PipedItIsAPlainLineEveryTwoSeconds) {
+    TestClock clock;
+    std::ostringstream out;
+    offhand_sim::Progress progress(out, 1'000'000, true, clock.read(), 1.0, true);
+    clock.now = 1.5;
+    progress.frameDone(256);
+    EXPECT_EQ(out.str(), "") << "not within the first two seconds";
+    clock.now = 2.0;
+    progress.frameDone(512);
+    clock.now = 3.9;
+    progress.frameDone(768);
+    clock.now = 4.0;
+    progress.frameDone(1024);
+    progress.clear();
+    EXPECT_EQ(
+        out.str(),
+        "offhand-sim: frame 512 of 1000000 (0 %)\noffhand-sim: frame 1024 of 1000000 (0 %)\n");
 }
 
 TEST(Progress, AShorterLineWipesTheRestOfTheLongerAndSaysAtMostWhereAHoldMayEndEarly) {

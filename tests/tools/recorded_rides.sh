@@ -26,12 +26,14 @@ for recording in default-ride soak-ride; do
         out="$work/replay-$(basename "$runner").out"
         status=0
         case "$runner" in
-            *.exe) "$run" "$runner" --replay "$work/$recording.txt" >"$out" 2>&1 || status=$? ;;
-            *) "$runner" --replay "$work/$recording.txt" >"$out" 2>&1 || status=$? ;;
+            # Standard error apart: a long replay's progress lines come as the clock says.
+            *.exe) "$run" "$runner" --replay "$work/$recording.txt" >"$out" 2>"$out.err" ||
+                status=$? ;;
+            *) "$runner" --replay "$work/$recording.txt" >"$out" 2>"$out.err" || status=$? ;;
         esac
         if [ "$status" != 0 ] || ! grep -q '^The replay matches the recording' "$out"; then
             echo "recorded_rides: the $recording, replayed by $runner, exit code $status:" >&2
-            tail -20 "$out" >&2
+            tail -20 "$out" "$out.err" >&2
             exit 1
         fi
         if [ -z "$first" ]; then

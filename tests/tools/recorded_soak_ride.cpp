@@ -7,7 +7,7 @@
 
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
 #include "tools/record/recording_loader.h"
 #include "tools/soak/random_ride.h"

@@ -4,10 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "sim/state_file_watch.h"
+#include "src/holster/holster_controller.h"
+#include "src/holster/holster_prompts.h"
 #include "src/host/native_catalogue.h"
 #include "tests/support/ride_recording.h"
 #include "tools/offhand-sim/arguments.h"
@@ -68,20 +73,64 @@ std::size_t lineIn(const Lines& lines, int frame, std::string_view start, int sk
     return 0;
 }
 
+// The recorded distance to the horse in frame `frame`.
+float distanceIn(const Lines& lines, int frame) {
+    const std::string& line = lines[lineIn(lines, frame, "distanceBetweenCoords")];
+    return std::stof(line.substr(line.rfind("= ") + 2));
+}
+
+// The first frame of the ride within the plug-in's reach of the horse (the walk's own frames
+// and distances stay the ride's; the reach is the plug-in's).
+int firstFrameInReach(const Lines& lines) {
+    for (int frame = 1;; ++frame) {
+        if (!(distanceIn(lines, frame) > offhand::horseReach)) {
+            return frame;
+        }
+    }
+}
+
+// The timeline line of frame `frame`, "" when there is none.
+std::string timelineLine(const std::string& output, int frame) {
+    char number[16];
+    std::snprintf(number, sizeof number, "\n%6d  ", frame);
+    const std::size_t at = output.find(number);
+    return at == std::string::npos ? "" : output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+}
+
+// A distance as the recording writes one, all its digits kept.
+std::string realText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+std::string quoted(const char* text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// The ride's script (tests/support/ride_recording.cpp) pins its frames: the remove completes
+// in frame 14, the retrieve in frame 22; the texts and the reach are the plug-in's.
 TEST(Replay, ARecordedRidePlaysBackAsRecordedAndTellsItsTimeline) {
     const Played played = replay(ride());
     EXPECT_EQ(played.status, 0) << played.output;
     EXPECT_THAT(played.output, HasSubstr("28 frames, state file \"2779093147 1 1\" at the start"));
-    EXPECT_THAT(played.output, HasSubstr("     9      2.35  within reach of the horse; "
-                                         "\"Remove Off-Hand\" shown\n"));
-    EXPECT_THAT(played.output,
-                HasSubstr("    14      1.50  \"Remove Off-Hand\" completed; clip \"unholster\" "
-                          "played; clothing_sp_offhand_000 removed; SP_WEAPON_DUALWIELD off; "
-                          "state file written: \"899611344 0 1\"\n"));
-    EXPECT_THAT(played.output,
-                HasSubstr("    22      1.50  \"Retrieve Off-Hand\" completed; clip \"holster\" "
-                          "played; clothing_sp_offhand_000 put on; SP_WEAPON_DUALWIELD on; state "
-                          "file written: \"899611344 1 0\"\n"));
+    EXPECT_THAT(timelineLine(played.output, firstFrameInReach(ride())),
+                testing::EndsWith("  within reach of the horse; " +
+                                  quoted(offhand::removePromptText) + " shown"))
+        << played.output;
+    EXPECT_THAT(timelineLine(played.output, 14),
+                testing::EndsWith(quoted(offhand::removePromptText) +
+                                  " completed; clip \"unholster\" played; clothing_sp_offhand_000 "
+                                  "removed; SP_WEAPON_DUALWIELD off; state file written: "
+                                  "\"899611344 0 1\""))
+        << played.output;
+    EXPECT_THAT(
+        timelineLine(played.output, 22),
+        testing::EndsWith(quoted(offhand::retrievePromptText) +
+                          " completed; clip \"holster\" played; clothing_sp_offhand_000 put "
+                          "on; SP_WEAPON_DUALWIELD on; state file written: \"899611344 1 "
+                          "0\""))
+        << played.output;
     EXPECT_THAT(played.output,
                 HasSubstr("The replay matches the recording: 28 frames, 588 calls and 4 saves"));
     EXPECT_THAT(played.output,
@@ -101,17 +150,20 @@ struct Edit {
 // One answer changed: the plug-in, given it, does otherwise in that frame, and the replay
 // stops there with the recorded and the replayed call.
 TEST(Replay, AnEditedAnswerShowsAsADifferenceAtItsFrame) {
+    const int inReach = firstFrameInReach(ride());
+    const std::string justOut = realText(std::nextafter(offhand::horseReach, 1e9f));
+    const std::string atReach = realText(offhand::horseReach);
     const Edit edits[] = {
         {"the remove's completion", 14, "promptHoldCompleted 1001", "0", 18,
          "animDictExists \"mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip\" = 1",
          "promptHoldCompleted 1002 0 = 0"},
         {"a component outside the holster set", 5, "componentAtIndex", "0x12345678", 12,
          "promptSetEnabled 1001 0", "hashOfName \"upgrade_offhand_holster\" = 0xB95C1E20"},
-        {"a distance just out of reach", 9, "distanceBetweenCoords", "3.0001", 12,
+        {"a distance just out of reach", inReach, "distanceBetweenCoords", justOut.c_str(), 12,
          "promptSetGroup 1001 771 0", "promptSetEnabled 1001 0"},
-        {"a distance within reach", 8, "distanceBetweenCoords", "3", 12, "promptSetEnabled 1001 0",
-         "promptSetGroup 1001 771 0"},
-        {"a distance that is not a number, which counts as within reach", 8,
+        {"a distance within reach", inReach - 1, "distanceBetweenCoords", atReach.c_str(), 12,
+         "promptSetEnabled 1001 0", "promptSetGroup 1001 771 0"},
+        {"a distance that is not a number, which counts as within reach", inReach - 1,
          "distanceBetweenCoords", "nan:0x7FC00000", 12, "promptSetEnabled 1001 0",
          "promptSetGroup 1001 771 0"},
     };
@@ -162,6 +214,14 @@ const std::string header =
     "native 0x096275889B8E0EE0 playerPed\nnative 0xB48050D326E9A2F3 playerHorse\n";
 const std::string frame = "entry\nload \"0 1 1\"\nplayerPed = 257\nwait 0\n";
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 std::string errorOf(const std::string& bytes) {
     try {
         offhand_sim::parseRecording(bytes, "rec.txt");
@@ -175,13 +235,15 @@ std::string errorOf(const std::string& bytes) {
 TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
     const std::pair<std::string, const char*> cases[] = {
         {"", "rec.txt:1: the file is empty"},
-        {header + "entry\nplayerPed = 2",
-         "rec.txt:7: the file ends inside this line: it is cut short"},
         {"offhand-recording 2\n", "rec.txt:1: format version \"2\"; this replay reads version 1"},
         {"wait 5\n",
          "rec.txt:1: not a recording: the first line is \"wait 5\", not \"offhand-recording 1\""},
         {"offhand-recording 1\nstarted now\n", "rec.txt:2: expected: plugin VERSION"},
-        {"offhand-recording 1\nplugin 1.1.0\n", "rec.txt:3: expected: started WHEN"},
+        {"offhand-recording 1\nplugin 1.1.0\nstopped SIZE-LIMIT\n",
+         "rec.txt:3: expected: started WHEN"},
+        {"offhand-recording 1.",
+         "rec.txt:1: not a recording: the first line is \"offhand-recording "
+         "1.\", not \"offhand-recording 1\""},
         {header + "native 0x096275889B8E0EE1 playerPed\n",
          "rec.txt:6: the plug-in has no native \"playerPed\" with the hash 0x096275889B8E0EE1"},
         {header + "native 0x0962 playerPed\n",
@@ -203,14 +265,23 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
         {header + "entry\n" + std::string(60, 'x') + "\n",
          "rec.txt:7: cannot read \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"... (60 characters)"},
         {header + "entry\nload abc\n",
-         "rec.txt:7: expected: load \"BYTES\" | load none, not \"load abc\""},
+         "rec.txt:7: expected: load \"BYTES\" | load \"BYTES\" LOAD-LIMIT TOTAL | load none, not "
+         "\"load abc\""},
         {header + "entry\nload \"abc\n",
-         "rec.txt:7: expected: load \"BYTES\" | load none, not \"load \\\"abc\""},
+         "rec.txt:7: expected: load \"BYTES\" | load \"BYTES\" LOAD-LIMIT TOTAL | load none, not "
+         "\"load \\\"abc\""},
         {header + "entry\nsave none\n", "rec.txt:7: expected: save \"BYTES\", not \"save none\""},
         {header + "entry\nsave \"a\nb\"\n",
          "rec.txt:7: expected: save \"BYTES\", not \"save \\\"a\""},
         {header + "entry\nwait x\n", "rec.txt:7: expected: wait TIME, not \"wait x\""},
-        {header + "entry\nwait 0\r\n", "rec.txt:7: expected: wait TIME, not \"wait 0\\x0D\""},
+        {header + "entry\nwait 0\r\r\n", "rec.txt:7: expected: wait TIME, not \"wait 0\\x0D\""},
+        {header + "entry\nload \"abc\" LOAD-LIMIT 3\n",
+         "rec.txt:7: a load of 3 bytes in all keeps 3: nothing was left out"},
+        {header + "entry\nload \"abc\" LOAD-LIMIT\n",
+         "rec.txt:7: expected: load \"BYTES\" | load \"BYTES\" LOAD-LIMIT TOTAL | load none, not "
+         "\"load \\\"abc\\\" LOAD-LIMIT\""},
+        {header + "entry\nsave \"abc\" LOAD-LIMIT 9\n",
+         "rec.txt:7: expected: save \"BYTES\", not \"save \\\"abc\\\" LOAD-LIMIT 9\""},
         {header + frame + "same 0\n",
          "rec.txt:10: expected: same FRAMES (1 or more), not \"same 0\""},
         {header + frame + "playerPed = 257\nsame 2\n",
@@ -230,7 +301,17 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
         {header + frame + "stopped SIZE-LIMIT\nwait 0\n",
          "rec.txt:11: nothing may follow \"stopped\""},
         {header + frame + "stopped early\n",
-         "rec.txt:10: expected: stopped SIZE-LIMIT, not \"stopped early\""},
+         "rec.txt:10: expected: stopped SIZE-LIMIT | stopped DISK-RESERVE, not \"stopped early\""},
+        // Counts beyond what the recorder writes, refused before they are played.
+        {header + frame + "same 36001\n",
+         "rec.txt:10: same 36001: more frames than the recorder folds into one line (36000)"},
+        {header + frame + "same 1099511627776\n",
+         "rec.txt:10: same 1099511627776: more frames than the recorder folds into one line "
+         "(36000)"},
+        {header + frame + "same 18446744073709551616\n",
+         "rec.txt:10: expected: same FRAMES (1 or more), not \"same 18446744073709551616\""},
+        {header + frame + repeated("same 36000\n", 278),
+         "rec.txt:287: more than the 10000000 frames that a replay may take"},
         {header + "entry\nentry\n", "rec.txt:7: \"entry\" twice with no frame between"},
         {header + "entry\nplayerPed = 257\nentry\n",
          "rec.txt:8: \"entry\" inside a frame: the frame before it has no end"},
@@ -255,11 +336,13 @@ TEST(Replay, CallsWithOtherArgumentsThanThePlugInsDifferAtTheFirst) {
                           "plug-in's doing), in 1 frame (first: frame 1)"));
 }
 
-// Read as the runner reads a scenario, with the reason.
+// Read as the runner reads a scenario, with the reason, the same in both builds (a pipe: see
+// hostile_replays.sh).
 TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
     const std::pair<std::string, std::string> cases[] = {
         {".", ".: cannot be opened: it is a folder"},
         {"no-such-recording.txt", "no-such-recording.txt: cannot be opened: there is no such file"},
+        {"/dev/null", "/dev/null: cannot be opened: it is no plain file (a device or a pipe)"},
     };
     for (const auto& [path, message] : cases) {
         try {
@@ -283,7 +366,7 @@ TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
     std::vector<std::string> seen;
     while (frames.next()) {
         std::string text = (frames.entry() ? "entry; " : "") + std::to_string(frames.number());
-        for (const offhand_sim::RecordedItem& item : frames.frame()) {
+        for (const offhand::recording::RecordedItem& item : frames.frame()) {
             text += ", " + offhand_sim::itemText(item) + "@" + std::to_string(item.line);
         }
         seen.push_back(text);
@@ -299,23 +382,209 @@ TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
                                      "entry; 8, playerPed = 1@17, wait 0@18"));
 }
 
-// A game that quit inside a frame, and a recorder that stopped at its size limit: what is
-// there is replayed, and the end says which.
-TEST(Replay, ARecordingThatEndsInsideAFrameOrAtItsLimitPlaysWhatIsThere) {
-    Lines quit = ride();
-    quit.resize(frameRange(quit, 3).first + 5);
-    const Played quitPlay = replay(quit);
-    EXPECT_EQ(quitPlay.status, 0) << quitPlay.output;
-    EXPECT_THAT(quitPlay.output, HasSubstr("The recording ends inside frame 3: the game quit"));
-    EXPECT_THAT(quitPlay.output, HasSubstr("matches the recording: 3 frames, "));
+// A recorder that stopped at its size limit or to leave the disk room for the state file,
+// inside a frame or after one: what is there is replayed and the end says why; the recording is
+// whole.
+TEST(Replay, ARecordingThatTheRecorderStoppedPlaysWhatIsThere) {
+    const std::pair<const char*, const char*> reasons[] = {
+        {"SIZE-LIMIT", "The recording stopped at its size limit after frame "},
+        {"DISK-RESERVE", "The recording stopped after frame "}};
+    for (const auto& [reason, told] : reasons) {
+        for (const bool insideFrame : {false, true}) {
+            SCOPED_TRACE(std::string(reason) + (insideFrame ? " inside a frame" : ""));
+            Lines stopped = ride();
+            stopped.resize(insideFrame ? frameRange(stopped, 3).first + 5
+                                       : frameRange(stopped, 2).second + 1);
+            stopped.push_back(std::string("stopped ") + reason);
+            const Played played = replay(stopped);
+            EXPECT_EQ(played.status, 0) << played.output;
+            EXPECT_THAT(played.output, HasSubstr(told + std::to_string(insideFrame ? 3 : 2)));
+            EXPECT_THAT(played.output, HasSubstr("The replay matches the recording: "));
+        }
+    }
+}
 
-    Lines stopped = ride();
-    stopped.resize(frameRange(stopped, 2).second + 1);
-    stopped.push_back("stopped SIZE-LIMIT");
-    const Played stoppedPlay = replay(stopped);
-    EXPECT_EQ(stoppedPlay.status, 0) << stoppedPlay.output;
-    EXPECT_THAT(stoppedPlay.output,
-                HasSubstr("The recording stopped at its size limit after frame 2."));
+// What a crash, a power cut or a transfer leaves of a recording: each whole frame before the
+// cut replays, and the end says where the file is cut and how many frames matched (exit 3);
+// cut at a frame's end, the recording is whole (exit 0).
+TEST(Replay, ARecordingCutAnywherePlaysUpToTheCut) {
+    Lines lines = ride();
+    lines.resize(frameRange(lines, 3).second + 1);
+    const std::size_t headerLines = std::ranges::find(lines, "entry") - lines.begin();
+    for (std::size_t kept = 1; kept < lines.size(); ++kept) {
+        const std::string whole = joined(Lines(lines.begin(), lines.begin() + kept));
+        const long long waits = std::count(lines.begin(), lines.begin() + kept, "wait 0");
+        const bool inFrame = kept > headerLines && lines[kept - 1] != "wait 0";
+        for (const bool insideLine : {false, true}) {
+            SCOPED_TRACE("cut after line " + std::to_string(kept) +
+                         (insideLine ? ", inside the next" : ""));
+            const std::string& next = lines[kept];
+            const std::string bytes =
+                whole + (insideLine ? next.substr(0, next.size() / 2 + 1) : "");
+            const offhand_sim::Recording recording =
+                offhand_sim::parseRecording(bytes, "ride-recording.txt");
+            std::ostringstream out;
+            const int status = offhand_sim::playRecording(recording, {}, out);
+            const long long played = waits + (inFrame ? 1 : 0);
+            if (!insideLine && !inFrame && kept > headerLines) {
+                EXPECT_EQ(status, 0) << out.str();
+                EXPECT_THAT(out.str(), HasSubstr("The replay matches the recording: " +
+                                                 std::to_string(played) + " frame"));
+                continue;
+            }
+            EXPECT_EQ(status, 3) << out.str();
+            const std::string where =
+                insideLine ? "line " + std::to_string(kept + 1) + " is cut inside"
+                : kept < 3 ? "the file ends inside its header, after line " + std::to_string(kept)
+                : kept <= headerLines ? "the file ends after its header (line " +
+                                            std::to_string(kept) + "), before the first frame"
+                                      : "the file ends inside frame " + std::to_string(played) +
+                                            ", after line " + std::to_string(kept);
+            EXPECT_THAT(out.str(), HasSubstr("The recording is cut short: ride-recording.txt: " +
+                                             where + ".\nThe replay matches it up to the cut: " +
+                                             std::to_string(played) + " frame"))
+                << out.str();
+            EXPECT_THAT(out.str(), Not(HasSubstr("Difference")));
+        }
+    }
+}
+
+// Zero bytes at the end, as a power cut leaves a file being written; CR LF line ends and a
+// byte-order mark, as a Windows tool leaves them: read as the recorder wrote the file.
+TEST(Replay, ARecordingThroughAPowerCutOrAWindowsToolReadsAsWritten) {
+    const std::string lf = joined(ride());
+    std::string crlf;
+    for (const std::string& line : ride()) {
+        crlf += line + "\r\n";
+    }
+    const auto play = [](const std::string& bytes) {
+        std::ostringstream out;
+        const int status = offhand_sim::playRecording(
+            offhand_sim::parseRecording(bytes, "ride-recording.txt"), {}, out);
+        return Played{status, out.str()};
+    };
+    const Played plain = play(lf);
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    for (const std::string& bytes : {crlf, "\xEF\xBB\xBF" + lf, "\xEF\xBB\xBF" + crlf}) {
+        const Played played = play(bytes);
+        EXPECT_EQ(played.status, 0);
+        EXPECT_EQ(played.output, plain.output);
+    }
+    const Played zeros = play(lf + std::string(4096, '\0'));
+    EXPECT_EQ(zeros.status, 3) << zeros.output;
+    EXPECT_THAT(
+        zeros.output,
+        HasSubstr("ride-recording.txt: the file ends after line " + std::to_string(ride().size()) +
+                  " in 4096 zero bytes.\n"
+                  "The replay matches it up to the cut: 28 frames, 588 calls and 4 saves"));
+    const std::string cutLine = lf.substr(0, lf.size() - 3);
+    const Played cutZeros = play(cutLine + std::string(512, '\0'));
+    EXPECT_EQ(cutZeros.status, 3) << cutZeros.output;
+    EXPECT_THAT(cutZeros.output,
+                HasSubstr("ride-recording.txt: line " + std::to_string(ride().size()) +
+                          " is cut inside, then 512 zero bytes.\n"));
+    const Played onlyZeros = play(std::string(100, '\0'));
+    EXPECT_EQ(onlyZeros.status, 3) << onlyZeros.output;
+    EXPECT_THAT(onlyZeros.output, HasSubstr("0 frames"));
+}
+
+// Recordings edited to turn the replay against its user: each ends with its exit code, its
+// output escaped and cut, its memory bounded by the recorded frame (a huge count is a
+// difference at the first call past the frame).
+TEST(Replay, AHostileRecordingEndsWithItsExitCodeAndShowsItsTextsEscapedAndCut) {
+    struct Case {
+        const char* what;
+        void (*edit)(Lines&);
+        int status;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a component count of 2147483647",
+         [](Lines& lines) {
+             lines[lineIn(lines, 5, "componentCount")] = "componentCount 257 = 2147483647";
+         },
+         1,
+         {"Difference in frame 5 at position ", "  replayed: componentAtIndex 257 1 "}},
+        {"control bytes in the header",
+         [](Lines& lines) {
+             lines[1] = "plugin \x1B[31m\x07";
+             lines[2] = "started \x1B]0;title\x07\xFF";
+         },
+         0,
+         {"plug-in \\x1B[31m\\x07, started \\x1B]0;title\\x07\\xFF, 28 frames"}},
+        {"a long header field",
+         [](Lines& lines) { lines[1] = "plugin " + std::string(70000, 'v'); },
+         0,
+         {"plug-in " + std::string(300, 'v') + "... (cut: 70000 characters), started"}},
+        {"a long call in a difference",
+         [](Lines& lines) {
+             std::string& line = lines[lineIn(lines, 14, "animDictExists")];
+             line = "animDictExists \"" + std::string(65000, 'd') + "\" = 1";
+         },
+         1,
+         {"  recorded: animDictExists \"" + std::string(284, 'd') +
+          "... (cut: 65021 characters)\n"}},
+        {"a hash that the game gives otherwise",
+         [](Lines& lines) {
+             lines[lineIn(lines, 1, "hashOfName \"INPUT_SPRINT\"")] =
+                 "hashOfName \"INPUT_SPRINT\" = 0x12345678";
+         },
+         1,
+         {"hashOfName: \"INPUT_SPRINT\" hashed to 0x12345678, the double's hash is 0x8FFC75D6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines = ride();
+        c.edit(lines);
+        const Played played = replay(lines);
+        EXPECT_EQ(played.status, c.status) << played.output.substr(0, 2000);
+        for (const std::string& text : c.shown) {
+            EXPECT_THAT(played.output, HasSubstr(text)) << played.output.substr(0, 2000);
+        }
+        std::istringstream output(played.output);
+        for (std::string line; std::getline(output, line);) {
+            EXPECT_LE(line.size(), 1000u) << line.substr(0, 100);  // two fields of 300 at most
+            EXPECT_EQ(line.find_first_of("\x07\x1B\xFF"), std::string::npos) << line;
+        }
+    }
+}
+
+// The recorder keeps the first bytes of a large state file: the replay gives the plug-in those
+// and says so at that load.
+TEST(Replay, ALoadCutAtTheRecordersLimitGivesThePlugInWhatIsKept) {
+    Lines lines = ride();
+    std::string& load = lines[frameRange(lines, 1).first];
+    ASSERT_EQ(load, "load \"2779093147 1 1\"");
+    load += " LOAD-LIMIT 70000";
+    const Played played = replay(lines);
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_THAT(played.output,
+                HasSubstr("the state file held 70000 bytes; the plug-in is given the first 14, "
+                          "which the recording keeps: the rest is not in the recording"));
+}
+
+// A load is one of the plug-in's doings: one that the recording has where the plug-in makes
+// none, or one that the plug-in makes where the recording has none, is a difference.
+TEST(Replay, ALoadIsComparedLikeACall) {
+    if (!sim::stateFileEventsVisible()) {
+        GTEST_SKIP() << "this platform does not show the plug-in's reads of the state file";
+    }
+    Lines missing = ride();
+    const std::size_t reRead = lineIn(missing, 22, "animDictExists") - 1;
+    ASSERT_TRUE(missing[reRead].starts_with("load ")) << missing[reRead];
+    Lines extra = missing;
+    missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(reRead));
+    const Played less = replay(missing);
+    EXPECT_EQ(less.status, 1) << less.output;
+    EXPECT_THAT(less.output, HasSubstr("Difference in frame 22 at position "));
+    EXPECT_THAT(less.output, HasSubstr("  replayed: load \"899611344 0 0\"\n"));
+
+    extra.insert(extra.begin() + static_cast<std::ptrdiff_t>(lineIn(extra, 10, "playerPed")),
+                 "load \"2779093147 1 1\"");
+    const Played more = replay(extra);
+    EXPECT_EQ(more.status, 1) << more.output;
+    EXPECT_THAT(more.output, HasSubstr("Difference in frame 10 at position 0 "));
+    EXPECT_THAT(more.output, HasSubstr("  recorded: load \"2779093147 1 1\"\n"));
 }
 
 // Folded as the recorder folds a ride: frames without change as "same", a walk as "~" lines.
@@ -371,9 +640,10 @@ std::optional<Place> placeOf(const Lines& lines, int line, const offhand::Native
         offhand_sim::parseRecording(joined(lines), "default-ride.txt");
     offhand_sim::RecordedFrames frames(recording);
     while (frames.next()) {
-        const offhand_sim::RecordedFrame& frame = frames.frame();
+        const offhand::recording::RecordedFrame& frame = frames.frame();
         for (std::size_t i = 0; i < frame.size(); ++i) {
-            if (frame[i].line == line && frame[i].type == offhand_sim::RecordedItem::Type::native &&
+            if (frame[i].line == line &&
+                frame[i].type == offhand::recording::RecordedItem::Type::native &&
                 frame[i].call.native->hash == native.hash) {
                 return Place{frames.number(), i};
             }
@@ -399,15 +669,19 @@ TEST(RecordedRide, OneAnswerEditedDivergesAtExactlyItsFrame) {
         bool (*answer)(std::string_view);  // the recorded answer to change
         const char* now;
     };
+    const std::string intoReach = realText(offhand::horseReach - 0.5f);
+    const std::string outOfReach = realText(offhand::horseReach + 0.5f);
     const Case cases[] = {
         {"a completion", natives::promptHoldCompleted, [](std::string_view a) { return a == "1"; },
          "0"},
         {"a component", natives::componentAtIndex,
          [](std::string_view a) { return a == "0x359EFAD0"; }, "0x359EFAD2"},
         {"a distance into the reach", natives::distanceBetweenCoords,
-         [](std::string_view a) { return std::stof(std::string(a)) > 3.0f; }, "2.5"},
+         [](std::string_view a) { return std::stof(std::string(a)) > offhand::horseReach; },
+         intoReach.c_str()},
         {"a distance out of the reach", natives::distanceBetweenCoords,
-         [](std::string_view a) { return std::stof(std::string(a)) <= 3.0f; }, "3.5"},
+         [](std::string_view a) { return !(std::stof(std::string(a)) > offhand::horseReach); },
+         outOfReach.c_str()},
     };
     const Lines recorded = fileLines(recordedRidePath);
     for (const Case& c : cases) {

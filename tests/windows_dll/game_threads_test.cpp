@@ -12,7 +12,7 @@
 
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
 #include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"

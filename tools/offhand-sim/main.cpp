@@ -1,7 +1,5 @@
 // offhand-sim: plays a ride against the plug-in in the game double and prints what a player
 // would see and what the plug-in did, frame by frame.
-#include <atomic>
-#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #endif
 
 #include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/replay.h"
 #include "tools/offhand-sim/ride.h"
@@ -41,15 +40,14 @@ bool outputIsTerminal() {
 #endif
 }
 
-// Ctrl-C ends the ride between frames, so that its game folder goes too; a second one ends
-// the program at once.
+// A signal (Ctrl-C, SIGTERM as `timeout` sends it, twice too) ends the ride between frames,
+// with its output so far and its game folder removed, and the exit code that the signal gives.
 #ifdef _WIN32
 BOOL WINAPI onConsoleBreak(DWORD event) {
-    static std::atomic<bool> asked{false};
-    if ((event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) || asked.exchange(true)) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
         return FALSE;
     }
-    offhand_sim::requestStop();
+    offhand_sim::requestStop(offhand_sim::interruptedExit);
     return TRUE;
 }
 
@@ -57,17 +55,17 @@ void stopOnInterrupt() {
     SetConsoleCtrlHandler(onConsoleBreak, TRUE);
 }
 #else
-void onInterrupt(int) {
-    offhand_sim::requestStop();
+void onSignal(int signal) {
+    offhand_sim::requestStop(offhand_sim::exitBySignal + signal);
 }
 
 void stopOnInterrupt() {
     struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    action.sa_flags = SA_RESETHAND;  // the second one is not caught
+    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 #endif
 
@@ -79,27 +77,21 @@ int run(const std::vector<std::string>& args) {
     }
     if (!arguments.error.empty()) {
         std::cerr << "offhand-sim: " << arguments.error << "\n" << usage;
-        return 2;
+        return offhand_sim::exitRefused;
     }
     arguments.options.progress = outputIsTerminal();
+    if (!arguments.options.progress) {
+        arguments.options.progressLines = &std::cerr;
+    }
     stopOnInterrupt();
-    try {
+    return offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
         if (arguments.replay) {
             const offhand_sim::Recording recording = offhand_sim::loadRecording(*arguments.replay);
             return offhand_sim::playRecording(recording, arguments.options, std::cout);
         }
         const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
         return offhand_sim::playScenario(scenario, arguments.options, std::cout);
-    } catch (const offhand_sim::RecordingError& error) {
-        std::cerr << "offhand-sim: " << error.what() << "\n";
-        return 2;
-    } catch (const offhand_sim::ScenarioError& error) {
-        std::cerr << "offhand-sim: " << error.what() << "\n";
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << "offhand-sim: " << error.what() << "\n";
-        return 3;
-    }
+    });
 }
 
 #ifdef _WIN32

@@ -1,6 +1,7 @@
 // The progress line of a long ride on a terminal.
 #include "tools/offhand-sim/progress.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace offhand_sim {
@@ -8,16 +9,18 @@ namespace {
 
 constexpr long long framesBetweenLooks = 256;  // a frame takes 2 to 50 microseconds
 constexpr double secondsBetweenDraws = 0.2;
+constexpr double secondsBetweenLines = 2.0;
 
 }  // namespace
 
 Progress::Progress(std::ostream& out, long long total, bool exact, std::function<double()> clock,
-                   double quiet)
+                   double quiet, bool lines)
     : out_(out),
       total_(total),
       exact_(exact),
       clock_(std::move(clock)),
-      quiet_(quiet),
+      quiet_(lines ? std::max(quiet, secondsBetweenLines) : quiet),
+      lines_(lines),
       start_(clock_()) {}
 
 void Progress::frameDone(long long frame) {
@@ -25,13 +28,18 @@ void Progress::frameDone(long long frame) {
         return;
     }
     const double now = clock_();
-    if (now - start_ < quiet_ || (lastDrawn_ >= 0.0 && now - lastDrawn_ < secondsBetweenDraws)) {
+    const double between = lines_ ? secondsBetweenLines : secondsBetweenDraws;
+    if (now - start_ < quiet_ || (lastDrawn_ >= 0.0 && now - lastDrawn_ < between)) {
         return;
     }
     lastDrawn_ = now;
     const std::string line = "  frame " + std::to_string(frame) + " of " +
                              (exact_ ? "" : "at most ") + std::to_string(total_) + " (" +
                              std::to_string(total_ > 0 ? frame * 100 / total_ : 100) + " %)";
+    if (lines_) {
+        out_ << "offhand-sim: " << line.substr(2) << '\n' << std::flush;
+        return;
+    }
     // Spaces wipe what a longer line before left; no terminal escapes, which not every
     // console takes.
     const std::size_t wipe = shownWidth_ > line.size() ? shownWidth_ - line.size() : 0;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "sim/quoted_text.h"
+#include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
 #include "tools/offhand-sim/shown_text.h"
 
@@ -13,10 +14,11 @@ namespace offhand_sim {
 namespace {
 
 namespace rec = offhand::recording;
+using offhand::recording::RecordedFrame;
+using offhand::recording::RecordedItem;
 using Type = RecordedItem::Type;
 
-// More repeats than a recording of the largest size could fold.
-constexpr std::uint64_t mostRepeats = std::uint64_t{1} << 40;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // Errors quote at most 40 bytes of a line, so that a huge one cannot flood the terminal.
 std::string shown(std::string_view text) {
@@ -69,41 +71,56 @@ struct Stretch {
 class RecordingLines {
   public:
     RecordingLines(std::string_view bytes, std::string fileName)
-        : bytes_(bytes), fileName_(std::move(fileName)) {}
+        : bytes_(bytes), fileName_(std::move(fileName)) {
+        if (bytes_.starts_with(byteOrderMark)) {
+            at_ = byteOrderMark.size();
+        }
+        // A power cut leaves the end of a file that was being written as zero bytes.
+        const std::size_t last = bytes_.find_last_not_of('\0');
+        const std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
+        zeroTail_ = bytes_.size() - std::max(kept, std::min(at_, bytes_.size()));
+        bytes_.remove_suffix(zeroTail_);
+    }
 
     // The header's lines, checked; what they say goes into `into` when given.
     void header(Recording* into) {
-        if (bytes_.empty()) {
+        if (bytes_.size() <= at_ && zeroTail_ == 0) {
             fail(1, "the file is empty");
         }
         const std::string magic = std::string(rec::word::magic);
         const std::string version = std::to_string(rec::formatVersion);
+        const std::string firstLine = magic + " " + version;
         std::string_view line;
-        nextLine(line);
+        if (!nextLine(line)) {
+            if (!std::string_view(firstLine).starts_with(cutLine())) {
+                fail(1, "not a recording: the first line is " + shown(cutLine()) + ", not \"" +
+                            firstLine + "\"");
+            }
+            return;  // cut inside its first line
+        }
         if (const auto given = after(line, rec::word::magic)) {
             if (*given != version) {
                 fail("format version " + shown(*given) + "; this replay reads version " + version);
             }
         } else {
-            fail("not a recording: the first line is " + shown(line) + ", not \"" + magic + " " +
-                 version + "\"");
+            fail("not a recording: the first line is " + shown(line) + ", not \"" + firstLine +
+                 "\"");
         }
-        const auto field = [&](std::string_view word) {
+        for (const std::string_view word : {rec::word::plugin, rec::word::started}) {
             std::string_view text;
-            const bool there = nextLine(text);
-            const auto value = there ? after(text, word) : std::nullopt;
-            if (!value) {
-                fail(line_ + (there ? 0 : 1), "expected: " + std::string(word) + " " +
-                                                  (word == rec::word::plugin ? "VERSION" : "WHEN"));
+            if (!nextLine(text)) {
+                return;  // cut inside the header
             }
-            return std::string(*value);
-        };
-        const std::string plugin = field(rec::word::plugin);
-        const std::string started = field(rec::word::started);
-        if (into != nullptr) {
-            into->plugin = plugin;
-            into->started = started;
+            const auto value = after(text, word);
+            if (!value) {
+                fail("expected: " + std::string(word) + " " +
+                     (word == rec::word::plugin ? "VERSION" : "WHEN"));
+            }
+            if (into != nullptr) {
+                (word == rec::word::plugin ? into->plugin : into->started) = std::string(*value);
+            }
         }
+        headerWhole_ = true;
         for (std::size_t before = at_; nextLine(line); before = at_) {
             auto rest = after(line, rec::word::native);
             if (!rest) {
@@ -133,7 +150,7 @@ class RecordingLines {
         stretch_ = nullptr;
         std::string_view line;
         while (!stretch_ && nextLine(line)) {
-            if (stopped_) {
+            if (!stoppedFor_.empty()) {
                 fail("nothing may follow \"stopped\"");
             }
             event(line);
@@ -147,6 +164,8 @@ class RecordingLines {
             given_ = Stretch{&current_, 1, frameEntry_, false};
             stretch_ = &given_;
             entryPending_ = false;
+            endedInside_ = true;
+            ++total_;
         }
         if (!stretch_) {
             return false;
@@ -156,7 +175,31 @@ class RecordingLines {
         return true;
     }
 
-    bool stopped() const { return stopped_; }
+    const std::string& stoppedFor() const { return stoppedFor_; }
+    std::string_view cutLine() const { return cutLine_; }
+
+    // Where and how the file is cut short, "" when it is whole: it ends after a whole frame or
+    // the recorder's closing line. Once every line has been read.
+    std::string cut() const {
+        std::string what;
+        if (!cutLine_.empty()) {
+            what = "line " + std::to_string(line_ + 1) + " is cut inside";
+        } else if (!headerWhole_) {
+            what = "the file ends inside its header, after line " + std::to_string(line_);
+        } else if (!started_ && stoppedFor_.empty()) {
+            what = "the file ends after its header (line " + std::to_string(line_) +
+                   "), before the first frame";
+        } else if (endedInside_ && stoppedFor_.empty()) {
+            what = "the file ends inside frame " + std::to_string(total_) + ", after line " +
+                   std::to_string(line_);
+        }
+        if (zeroTail_ > 0) {
+            what += (what.empty() ? "the file ends after line " + std::to_string(line_) + " in "
+                                  : ", then ") +
+                    std::to_string(zeroTail_) + " zero bytes";
+        }
+        return what;
+    }
 
   private:
     [[noreturn]] void fail(int line, const std::string& what) const {
@@ -164,22 +207,33 @@ class RecordingLines {
     }
     [[noreturn]] void fail(const std::string& what) const { fail(line_, what); }
 
-    // The next line without its LF; false at the end. A last line without one is cut short.
+    // The next line without its LF (or CR LF); false at the end. A last line without one is
+    // cut short: it is not read, and the cut is told.
     bool nextLine(std::string_view& line) {
         if (at_ >= bytes_.size()) {
             return false;
         }
-        ++line_;
         const std::size_t end = bytes_.find('\n', at_);
         if (end == std::string_view::npos) {
-            fail("the file ends inside this line: it is cut short");
+            cutLine_ = bytes_.substr(at_);
+            at_ = bytes_.size();
+            return false;
         }
+        ++line_;
         line = bytes_.substr(at_, end - at_);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
         at_ = end + 1;
         return true;
     }
 
     void give(const RecordedFrame* frame, long long count, bool entry) {
+        total_ += count;
+        if (total_ > maxScenarioFrames) {
+            fail("more than the " + std::to_string(maxScenarioFrames) +
+                 " frames that a replay may take");
+        }
         given_ = Stretch{frame, count, entry, true};
         stretch_ = &given_;
     }
@@ -236,9 +290,16 @@ class RecordingLines {
                 return;
             }
             auto bytes = rec::readQuoted(rest);
+            if (bytes && item.type == Type::load && !rest.empty()) {
+                item.loadTotal = loadTotal(rest, bytes->size());
+            }
             if (!bytes || !rest.empty()) {
                 fail("expected: " + std::string(word) + " \"BYTES\"" +
-                     (item.type == Type::load ? " | load none" : "") + ", not " + shown(line));
+                     (item.type == Type::load
+                          ? " | load \"BYTES\" " + std::string(rec::word::loadLimitReason) +
+                                " TOTAL | load none"
+                          : "") +
+                     ", not " + shown(line));
             }
             item.bytes = std::move(*bytes);
             add(std::move(item));
@@ -260,8 +321,12 @@ class RecordingLines {
             foldable(word);
             std::string_view rest = after(line, word).value_or("");
             const auto count = rec::readDecimal(rest);
-            if (!count || !rest.empty() || *count == 0 || *count > mostRepeats) {
+            if (!count || !rest.empty() || *count == 0) {
                 fail("expected: same FRAMES (1 or more), not " + shown(line));
+            }
+            if (*count > rec::largestSameRun) {
+                fail("same " + std::to_string(*count) + ": more frames than the recorder folds " +
+                     "into one line (" + std::to_string(rec::largestSameRun) + ")");
             }
             linesOfLast(line_);
             give(&last_, static_cast<long long>(*count), entryPending_);
@@ -269,12 +334,13 @@ class RecordingLines {
         } else if (word == rec::word::changed) {
             changed(line);
         } else if (word == rec::word::stopped) {
-            if (line !=
-                std::string(rec::word::stopped) + " " + std::string(rec::word::sizeLimitReason)) {
-                fail("expected: stopped " + std::string(rec::word::sizeLimitReason) + ", not " +
+            const std::string_view reason = after(line, word).value_or("");
+            if (reason != rec::word::sizeLimitReason && reason != rec::word::diskReserveReason) {
+                fail("expected: stopped " + std::string(rec::word::sizeLimitReason) +
+                     " | stopped " + std::string(rec::word::diskReserveReason) + ", not " +
                      shown(line));
             }
-            stopped_ = true;
+            stoppedFor_ = std::string(reason);
         } else if (const offhand::NativeInfo* native = offhand::findNativeInfo(word)) {
             if (!declared_.contains(native)) {
                 fail("the native " + shown(word) + " is not declared in the header");
@@ -291,6 +357,31 @@ class RecordingLines {
         } else {
             fail("cannot read " + shown(line));
         }
+    }
+
+    // " LOAD-LIMIT TOTAL" after a load's bytes, taken from `rest`: the read took TOTAL bytes,
+    // more than the `kept` that the recording keeps. 0 (and `rest` as it was) otherwise.
+    std::uint64_t loadTotal(std::string_view& rest, std::size_t kept) const {
+        std::string_view text = rest;
+        if (!text.starts_with(' ')) {
+            return 0;
+        }
+        text.remove_prefix(1);
+        const auto reason = after(text, rec::word::loadLimitReason);
+        if (!reason) {
+            return 0;
+        }
+        text = *reason;
+        const auto total = rec::readDecimal(text);
+        if (!total || !text.empty()) {
+            return 0;
+        }
+        if (*total <= kept) {
+            fail("a load of " + std::to_string(*total) + " bytes in all keeps " +
+                 std::to_string(kept) + ": nothing was left out");
+        }
+        rest = text;
+        return *total;
     }
 
     void changed(std::string_view line) {
@@ -351,8 +442,13 @@ class RecordingLines {
     bool inFrame_ = false;
     bool frameEntry_ = false;
     bool entryPending_ = false;
-    bool stopped_ = false;
+    std::string stoppedFor_;
     bool ended_ = false;
+    bool headerWhole_ = false;
+    bool endedInside_ = false;  // the last frame given has no end
+    long long total_ = 0;       // the frames given so far
+    std::size_t zeroTail_ = 0;  // zero bytes at the end, not read
+    std::string_view cutLine_;  // a last line without its end, not read
 };
 
 Recording parseRecording(std::string_view bytes, const std::string& fileName) {
@@ -362,9 +458,11 @@ Recording parseRecording(std::string_view bytes, const std::string& fileName) {
     lines.header(&recording);
     for (Stretch stretch; lines.next(stretch);) {
         recording.frames += stretch.count;
+        recording.wholeFrames += stretch.complete ? stretch.count : 0;
         recording.endsInsideFrame = !stretch.complete;
     }
-    recording.stopped = lines.stopped();
+    recording.stoppedFor = lines.stoppedFor();
+    recording.cut = lines.cut();
     recording.bytes = bytes;
     return recording;
 }
@@ -389,6 +487,12 @@ std::string itemText(const RecordedItem& item, bool withAnswer) {
             out.put(' ');
             if (item.bytes) {
                 rec::writeQuoted(out, *item.bytes);
+                if (item.loadTotal > 0) {
+                    out.put(' ');
+                    out.put(rec::word::loadLimitReason);
+                    out.put(' ');
+                    rec::writeDecimal(out, item.loadTotal);
+                }
             } else {
                 out.put(rec::word::none);
             }

@@ -18,35 +18,31 @@ struct RecordingError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One thing that happened in a recorded frame.
-struct RecordedItem {
-    enum class Type { native, load, save, wait };
-    Type type = Type::native;
-    offhand::recording::RecordedCall call;  // native
-    std::optional<std::string> bytes;       // load (none: the file did not open), save
-    std::uint32_t waitTime = 0;             // wait
-    int line = 0;                           // the line of the recording that tells it
-};
-using RecordedFrame = std::vector<RecordedItem>;
-
 struct Recording {
     std::string fileName;
-    std::string plugin;   // the recorded plug-in's version
+    std::string plugin;   // the recorded plug-in's version, as written (a cut header: "")
     std::string started;  // when the recording began, as written
     std::string bytes;    // the file, read again frame by frame as it is played
     long long frames = 0;
-    bool endsInsideFrame = false;  // the last frame has no end: the game quit
-    bool stopped = false;          // the recorder stopped at its size limit
+    long long wholeFrames = 0;  // the frames with their end: all but a frame that the cut ends in
+    bool endsInsideFrame = false;  // the last frame has no end: the file is cut inside it
+    // Where and how the file is cut short, when it ends otherwise than after a whole frame or
+    // the recorder's closing line ("line 7 is cut inside", ...); empty for a whole recording.
+    std::string cut;
+    std::string stoppedFor;  // the recorder's closing reason ("SIZE-LIMIT", ...), if it stopped
 };
 
-// Reads a whole recording; anything that is not one throws "file:line: what is wrong".
+// Reads a whole recording; anything that is not one throws "file:line: what is wrong". CR LF
+// line ends and a UTF-8 byte-order mark are read as LF and nothing; a file cut short (inside a
+// line, inside a frame, after its header, in a tail of zero bytes) is read up to its last whole
+// line, and the cut is told in `cut`.
 Recording parseRecording(std::string_view bytes, const std::string& fileName);
 // A path that is no readable file throws "path: cannot be opened: why".
 Recording loadRecording(const std::string& path);
 
 // An item as the recording writes it ("playerPed = 257", "save \"1 1 1\"", "wait 0"); a call
 // without its answer when `withAnswer` is false.
-std::string itemText(const RecordedItem& item, bool withAnswer = true);
+std::string itemText(const offhand::recording::RecordedItem& item, bool withAnswer = true);
 
 class RecordingLines;
 
@@ -61,14 +57,14 @@ class RecordedFrames {
 
     // Moves to the next frame; false after the last.
     bool next();
-    const RecordedFrame& frame() const { return *frame_; }
+    const offhand::recording::RecordedFrame& frame() const { return *frame_; }
     long long number() const { return number_; }
     bool entry() const { return entry_; }        // the host called the script's entry before it
     bool complete() const { return complete_; }  // it has its end (the recording goes on past it)
 
   private:
     std::unique_ptr<RecordingLines> lines_;
-    const RecordedFrame* frame_ = nullptr;
+    const offhand::recording::RecordedFrame* frame_ = nullptr;
     long long left_ = 0;  // frames of a "same" run still to come, like this one
     long long number_ = 0;
     bool entry_ = false;

@@ -12,18 +12,23 @@
 #include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
 #include "sim/quoted_text.h"
 #include "sim/replay_host.h"
-#include "tools/offhand-sim/recorded_call.h"
+#include "src/holster/game_identifiers.h"
+#include "src/host/native_catalogue.h"
+#include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/replay_summary.h"
+#include "tools/offhand-sim/shown_text.h"
 
 namespace offhand_sim {
 namespace {
 
 namespace rec = offhand::recording;
 namespace natives = offhand::natives;
+using offhand::recording::RecordedFrame;
+using offhand::recording::RecordedItem;
 using Type = RecordedItem::Type;
 
 std::uint32_t low32(std::uint64_t slot) {
@@ -34,89 +39,6 @@ std::uint32_t low32(std::uint64_t slot) {
 bool isNative(const RecordedItem& item, const offhand::NativeInfo& native) {
     return item.type == Type::native && item.call.native->hash == native.hash &&
            item.call.arguments.size() == native.params.size();
-}
-
-// The frame as the game double's replay host takes it.
-sim::RecordedFrame hostFrame(const RecordedFrame& frame) {
-    sim::RecordedFrame host;
-    for (const RecordedItem& item : frame) {
-        sim::RecordedEvent event;
-        event.line = item.line;
-        switch (item.type) {
-            case Type::native: {
-                const offhand::NativeInfo& native = *item.call.native;
-                event.hash = native.hash;
-                for (const rec::RecordedArgument& argument : item.call.arguments) {
-                    event.args.push_back(argument.kind == offhand::NativeKind::buffer
-                                             ? argument.buffer
-                                             : argument.slot);
-                    event.strings.push_back(argument.text);
-                }
-                event.answered = native.result != offhand::NativeKind::none;
-                for (std::size_t i = 0; i < event.answer.size(); ++i) {
-                    event.answer[i] = item.call.answer[i];
-                }
-                break;
-            }
-            case Type::load:
-                event.type = sim::RecordedEvent::Type::load;
-                event.bytes = item.bytes;
-                break;
-            case Type::save:
-                event.type = sim::RecordedEvent::Type::save;
-                event.bytes = item.bytes;
-                break;
-            case Type::wait:
-                event.type = sim::RecordedEvent::Type::wait;
-                break;
-        }
-        host.push_back(std::move(event));
-    }
-    return host;
-}
-
-// What the plug-in did in the frame just replayed, in the recording's terms: its calls with
-// the answers they were given, its saves and its wait. Loads are left out: a load is the
-// game's answer, laid out by the replay host, and not every platform sees one happen.
-RecordedFrame replayedFrame() {
-    RecordedFrame replayed;
-    for (const sim::HostCall& call : sim::gameDouble().trace) {
-        RecordedItem item;
-        switch (call.type) {
-            case sim::HostCall::Type::fileWrite:
-                item.type = Type::save;
-                item.bytes = call.bytes;
-                break;
-            case sim::HostCall::Type::scriptWait:
-                item.type = Type::wait;
-                item.waitTime = call.waitTime;
-                break;
-            case sim::HostCall::Type::native:
-                item.call = recordedCallOf(call);
-                break;
-            default:
-                continue;
-        }
-        replayed.push_back(std::move(item));
-    }
-    return replayed;
-}
-
-bool sameItem(const RecordedItem& a, const RecordedItem& b) {
-    if (a.type != b.type) {
-        return false;
-    }
-    switch (a.type) {
-        case Type::native:
-            return a.call.native == b.call.native && a.call.arguments == b.call.arguments;
-        case Type::save:
-            return a.bytes == b.bytes;
-        case Type::wait:
-            return a.waitTime == b.waitTime;
-        case Type::load:
-            break;
-    }
-    return true;
 }
 
 std::string replayedText(const RecordedItem& item) {
@@ -152,30 +74,39 @@ Difference at(const RecordedFrame& recorded, std::size_t position, std::string w
     return difference;
 }
 
-// The first place where the plug-in's frame differs from the recorded one. A frame that the
-// recording ends inside is compared as far as the recording goes.
-std::optional<Difference> firstDifference(const RecordedFrame& recorded,
-                                          const RecordedFrame& replayed, bool complete) {
-    std::size_t r = 0;
-    std::size_t p = 0;
-    for (;; ++r, ++p) {
-        while (r < recorded.size() && recorded[r].type == Type::load) {
-            ++r;
-        }
-        if (r == recorded.size()) {
-            if (p == replayed.size() || !complete) {
-                return std::nullopt;
-            }
-            return at(recorded, r, "nothing more: the frame has ended", replayedText(replayed[p]));
-        }
-        if (p == replayed.size()) {
-            return at(recorded, r, itemText(recorded[r]),
-                      "nothing more: the plug-in's frame has ended");
-        }
-        if (!sameItem(recorded[r], replayed[p])) {
-            return at(recorded, r, itemText(recorded[r]), replayedText(replayed[p]));
+// The plug-in's last doing in the frame just replayed, in the recording's terms.
+std::optional<RecordedItem> lastDoing() {
+    const auto& trace = sim::gameDouble().trace;
+    for (auto it = trace.rbegin(); it != trace.rend(); ++it) {
+        if (auto item = sim::recordedItemOf(*it)) {
+            return item;
         }
     }
+    return std::nullopt;
+}
+
+// Where the frame just replayed left the recorded one, as the game double followed it: at the
+// doing that ended the frame, or (a whole recorded frame) where the plug-in's frame ended
+// before the recorded one did. A frame that the recording ends inside is followed up to its cut.
+std::optional<Difference> firstDifference(const RecordedFrame& recorded,
+                                          const sim::ReplayedFrame& replay) {
+    const std::size_t next = sim::nextFollowedItem(replay);
+    if (replay.left) {
+        if (next == recorded.size() && !replay.complete) {
+            return std::nullopt;
+        }
+        const std::optional<RecordedItem> made = lastDoing();
+        const std::string replayed = made ? replayedText(*made) : "nothing";
+        if (next == recorded.size()) {
+            return at(recorded, next, "nothing more: the frame has ended", replayed);
+        }
+        return at(recorded, next, itemText(recorded[next]), replayed);
+    }
+    if (next < recorded.size() && replay.complete) {
+        return at(recorded, next, itemText(recorded[next]),
+                  "nothing more: the plug-in's frame has ended");
+    }
+    return std::nullopt;
 }
 
 float recordedDistance(const RecordedFrame& frame, float before) {
@@ -188,7 +119,7 @@ float recordedDistance(const RecordedFrame& frame, float before) {
 }
 
 std::string stateFileText(const std::optional<std::string>& bytes) {
-    return bytes ? "state file " + sim::quotedText(*bytes) : "no state file";
+    return bytes ? "state file " + shownRecorded(sim::quotedText(*bytes)) : "no state file";
 }
 
 class Replay {
@@ -205,21 +136,22 @@ class Replay {
 
         const std::optional<std::string> start = firstLoad();
         timeline_.stateFileIs(start);
-        out_ << "Recording " << fileName() << ": plug-in " << recording_.plugin << ", started "
-             << recording_.started << ", " << recording_.frames
+        out_ << "Recording " << fileName() << ": plug-in " << headerField(recording_.plugin)
+             << ", started " << headerField(recording_.started) << ", " << recording_.frames
              << (recording_.frames == 1 ? " frame" : " frames") << ", " << stateFileText(start)
              << " at the start\n";
         out_ << " frame  distance  what happened\n";
 
-        if (options_.progress) {
-            progress_.emplace(out_, recording_.frames, true, steadySeconds);
+        out_.flush();
+        makeProgress(progress_, options_, out_, recording_.frames, true);
+        if (progress_) {
             timeline_.showProgress(&*progress_);
         }
         HINSTANCE module = nullptr;
         std::optional<Difference> difference;
         try {
             difference = playFrames(module);
-        } catch (const Stopped&) {
+        } catch (const Stopped& stopped) {
             sim::replayFrame(nullptr);
             if (module != nullptr) {
                 sim::unloadPlugin(module);
@@ -230,7 +162,7 @@ class Replay {
             const int played = timeline_.frames();
             out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames") << "\n";
             sim::resetGameDouble();
-            return interruptedExit;
+            return stopped.exitCode;
         }
         if (module != nullptr) {
             sim::unloadPlugin(module);
@@ -244,32 +176,47 @@ class Replay {
         out_ << "End after " << played << (played == 1 ? " frame" : " frames") << ": dual wield "
              << dualWield() << ", " << stateFileText(file) << "\n";
         if (!difference) {
-            if (recording_.endsInsideFrame) {
-                out_ << "The recording ends inside frame " << recording_.frames
-                     << ": the game quit there.\n";
-            }
-            if (recording_.stopped) {
-                out_ << "The recording stopped at its size limit after frame " << recording_.frames
-                     << ".\n";
-            }
-            out_ << "The replay matches the recording: " << played
-                 << (played == 1 ? " frame, " : " frames, ") << calls_
-                 << (calls_ == 1 ? " call and " : " calls and ") << saves_
-                 << (saves_ == 1 ? " save" : " saves") << " as recorded.\n";
+            tellTheEnd(played);
         }
         out_ << "What the recorded game did that the game double never does:\n";
         const std::vector<std::string> findings = beyondTheDouble(recording_);
         for (const std::string& finding : findings) {
-            out_ << "  " << finding << "\n";
+            out_ << "  " << shownRecorded(finding) << "\n";
         }
         if (findings.empty()) {
             out_ << "  nothing: every answer is one that the game double gives\n";
         }
         sim::resetGameDouble();
-        return difference ? 1 : 0;
+        return difference ? exitDiffered : recording_.cut.empty() ? exitMatched : exitCut;
     }
 
   private:
+    static std::string headerField(const std::string& text) {
+        return text.empty() ? "(not in the file)" : shownRecorded(text);
+    }
+
+    // How the recording ends, when every frame matched as far as it goes.
+    void tellTheEnd(int played) {
+        if (recording_.stoppedFor == rec::word::sizeLimitReason) {
+            out_ << "The recording stopped at its size limit after frame " << recording_.frames
+                 << ".\n";
+        } else if (recording_.stoppedFor == rec::word::diskReserveReason) {
+            out_ << "The recording stopped after frame " << recording_.frames
+                 << " to leave the disk room for the state file.\n";
+        }
+        const std::string counts =
+            std::to_string(played) + (played == 1 ? " frame" : " frames") +
+            (recording_.endsInsideFrame ? " (the last one in part), " : ", ") +
+            std::to_string(calls_) + (calls_ == 1 ? " call and " : " calls and ") +
+            std::to_string(saves_) + (saves_ == 1 ? " save" : " saves") + " as recorded.\n";
+        if (recording_.cut.empty()) {
+            out_ << "The replay matches the recording: " << counts;
+        } else {
+            out_ << "The recording is cut short: " << recording_.fileName << ": " << recording_.cut
+                 << ".\nThe replay matches it up to the cut: " << counts;
+        }
+    }
+
     // Every frame until the first that differs, which is told and given back.
     std::optional<Difference> playFrames(HINSTANCE& module) {
         RecordedFrames frames(recording_);
@@ -283,18 +230,17 @@ class Replay {
             }
             noteTheGame(frame);
             distance_ = recordedDistance(frame, distance_);
-            const sim::RecordedFrame host = hostFrame(frame);
-            sim::replayFrame(&host);
+            sim::replayFrame(&frame, frames.complete());
             timeline_.runFrame(distance_);
+            const sim::ReplayedFrame followed = sim::gameDouble().replay;
             sim::replayFrame(nullptr);
             keepLoadedFile(frame);
 
-            const RecordedFrame replayed = replayedFrame();
-            if (auto difference = firstDifference(frame, replayed, frames.complete())) {
+            if (auto difference = firstDifference(frame, followed)) {
                 tellDifference(frames.number(), *difference);
                 return difference;
             }
-            count(replayed, frames.complete() ? replayed.size() : comparedItems(frame));
+            count(frame, followed.next);
         }
         return std::nullopt;
     }
@@ -319,7 +265,7 @@ class Replay {
 
     std::string dualWield() const {
         const auto& unlocks = sim::gameDouble().world.unlocks;
-        const auto it = unlocks.find(sim::gameHash("SP_WEAPON_DUALWIELD"));
+        const auto it = unlocks.find(sim::gameHash(offhand::dualWieldUnlockName));
         return it == unlocks.end() ? "as the game had it" : it->second ? "on" : "off";
     }
 
@@ -332,6 +278,12 @@ class Replay {
         world.outfit.clear();
         std::set<std::uint32_t> members;  // of the holster set, as this frame's scan saw them
         for (const RecordedItem& item : frame) {
+            if (item.type == Type::load && item.loadTotal > 0) {
+                timeline_.note("the state file held " + std::to_string(item.loadTotal) +
+                               " bytes; the plug-in is given the first " +
+                               std::to_string(item.bytes->size()) +
+                               ", which the recording keeps: the rest is not in the recording");
+            }
             if (item.type == Type::save) {
                 file = item.bytes;
             } else if (item.type == Type::load && item.bytes != file) {
@@ -383,16 +335,11 @@ class Replay {
         }
     }
 
-    static std::size_t comparedItems(const RecordedFrame& frame) {
-        return static_cast<std::size_t>(std::ranges::count_if(
-            frame, [](const RecordedItem& item) { return item.type != Type::load; }));
-    }
-
-    // The first `items` of a frame that matched.
-    void count(const RecordedFrame& replayed, std::size_t items) {
-        for (std::size_t i = 0; i < items && i < replayed.size(); ++i) {
-            calls_ += replayed[i].type == Type::native;
-            saves_ += replayed[i].type == Type::save;
+    // The first `items` of a recorded frame, which the plug-in made as recorded.
+    void count(const RecordedFrame& frame, std::size_t items) {
+        for (std::size_t i = 0; i < items && i < frame.size(); ++i) {
+            calls_ += frame[i].type == Type::native;
+            saves_ += frame[i].type == Type::save;
         }
     }
 
@@ -402,12 +349,12 @@ class Replay {
         }
         out_ << "Difference in frame " << frame << " at position " << difference.position
              << " (recording line " << difference.line << "):\n"
-             << "  recorded: " << difference.recorded << "\n"
-             << "  replayed: " << difference.replayed << "\n";
+             << "  recorded: " << shownRecorded(difference.recorded) << "\n"
+             << "  replayed: " << shownRecorded(difference.replayed) << "\n";
         if (!difference.before.empty()) {
             out_ << "  before it, in both:\n";
             for (const std::string& call : difference.before) {
-                out_ << "    " << call << "\n";
+                out_ << "    " << shownRecorded(call) << "\n";
             }
         }
     }

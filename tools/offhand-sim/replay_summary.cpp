@@ -13,14 +13,17 @@
 #include <set>
 
 #include "sim/call_format.h"
+#include "sim/game_hash.h"
 #include "sim/game_world.h"
-#include "sim/native_catalogue.h"
 #include "sim/quoted_text.h"
+#include "src/host/native_catalogue.h"
 
 namespace offhand_sim {
 namespace {
 
 namespace natives = offhand::natives;
+using offhand::recording::RecordedFrame;
+using offhand::recording::RecordedItem;
 using Type = RecordedItem::Type;
 constexpr std::size_t mostComponentsShown = 6;
 
@@ -32,6 +35,12 @@ std::int32_t i32(std::uint64_t slot) {
 }
 float f32(std::uint64_t slot) {
     return std::bit_cast<float>(low32(slot));
+}
+
+std::string hex32(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
 }
 
 std::string number(double value) {
@@ -148,8 +157,7 @@ class Survey {
                 const std::uint32_t own = sim::gameHash(args.at(0).text);
                 if (value != own) {
                     note(native, sim::quotedText(args.at(0).text) + " hashed to " +
-                                     sim::hashName(value) + ", the double's hash is " +
-                                     sim::hashName(own));
+                                     sim::hashName(value) + ", the double's hash is " + hex32(own));
                 }
             } else if (native.hash == natives::playerPed.hash && !ped) {
                 ped = i32(value);

@@ -13,9 +13,11 @@
 #include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
+#include "src/holster/game_identifiers.h"
 #include "src/holster/holster_controller.h"
+#include "src/persistence/holster_state_file.h"
 #include "tools/offhand-sim/progress.h"
 
 namespace offhand_sim {
@@ -24,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Set from a signal or console handler; lock-free, so safe there.
-std::atomic<bool> stopRequested{false};
+std::atomic<int> stopRequested{0};  // the exit code asked for; 0: none
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Thrown between frames when a stop was asked for, to leave every step at once.
@@ -36,10 +38,10 @@ constexpr float reach = offhand::horseReach;
 void applyStateFile(const StateFileSetup& setup) {
     std::error_code ignored;
     if (setup.kind == StateFileSetup::Kind::noFolder) {
-        fs::remove_all("Tandrel", ignored);
+        fs::remove_all(offhand::holsterStateFolder, ignored);
         return;
     }
-    fs::create_directories("Tandrel", ignored);
+    fs::create_directories(offhand::holsterStateFolder, ignored);
     fs::remove(statePath, ignored);
     if (setup.kind == StateFileSetup::Kind::text) {
         sim::writeStateFile(setup.text);
@@ -91,19 +93,19 @@ class Ride {
              << (scenario_.hasHorse ? "a horse" : "no horse") << ", wearing " << wearing() << "\n";
         out_ << " frame  distance  what happened\n";
 
-        if (options_.progress) {
-            progress_.emplace(out_, scenario_.mostFrames, !hasUntil(), steadySeconds);
+        makeProgress(progress_, options_, out_, scenario_.mostFrames, !hasUntil());
+        if (progress_) {
             timeline_.showProgress(&*progress_);
         }
         const HINSTANCE module = sim::loadPlugin();
         timeline_.stateFileIs(sim::readStateFile());
-        bool stopped = false;
+        std::optional<Stopped> stopped;
         try {
             for (const Step& step : scenario_.steps) {
                 playStep(step);
             }
-        } catch (const Stopped&) {
-            stopped = true;
+        } catch (const Stopped& stop) {
+            stopped = stop;
         }
         sim::unloadPlugin(module);
         if (stopped) {
@@ -111,15 +113,16 @@ class Ride {
             print() << "Interrupted after " << frames << (frames == 1 ? " frame" : " frames")
                     << "\n";
             sim::resetGameDouble();
-            return interruptedExit;
+            return stopped->exitCode;
         }
 
         const int frames = timeline_.frames();
         const auto& file = timeline_.stateFile();
         print() << "End after " << frames << (frames == 1 ? " frame" : " frames") << ": wearing "
                 << wearing() << ", dual wield "
-                << (sim::gameDouble().world.unlocked("SP_WEAPON_DUALWIELD") ? "on" : "off") << ", "
-                << (file ? "state file " + sim::quotedText(*file) : "no state file") << "\n";
+                << (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off")
+                << ", " << (file ? "state file " + sim::quotedText(*file) : "no state file")
+                << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
     }
@@ -149,7 +152,7 @@ class Ride {
         w.playerPosition = scenario_.player;
         w.outfit = scenario_.wearing;
         w.holdFramesToComplete = scenario_.holdFrames;
-        w.unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
+        w.unlocks[sim::gameHash(offhand::dualWieldUnlockName)] = true;
         sim::gameDouble().recording = options_.trace;
     }
 
@@ -240,8 +243,8 @@ class Ride {
 }  // namespace
 
 std::string Timeline::runFrame(float distance) {
-    if (stopRequested.exchange(false)) {
-        throw Stopped{};
+    if (const int exitCode = stopRequested.exchange(0); exitCode != 0) {
+        throw Stopped{exitCode};
     }
     sim::GameWorld& w = sim::gameDouble().world;
     std::vector<std::string> events = std::move(pending_);
@@ -316,14 +319,27 @@ std::string Timeline::runFrame(float distance) {
             }
         }
     }
+    if (!events.empty() || options_.trace) {
+        out_.flush();  // what a signal's end or a kill leaves is the timeline so far
+    }
     if (progress_ != nullptr) {
         progress_->frameDone(frame_);
     }
     return completed;
 }
 
-void requestStop() {
-    stopRequested = true;
+void requestStop(int exitCode) {
+    int none = 0;
+    stopRequested.compare_exchange_strong(none, exitCode);
+}
+
+void makeProgress(std::optional<Progress>& progress, const RideOptions& options, std::ostream& out,
+                  long long total, bool exact) {
+    if (options.progress) {
+        progress.emplace(out, total, exact, steadySeconds);
+    } else if (options.progressLines != nullptr) {
+        progress.emplace(*options.progressLines, total, exact, steadySeconds, 1.0, true);
+    }
 }
 
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out) {

@@ -15,13 +15,23 @@ namespace offhand_sim {
 struct RideOptions {
     bool trace = false;     // every native call under its frame
     bool progress = false;  // a line of how far a long ride has come, for a terminal
+    // Where a plain line of how far it has come goes every few seconds instead (standard error
+    // when the timeline is piped); none: nowhere.
+    std::ostream* progressLines = nullptr;
 };
+
+// Makes `progress` show how far a ride or a replay of `total` frames has come, as the options
+// say; leaves it empty when they ask for none. `out` is the timeline's stream.
+void makeProgress(std::optional<Progress>& progress, const RideOptions& options, std::ostream& out,
+                  long long total, bool exact);
 
 // What a shell reports for a program that Ctrl-C ended.
 inline constexpr int interruptedExit = 130;
 
-// What Timeline::runFrame throws when requestStop() came before a frame.
-struct Stopped {};
+// What Timeline::runFrame throws when requestStop() came before a frame: the exit code asked for.
+struct Stopped {
+    int exitCode = interruptedExit;
+};
 
 // Frames of the plug-in in the game double, one after another, each told in a timeline line
 // when something that a player would notice changed: the scenario's ride and the replay of a
@@ -59,7 +69,8 @@ class Timeline {
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out);
 
 // Stops the ride being played before its next frame, which then ends as at its end (the
-// plug-in unloaded, its game folder removed). Safe in a signal handler and from any thread.
-void requestStop();
+// plug-in unloaded, its game folder removed) with `exitCode` (a signal's: 128 and its number);
+// the first one asked for stays. Safe in a signal handler and from any thread.
+void requestStop(int exitCode = interruptedExit);
 
 }  // namespace offhand_sim

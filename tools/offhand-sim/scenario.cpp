@@ -8,7 +8,7 @@
 #include <map>
 #include <span>
 
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
 #include "sim/quoted_text.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_prompts.h"

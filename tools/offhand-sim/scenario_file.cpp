@@ -77,6 +77,15 @@ void checkPlainFile(const std::string& path) {
             refuse(path, "there is no such file");
         }
     }
+    // A pipe or a device has no status for the C runtime, but the folder lists it.
+    if (result != 0 && path.find_first_of("*?") == std::string::npos) {
+        WIN32_FIND_DATAW found;
+        const HANDLE listed = FindFirstFileW(wide(path).c_str(), &found);
+        if (listed != INVALID_HANDLE_VALUE) {
+            FindClose(listed);
+            refuse(path, "it is no plain file (a device or a pipe)");
+        }
+    }
 #else
     struct stat status {};
     const int result = stat(path.c_str(), &status);

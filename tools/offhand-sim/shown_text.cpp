@@ -9,6 +9,7 @@ namespace offhand_sim {
 namespace {
 
 constexpr std::size_t shownLimit = 40;
+constexpr std::size_t recordedLimit = 300;
 
 }  // namespace
 
@@ -37,6 +38,21 @@ std::string shownToken(std::string_view token) {
     }
     return sim::quotedText(token.substr(0, cut)) + "... (" + std::to_string(token.size()) +
            " characters)";
+}
+
+std::string shownRecorded(std::string_view text) {
+    std::string shown = shownName(text);
+    if (shown.size() <= recordedLimit) {
+        return shown;
+    }
+    const std::size_t length = shown.size();
+    std::size_t cut = recordedLimit;
+    const std::size_t escape = shown.rfind("\\x", cut);
+    if (escape != std::string::npos && escape + 4 > cut) {
+        cut = escape;  // an escape is shown whole or not at all
+    }
+    shown.resize(cut);
+    return shown + "... (cut: " + std::to_string(length) + " characters)";
 }
 
 }  // namespace offhand_sim

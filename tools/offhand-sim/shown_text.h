@@ -13,4 +13,9 @@ std::string shownName(std::string_view name);
 // cannot flood the terminal.
 std::string shownToken(std::string_view token);
 
+// A text from a recording (a header field, a call, a state file), with control bytes and bytes
+// of 0x80 and more as \xHH, cut after a few hundred characters with a mark that says how long
+// it was, so that no recording can flood or steer the terminal.
+std::string shownRecorded(std::string_view text);
+
 }  // namespace offhand_sim

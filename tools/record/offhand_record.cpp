@@ -1,6 +1,5 @@
 // offhand-record: plays a scenario with the recorder build of the plug-in in the game double,
 // prints its timeline as offhand-sim does, and keeps the recording it made.
-#include <exception>
 #include <iostream>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include <io.h>
 #endif
 
+#include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
@@ -26,18 +26,12 @@ int main(int argc, char** argv) {
                      "Plays SCENARIO_FILE with the recorder build of the plug-in in the game "
                      "double, prints\nthe timeline (and with --trace every native call, as "
                      "offhand-sim does) and writes\nthe recording it made to RECORDING_FILE.\n";
-        return 2;
+        return offhand_sim::exitRefused;
     }
     options.trace = trace;
-    try {
+    return offhand_sim::runReporting("offhand-record", std::cerr, [&] {
         offhand_record::keepRecordingAt(argv[argc - 1]);
         const offhand_sim::Scenario scenario = offhand_sim::loadScenario(argv[argc - 2]);
         return offhand_sim::playScenario(scenario, options, std::cout);
-    } catch (const offhand_sim::ScenarioError& error) {
-        std::cerr << "offhand-record: " << error.what() << "\n";
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << "offhand-record: " << error.what() << "\n";
-        return 3;
-    }
+    });
 }

@@ -11,7 +11,8 @@
 
 #include "sim/call_format.h"
 #include "sim/game_folder.h"
-#include "sim/native_catalogue.h"
+#include "sim/game_hash.h"
+#include "src/host/native_catalogue.h"
 
 namespace soak {
 namespace {

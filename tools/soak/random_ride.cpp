@@ -10,8 +10,9 @@
 #include <optional>
 
 #include "sim/game_folder.h"
+#include "sim/game_hash.h"
 #include "sim/game_names.h"
-#include "sim/native_catalogue.h"
+#include "src/host/native_catalogue.h"
 
 namespace soak {
 namespace {

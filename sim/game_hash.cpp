@@ -1,0 +1,20 @@
+// The game's hash of a name.
+#include "sim/game_hash.h"
+
+namespace sim {
+
+std::uint32_t gameHash(std::string_view name) {
+    std::uint32_t hash = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        hash += (byte >= 'A' && byte <= 'Z') ? byte + ('a' - 'A') : byte;
+        hash += hash << 10;
+        hash ^= hash >> 6;
+    }
+    hash += hash << 3;
+    hash ^= hash >> 11;
+    hash += hash << 15;
+    return hash;
+}
+
+}  // namespace sim

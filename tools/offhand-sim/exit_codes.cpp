@@ -1,0 +1,26 @@
+// What a run of the runner throws, as its message and exit code.
+#include "tools/offhand-sim/exit_codes.h"
+
+#include <exception>
+
+#include "tools/offhand-sim/recording_reader.h"
+#include "tools/offhand-sim/scenario.h"
+
+namespace offhand_sim {
+
+int runReporting(std::string_view program, std::ostream& err, const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const RecordingError& error) {
+        err << program << ": " << error.what() << "\n";
+        return exitRefused;
+    } catch (const ScenarioError& error) {
+        err << program << ": " << error.what() << "\n";
+        return exitRefused;
+    } catch (const std::exception& error) {
+        err << program << ": " << error.what() << "\n";
+        return exitFault;
+    }
+}
+
+}  // namespace offhand_sim
