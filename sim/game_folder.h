@@ -13,7 +13,8 @@ namespace sim {
 
 class GameFolder {
   public:
-    // Creates an empty folder, with or without "Tandrel" in it, and makes it current.
+    // Creates an empty folder, with or without the state folder (Tandrel) in it, and makes it
+    // current.
     explicit GameFolder(bool withStateFolder = true);
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;

@@ -12,8 +12,9 @@ namespace sim {
 // False where the platform cannot see reads as they happen (Windows): only saves are given there.
 SIM_API bool stateFileEventsVisible();
 
-// Starts watching "Tandrel" below the current folder (again, should it have been replaced or the
-// folder changed) and drops everything seen so far: what happened before was not the plug-in.
+// Starts watching the state folder (Tandrel) below the current folder (again, should it have been
+// replaced or the folder changed) and drops everything seen so far: what happened before was not
+// the plug-in.
 SIM_API void skipStateFileEvents();
 
 // The loads and saves since the last call, in order: a fileRead with the bytes the file held,

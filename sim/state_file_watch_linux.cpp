@@ -1,5 +1,5 @@
 // The state file's loads and saves on Linux: inotify queues each read, write and rename in
-// "Tandrel" before the call that made it returns, so draining the queue at every host call
+// Tandrel before the call that made it returns, so draining the queue at every host call
 // puts them in order among the calls.
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -30,7 +30,7 @@ constexpr std::uint32_t watchedEvents = IN_MODIFY | IN_MOVED_TO | IN_CLOSE_NOWRI
 
 struct Watch {
     int queue = -1;
-    int folder = -1;                   // watch of the current "Tandrel"; -1 while there is none
+    int folder = -1;                   // watch of the current state folder; -1 while there is none
     std::optional<std::string> known;  // the file's bytes when last looked at
 };
 

@@ -20,7 +20,7 @@
 #include "tests/recorder/recording_situations.h"
 #include "tests/support/file_situations.h"
 #include "tests/support/test_holster.h"
-#include "tools/record/recording_loader.h"
+#include "tools/record/plugin_choice.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "tools/record/recording_loader.h"
+#include "tools/record/plugin_choice.h"
 #else
 #include "src/recorder/recorder.h"
 #include "tests/support/test_holster.h"

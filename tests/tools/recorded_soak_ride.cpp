@@ -9,7 +9,7 @@
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
-#include "tools/record/recording_loader.h"
+#include "tools/record/plugin_choice.h"
 #include "tools/soak/random_ride.h"
 
 namespace {

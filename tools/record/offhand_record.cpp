@@ -12,7 +12,7 @@
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
-#include "tools/record/recording_loader.h"
+#include "tools/record/plugin_choice.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32

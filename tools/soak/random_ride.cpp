@@ -56,7 +56,7 @@ const FileSystemChange changes[] = {
          fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read, ignored);
      },
      true},
-    {"Tandrel removed",
+    {"the state folder removed",
      [] {
          std::error_code ignored;
          fs::remove_all(offhand::holsterStateFolder, ignored);
@@ -81,7 +81,7 @@ const FileSystemChange changes[] = {
          sim::writeStateFile("3000000000 1 0\n");
      },
      true},
-    {"Tandrel back and the state file writable again",
+    {"the state folder back and the state file writable again",
      [] {
          std::error_code ignored;
          fs::create_directories(offhand::holsterStateFolder, ignored);

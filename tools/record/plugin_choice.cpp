@@ -1,5 +1,5 @@
-// sim::loadPlugin and sim::unloadPlugin for the recorder's programs (see recording_loader.h).
-#include "tools/record/recording_loader.h"
+// sim::loadPlugin and sim::unloadPlugin for the recorder's programs (see plugin_choice.h).
+#include "tools/record/plugin_choice.h"
 
 #include <stdexcept>
 #include <system_error>
