@@ -54,6 +54,10 @@ constexpr std::size_t loadCapacity = std::size_t{1} << 16;  // of a load: the re
 constexpr std::size_t outputCapacity = std::size_t{1} << 20;
 constexpr std::string_view sizeStopLine = "stopped SIZE-LIMIT\n";
 constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
+constexpr std::string_view frameStopLine = "stopped FRAME-LIMIT\n";
+// Room kept below the size limit for whichever closing line comes.
+constexpr std::size_t longestStopLine =
+    std::max({sizeStopLine.size(), diskStopLine.size(), frameStopLine.size()});
 constexpr std::uint64_t diskLookEvery = std::uint64_t{64} << 10;
 // A stand (frames like the one before) is written in pieces that grow with it, from about ten
 // seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
@@ -268,6 +272,7 @@ struct State {
     bool closingLineRoom = false;     // the disk, when last asked, had room for the closing line
     std::uint64_t sameFrames = 0;     // frames like the one before, not yet written
     std::uint64_t standWritten = 0;   // frames of the current stand already written
+    std::uint64_t framesEnded = 0;    // every frame recorded, folded or not
 };
 
 // The large parts, apart from the state so that they stay all zero: .bss, not the DLL's file.
@@ -353,12 +358,12 @@ bool flushText(State& s) {
     return writeOut(s, buffers.text.data(), size);
 }
 
-void stopAtLimit(State& s) {
-    if (s.textUsed + sizeStopLine.size() > buffers.text.size() && !flushText(s)) {
+void stopAtLimit(State& s, std::string_view stopLine = sizeStopLine) {
+    if (s.textUsed + stopLine.size() > buffers.text.size() && !flushText(s)) {
         return;
     }
-    std::memcpy(buffers.text.data() + s.textUsed, sizeStopLine.data(), sizeStopLine.size());
-    s.textUsed += sizeStopLine.size();
+    std::memcpy(buffers.text.data() + s.textUsed, stopLine.data(), stopLine.size());
+    s.textUsed += stopLine.size();
     flushText(s);
     closeFile(s);
 }
@@ -384,7 +389,7 @@ void putLine(State& s, Write&& write) {
             return;
         }
     }
-    if (s.written + s.textUsed + line.size() + sizeStopLine.size() > recording::sizeLimit) {
+    if (s.written + s.textUsed + line.size() + longestStopLine > recording::sizeLimit) {
         stopAtLimit(s);
         return;
     }
@@ -794,6 +799,10 @@ void onWait(std::uint32_t time) noexcept {
         return;
     }
     endFrame(s);
+    if (++s.framesEnded == recording::frameLimit) {
+        putSameFrames(s);
+        stopAtLimit(s, frameStopLine);
+    }
     flushText(s);
     releaseOutput(s);
 }

@@ -26,6 +26,10 @@ static_assert(
 // The file never grows past this; its last line is then "stopped SIZE-LIMIT". Riding at 144
 // frames a second, the heaviest ride measured (bench/results.txt), it holds more than four hours.
 inline constexpr std::uint64_t sizeLimit = std::uint64_t{384} << 20;
+// Nor does it hold more frames than a replay takes: a long stand folds into a few bytes, so the
+// size limit alone would let it outgrow the replay. About 19 hours at 144 frames a second; its
+// last line is then "stopped FRAME-LIMIT".
+inline constexpr std::uint64_t frameLimit = 10'000'000;
 // Nor does it leave its disk less free than this (room for the state file's save, a few blocks
 // on any usual file system); its last line is then "stopped DISK-RESERVE".
 inline constexpr std::uint64_t diskReserve = std::uint64_t{256} << 10;
@@ -47,6 +51,8 @@ inline constexpr std::string_view stopped = "stopped";
 inline constexpr std::string_view sizeLimitReason = "SIZE-LIMIT";  // "stopped SIZE-LIMIT"
 // "stopped DISK-RESERVE": the disk had no more room than its reserve.
 inline constexpr std::string_view diskReserveReason = "DISK-RESERVE";
+// "stopped FRAME-LIMIT": the recording holds as many frames as a replay takes (frameLimit).
+inline constexpr std::string_view frameLimitReason = "FRAME-LIMIT";
 // "load "BYTES" LOAD-LIMIT N": the read took N bytes, more than the recording keeps of a load;
 // BYTES are the first of them.
 inline constexpr std::string_view loadLimitReason = "LOAD-LIMIT";

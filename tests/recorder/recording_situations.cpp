@@ -17,6 +17,7 @@
 #include "src/persistence/holster_state_file.h"
 #include "src/recorder/recording_format.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/test_holster.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -24,7 +25,6 @@
 #include "tools/record/plugin_choice.h"
 #else
 #include "src/recorder/recorder.h"
-#include "tests/support/test_holster.h"
 #endif
 
 namespace recorder_tests {

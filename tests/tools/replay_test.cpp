@@ -301,7 +301,8 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
         {header + frame + "stopped SIZE-LIMIT\nwait 0\n",
          "rec.txt:11: nothing may follow \"stopped\""},
         {header + frame + "stopped early\n",
-         "rec.txt:10: expected: stopped SIZE-LIMIT | stopped DISK-RESERVE, not \"stopped early\""},
+         "rec.txt:10: expected: stopped SIZE-LIMIT | stopped DISK-RESERVE | stopped FRAME-LIMIT, "
+         "not \"stopped early\""},
         // Counts beyond what the recorder writes, refused before they are played.
         {header + frame + "same 36001\n",
          "rec.txt:10: same 36001: more frames than the recorder folds into one line (36000)"},
@@ -382,12 +383,13 @@ TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
                                      "entry; 8, playerPed = 1@17, wait 0@18"));
 }
 
-// A recorder that stopped at its size limit or to leave the disk room for the state file,
-// inside a frame or after one: what is there is replayed and the end says why; the recording is
-// whole.
+// A recorder that stopped at its size limit, at its frame limit or to leave the disk room for the
+// state file, inside a frame or after one: what is there is replayed and the end says why; the
+// recording is whole.
 TEST(Replay, ARecordingThatTheRecorderStoppedPlaysWhatIsThere) {
     const std::pair<const char*, const char*> reasons[] = {
         {"SIZE-LIMIT", "The recording stopped at its size limit after frame "},
+        {"FRAME-LIMIT", "The recording stopped at its frame limit after frame "},
         {"DISK-RESERVE", "The recording stopped after frame "}};
     for (const auto& [reason, told] : reasons) {
         for (const bool insideFrame : {false, true}) {

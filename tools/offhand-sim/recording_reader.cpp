@@ -230,8 +230,8 @@ class RecordingLines {
 
     void give(const RecordedFrame* frame, long long count, bool entry) {
         total_ += count;
-        if (total_ > maxScenarioFrames) {
-            fail("more than the " + std::to_string(maxScenarioFrames) +
+        if (static_cast<std::uint64_t>(total_) > rec::frameLimit) {
+            fail("more than the " + std::to_string(rec::frameLimit) +
                  " frames that a replay may take");
         }
         given_ = Stretch{frame, count, entry, true};
@@ -335,10 +335,11 @@ class RecordingLines {
             changed(line);
         } else if (word == rec::word::stopped) {
             const std::string_view reason = after(line, word).value_or("");
-            if (reason != rec::word::sizeLimitReason && reason != rec::word::diskReserveReason) {
+            if (reason != rec::word::sizeLimitReason && reason != rec::word::diskReserveReason &&
+                reason != rec::word::frameLimitReason) {
                 fail("expected: stopped " + std::string(rec::word::sizeLimitReason) +
-                     " | stopped " + std::string(rec::word::diskReserveReason) + ", not " +
-                     shown(line));
+                     " | stopped " + std::string(rec::word::diskReserveReason) + " | stopped " +
+                     std::string(rec::word::frameLimitReason) + ", not " + shown(line));
             }
             stoppedFor_ = std::string(reason);
         } else if (const offhand::NativeInfo* native = offhand::findNativeInfo(word)) {

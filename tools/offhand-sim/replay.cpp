@@ -200,6 +200,9 @@ class Replay {
         if (recording_.stoppedFor == rec::word::sizeLimitReason) {
             out_ << "The recording stopped at its size limit after frame " << recording_.frames
                  << ".\n";
+        } else if (recording_.stoppedFor == rec::word::frameLimitReason) {
+            out_ << "The recording stopped at its frame limit after frame " << recording_.frames
+                 << ".\n";
         } else if (recording_.stoppedFor == rec::word::diskReserveReason) {
             out_ << "The recording stopped after frame " << recording_.frames
                  << " to leave the disk room for the state file.\n";
