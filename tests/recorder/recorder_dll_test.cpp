@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(RecordingFiles, RecordingFiles, testing::ValuesIn(recor
 // On a small disk, at each free size from none to more than the whole recording and the disk's
 // reserve, the recorder DLL saves as the plain DLL does, and its recording ends on a whole line.
 TEST(RecorderDllOnASmallDisk, NeverCostsASave) {
-    const std::string difference = rideAtEachFreeSize(offhand::recording::diskReserve + 64 * 1024);
+    const std::string difference =
+        rideAtEachFreeSize(offhand::recording::diskReserve + std::uint64_t{64} * 1024);
     if (difference.starts_with(notMadeHere)) {
         GTEST_SKIP() << difference;
     }

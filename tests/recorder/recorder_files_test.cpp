@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(RecordingFiles, RecordingFiles, testing::ValuesIn(recor
 // reserve, the plug-in saves as it does without the recorder, and the recording ends on a
 // whole line.
 TEST(RecorderOnASmallDisk, NeverCostsASave) {
-    const std::string difference = rideAtEachFreeSize(offhand::recording::diskReserve + 64 * 1024);
+    const std::string difference =
+        rideAtEachFreeSize(offhand::recording::diskReserve + std::uint64_t{64} * 1024);
     if (difference.starts_with(notMadeHere)) {
         GTEST_SKIP() << difference;
     }

@@ -190,8 +190,8 @@ TEST_F(RecorderRide, ALoadHoldsWhatThePlugInRead) {
 // bytes and how many it took in all, and the recording goes on past it; a long file the parse
 // stops early in is a plain load of what the read took.
 TEST_F(RecorderRide, ALoadLongerThanTheRecordingKeepsIsItsFirstBytesAndItsSize) {
-    constexpr std::size_t kept = 64 * 1024;
-    const std::size_t size = 70 * 1024;
+    constexpr std::size_t kept = std::size_t{64} * 1024;
+    const std::size_t size = std::size_t{70} * 1024;
     struct Case {
         const char* what;
         std::string file;

@@ -190,7 +190,7 @@ std::string checkRecording(const RecordingSituation& situation) {
 RecordingSituation diskWithFree(std::uint64_t bytes) {
     const auto leaveFree = [bytes]() -> const char* {
         const std::optional<std::uint64_t> free = freeHere();
-        if (!free || *free > 16 * 1024 * 1024) {
+        if (!free || *free > std::uint64_t{16} * 1024 * 1024) {
             return "the game folder is on no disk of a few hundred KiB "
                    "(scripts/lib/run_on_full_disk.sh PROGRAM FILTER 1m makes one)";
         }
