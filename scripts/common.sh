@@ -134,10 +134,8 @@ claim_build_folders() {
         made_for=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache" 2>/dev/null || true)
         made_in=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache" 2>/dev/null || true)
         real=$(physical_path "$folder")
-        if [ "$(physical_path "$made_for")" = "$here" ] && [ "$(physical_path "$made_in")" = "$real" ]
-        then
-            continue
-        fi
+        [ "$(physical_path "$made_for")" != "$here" ] ||
+            [ "$(physical_path "$made_in")" != "$real" ] || continue
         if [ "${real#"$here"/}" = "$real" ]; then
             link=${folder#"$root"/}
             [ ! -L "$root/build" ] || link=build

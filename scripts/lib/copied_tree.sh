@@ -41,19 +41,22 @@ copy=$work/tree
 cp -r "$root" "$copy"
 mkdir "$work/tmp"
 
-# in_copy COMMAND...: run in the copy, as a shell started there would (its own TMPDIR), its
-# output in $work/last.txt.
+# in_copy OUTPUT COMMAND...: run in the copy, as a shell started there would (its own
+# TMPDIR), its output in $work/OUTPUT.txt.
 in_copy() {
-    (cd "$copy" && TMPDIR=$work/tmp "$@") >"$work/last.txt" 2>&1
+    local output=$work/$1.txt
+    shift
+    (cd "$copy" && TMPDIR=$work/tmp "$@") >"$output" 2>&1
 }
 shown() {
-    tail -30 "$work/last.txt" >&2
+    tail -30 "$work/$1.txt" >&2
 }
 
 # replace FILE OLD NEW: OLD must stand in FILE once.
 replace() {
     local file=$copy/$1
-    [ "$(grep -cF -- "$2" "$file")" = 1 ] || fail "$1 no longer holds $2 once; the change is made there"
+    [ "$(grep -cF -- "$2" "$file")" = 1 ] ||
+        fail "$1 no longer holds $2 once; the change is made there"
     python3 -c 'import sys; path, old, new = sys.argv[1:]
 text = open(path).read()
 open(path, "w").write(text.replace(old, new))' "$file" "$2" "$3"
@@ -62,18 +65,30 @@ replace src/holster/holster_prompts.h '"Remove Off-Hand"' "\"$new_remove_text\""
 replace src/holster/holster_prompts.h '"Retrieve Off-Hand"' "\"$new_retrieve_text\""
 replace src/holster/holster_controller.h 'horseReach = 3.0f' "horseReach = $new_reach"
 
-# The runner builds afresh, and plays the change; the native run gives the same timeline.
-in_copy scripts/offhand-sim scenarios/default-ride.txt || { shown; fail "scripts/offhand-sim failed in the copy"; }
-grep -q 'was made for .*removing it' "$work/last.txt" ||
-    { shown; fail "scripts/offhand-sim in the copy did not make its own build folder"; }
-grep -v 'was made for .*removing it' "$work/last.txt" | tr -d '\r' >"$work/dll.txt"
+# The runner, natively first: it finds the copied build folders and makes its own.
+in_copy native scripts/offhand-sim --native scenarios/default-ride.txt ||
+    { shown native; fail "scripts/offhand-sim --native failed in the copy"; }
+grep -q 'was made for .*removing it' "$work/native.txt" ||
+    { shown native; fail "scripts/offhand-sim in the copy did not make its own build folders"; }
+grep -v 'was made for .*removing it' "$work/native.txt" >"$work/native-timeline.txt"
 for text in "$new_remove_text" "$new_retrieve_text"; do
-    grep -q "\"$text\" completed" "$work/dll.txt" || { shown; fail "the DLL in the copy never completed \"$text\""; }
+    grep -q "\"$text\" completed" "$work/native-timeline.txt" ||
+        { shown native; fail "the copy's plug-in never completed \"$text\""; }
 done
-! grep -q 'Off-Hand' "$work/dll.txt" || { shown; fail "the DLL in the copy still shows the old texts"; }
-in_copy scripts/offhand-sim --native scenarios/default-ride.txt ||
-    { shown; fail "scripts/offhand-sim --native failed in the copy"; }
-diff "$work/dll.txt" "$work/last.txt" >&2 || fail "the copy's native timeline differs from its DLL's"
+! grep -q 'Off-Hand' "$work/native-timeline.txt" ||
+    { shown native; fail "the copy's plug-in still shows the old texts"; }
+# Then side by side: the real DLL under wine, built afresh with its wine prefix, and the rest of
+# the native build for the tests. The DLL gives the same timeline.
+in_copy dll scripts/offhand-sim scenarios/default-ride.txt &
+dll=$!
+if ! in_copy build cmake --build --preset native; then
+    wait "$dll" || true
+    shown build
+    fail "the copy's native build failed"
+fi
+wait "$dll" || { shown dll; fail "scripts/offhand-sim failed in the copy"; }
+tr -d '\r' <"$work/dll.txt" | diff "$work/native-timeline.txt" - >&2 ||
+    fail "the copy's DLL gives another timeline than its native build (< native, > DLL)"
 
 # failed_tests JUNIT: each failed test as NAME<TAB>FILES, the files (relative to the copy) of
 # the assertions that failed, as GoogleTest prints them.
@@ -123,21 +138,19 @@ check_failures() {
             done
         fi
         if [ "$named" = 0 ]; then
-            echo "copied_tree: $when, $name failed${files:+ (in $files)}, which CONTRIBUTING.md's lists do not name (\"$*\")" >&2
+            echo "copied_tree: $when, $name failed${files:+ (in $files)}, which" \
+                "CONTRIBUTING.md's lists do not name (\"$*\")" >&2
             bad=1
         fi
     done < <(failed_tests "$junit")
     [ "$bad" = 0 ] || exit 1
 }
 
-# The native build and its tests, afresh in the copy.
-# Configured as scripts/offhand-sim --native left it, so that nothing builds twice.
-in_copy cmake --preset native || { shown; fail "the copy's native configure failed"; }
-in_copy cmake --build --preset native || { shown; fail "the copy's native build failed"; }
+# The copy's native tests.
 run_tests() {
     rm -f "$work/$1.xml"
-    in_copy ctest --preset native -j "$(nproc)" --output-junit "$work/$1.xml" || true
-    [ -s "$work/$1.xml" ] || { shown; fail "ctest wrote no results in the copy"; }
+    in_copy "$1" ctest --preset native -j "$(nproc)" --output-junit "$work/$1.xml" || true
+    [ -s "$work/$1.xml" ] || { shown "$1"; fail "ctest wrote no results in the copy"; }
     failed_tests "$work/$1.xml" >"$work/$1.failed"
 }
 run_tests changed
@@ -154,7 +167,8 @@ done
 changed=$(wc -l <"$work/changed.failed")
 
 # Recorded again as CONTRIBUTING.md says: what still fails is named for a prompt text or reach.
-in_copy scripts/record-default-ride || { shown; fail "scripts/record-default-ride failed in the copy"; }
+in_copy record scripts/record-default-ride ||
+    { shown record; fail "scripts/record-default-ride failed in the copy"; }
 grep -qF "\"$new_remove_text\"" "$copy/tests/tools/default-ride-recording.txt" ||
     fail "scripts/record-default-ride left the old recording in the copy"
 run_tests recorded
@@ -168,5 +182,5 @@ if ! cmp -s "$work/before.txt" "$work/after.txt"; then
 fi
 echo "copied_tree: a cp -r copy with new prompt texts and reach built afresh and played them" \
     "(DLL and native alike); $changed tests failed, each where CONTRIBUTING.md names it," \
-    "$recorded after scripts/record-default-ride; this tree's $(grep -c '^file' "$work/before.txt")" \
-    "files byte for byte as before"
+    "$recorded after scripts/record-default-ride; this tree's" \
+    "$(grep -c '^file' "$work/before.txt") files byte for byte as before"
