@@ -28,14 +28,49 @@ checksums() {
         find . \( "${excluded[@]}" \) -prune -o \
             \( -type l -printf 'link %p -> %l\n' -o -type d -printf 'folder %p\n' \)
         find . \( "${excluded[@]}" \) -prune -o -type f -print0 |
-            xargs -0 -r -P 8 -n 100 sha256sum | sed 's/^/file /'
+            xargs -0 -r -P 8 -n 100 sha256sum | sed -E 's/^([0-9a-f]+)  (.*)$/file \2 \1/'
     } | LC_ALL=C sort
 }
 
+# The wine servers of this tree's prefixes write their registry as they end, a few seconds after
+# their last program: the checksums wait for them (a server works in its prefix's folder).
+wait_for_wine_servers() {
+    local here pid waited=0
+    here=$(cd "$root" && pwd -P)
+    for pid in $(pgrep wineserver || true); do
+        while [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$here"/* ]]; do
+            [ "$waited" -lt 600 ] || fail "a wine server of this tree ($pid) does not end"
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+    done
+}
+
+# unchanged: this tree's files as they were before the copy; also when a step failed first.
+unchanged() {
+    wait_for_wine_servers
+    checksums >"$work/after.txt"
+    cmp -s "$work/before.txt" "$work/after.txt" && return
+    diff "$work/before.txt" "$work/after.txt" | head -20 >&2
+    echo "copied_tree: this tree's files changed while the copy was built and tested (above:" \
+        "< before, > after)" >&2
+    return 1
+}
+finish() {
+    local status=$?
+    wait  # a step left running beside one that failed
+    if [ -f "$work/before.txt" ] && [ ! -f "$work/after.txt" ]; then
+        unchanged || status=1
+    fi
+    rm -rf "$work"
+    exit "$status"
+}
+
 work=$(mktemp -d /tmp/offhand-copied-tree.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap finish EXIT
 trap 'exit 130' INT TERM
 chmod 755 "$work"  # as a tree of one's own: the unprivileged user's runs may reach it
+wait_for_wine_servers
 checksums >"$work/before.txt"
 copy=$work/tree
 cp -r "$root" "$copy"
@@ -82,7 +117,6 @@ done
 in_copy dll scripts/offhand-sim scenarios/default-ride.txt &
 dll=$!
 if ! in_copy build cmake --build --preset native; then
-    wait "$dll" || true
     shown build
     fail "the copy's native build failed"
 fi
@@ -175,11 +209,7 @@ run_tests recorded
 check_failures "$work/recorded.xml" "recorded again" "a prompt text" "the reach"
 recorded=$(wc -l <"$work/recorded.failed")
 
-checksums >"$work/after.txt"
-if ! cmp -s "$work/before.txt" "$work/after.txt"; then
-    diff "$work/before.txt" "$work/after.txt" | head -20 >&2
-    fail "the original tree changed while the copy was built and tested (above: < before, > after)"
-fi
+unchanged || exit 1
 echo "copied_tree: a cp -r copy with new prompt texts and reach built afresh and played them" \
     "(DLL and native alike); $changed tests failed, each where CONTRIBUTING.md names it," \
     "$recorded after scripts/record-default-ride; this tree's" \
