@@ -130,9 +130,10 @@ claim_build_folders() {
     for folder in "$root"/build/*/; do
         folder=${folder%/}
         cache=$folder/CMakeCache.txt
-        [ -f "$cache" ] || [ -f "$folder/build.ninja" ] || continue
         made_for=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache" 2>/dev/null || true)
         made_in=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache" 2>/dev/null || true)
+        # Not CMake's, or not yet: a configure writes both names.
+        { [ -n "$made_for" ] && [ -n "$made_in" ]; } || continue
         real=$(physical_path "$folder")
         [ "$(physical_path "$made_for")" != "$here" ] ||
             [ "$(physical_path "$made_in")" != "$real" ] || continue
@@ -140,11 +141,10 @@ claim_build_folders() {
             link=${folder#"$root"/}
             [ ! -L "$root/build" ] || link=build
             echo "${folder#"$root"/} is $real, another tree's build folder (made for" \
-                "${made_for:-another source folder}): run rm $link (it is a link), then this" \
-                "again." >&2
+                "$made_for): run rm $link (it is a link), then this again." >&2
             exit 1
         fi
-        echo "${folder#"$root"/} was made for ${made_for:-another source folder} (a copy or" \
+        echo "${folder#"$root"/} was made for $made_for (a copy or" \
             "a move of the tree): removing it, to build afresh here." >&2
         rm -rf -- "$real" "$folder"
     done
