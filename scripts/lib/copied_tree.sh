@@ -20,10 +20,15 @@ fail() {
     exit 1
 }
 
+# The copy and its scratch files: in the build folder, on the disk that holds the builds.
+work=$root/build/copied-tree
+
 # Every file of this tree with its checksum, and every folder and link, in name order; not
-# .git, nor what scripts/test itself writes while this runs (its logs and temporary files).
+# .git, the copy, nor what scripts/test itself writes while this runs (its logs and temporary
+# files).
 checksums() {
-    local excluded=(-path ./.git -o -path ./build/test-logs -o -path ./build/test-temp)
+    local excluded=(-path ./.git -o -path ./build/copied-tree -o -path ./build/test-logs
+                    -o -path ./build/test-temp)
     {
         find . \( "${excluded[@]}" \) -prune -o \
             \( -type l -printf 'link %p -> %l\n' -o -type d -printf 'folder %p\n' \)
@@ -66,15 +71,25 @@ finish() {
     exit "$status"
 }
 
-work=$(mktemp -d /tmp/offhand-copied-tree.XXXXXX)
+rm -rf "$work"
+mkdir -p "$work/tmp"
 trap finish EXIT
 trap 'exit 130' INT TERM
-chmod 755 "$work"  # as a tree of one's own: the unprivileged user's runs may reach it
 wait_for_wine_servers
 checksums >"$work/before.txt"
+# The tree as cp -r copies it, build/ included; not the copy itself, nor scripts/test's
+# scratch files.
 copy=$work/tree
-cp -r "$root" "$copy"
-mkdir "$work/tmp"
+mkdir -p "$copy/build"
+for entry in "$root"/* "$root"/.[!.]*; do
+    [ ! -e "$entry" ] || [ "$entry" = "$root/build" ] || cp -r "$entry" "$copy/"
+done
+for entry in "$root"/build/*; do
+    case "${entry##*/}" in
+        copied-tree | test-temp) ;;
+        *) cp -r "$entry" "$copy/build/" ;;
+    esac
+done
 
 # in_copy OUTPUT COMMAND...: run in the copy, as a shell started there would (its own
 # TMPDIR), its output in $work/OUTPUT.txt.
