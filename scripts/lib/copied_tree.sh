@@ -140,20 +140,9 @@ tr -d '\r' <"$work/dll.txt" | diff "$work/native-timeline.txt" - >&2 ||
     fail "the copy's DLL gives another timeline than its native build (< native, > DLL)"
 
 # failed_tests JUNIT: each failed test as NAME<TAB>FILES, the files (relative to the copy) of
-# the assertions that failed, as GoogleTest prints them.
+# the assertions that failed.
 failed_tests() {
-    python3 - "$1" "$copy/" <<'EOF'
-import re, sys
-import xml.etree.ElementTree as ElementTree
-junit, copy = sys.argv[1], sys.argv[2]
-for case in ElementTree.parse(junit).getroot().iter("testcase"):
-    if case.find("failure") is None and case.get("status") != "fail":
-        continue
-    output = case.findtext("system-out") or ""
-    files = sorted({m.group(1).removeprefix(copy)
-                    for m in re.finditer(r"^(\S+):\d+: Failure$", output, re.MULTILINE)})
-    print(case.get("name", "").split("  # ")[0] + "\t" + " ".join(files))
-EOF
+    python3 "$root/scripts/lib/ctest_summary.py" "$1" --failed-where "$copy"
 }
 
 # listed SECTION...: the names and paths that CONTRIBUTING.md's "### SECTION" parts give in

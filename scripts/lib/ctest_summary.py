@@ -6,6 +6,7 @@ output of each test that failed instead, once over the builds that run the same 
     ctest_summary.py JUNIT_XML [--covered 'TEXT=TEST_SUFFIX=WHAT']...
     ctest_summary.py JUNIT_XML --failures [--build NAME --failed-so-far FILE]
     ctest_summary.py --failed-in FILE
+    ctest_summary.py JUNIT_XML --failed-where SOURCE_DIR
 
 A skip whose reason contains TEXT is covered by the tests of the same run whose names end
 in TEST_SUFFIX (WHAT says how they run); the line says whether those passed.
@@ -13,8 +14,12 @@ in TEST_SUFFIX (WHAT says how they run); the line says whether those passed.
 With --failed-so-far, a test that failed in an earlier build (a line "NAME<TAB>BUILD" in
 FILE) is not shown again, only counted; this build's failures are added to FILE. --failed-in
 then lists each failed test once, with every build it failed in.
+
+--failed-where prints each failed test as NAME<TAB>FILES: the files, relative to SOURCE_DIR,
+of the assertions that failed, as GoogleTest prints them (none for a test of another kind).
 """
 import argparse
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -119,6 +124,17 @@ def failed_in(failed_so_far: str) -> str:
         for name, where in builds.items())
 
 
+def failed_where(cases, source_dir: str) -> str:
+    prefix = source_dir.rstrip("/") + "/"
+    lines = []
+    for name, status, output in cases:
+        if status == "failed":
+            files = sorted({m.group(1).removeprefix(prefix)
+                            for m in re.finditer(r"^(\S+):\d+: Failure$", output, re.MULTILINE)})
+            lines.append(f"{name}\t{' '.join(files)}")
+    return "\n".join(lines)
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("junit", nargs="?")
@@ -127,6 +143,7 @@ def main() -> int:
     parser.add_argument("--build", default="this build")
     parser.add_argument("--failed-so-far")
     parser.add_argument("--failed-in")
+    parser.add_argument("--failed-where")
     args = parser.parse_args()
     if args.failed_in:
         print(failed_in(args.failed_in))
@@ -144,7 +161,10 @@ def main() -> int:
     if not cases:
         print(f"ctest_summary: {args.junit} lists no test", file=sys.stderr)
         return 1
-    if args.failures:
+    if args.failed_where:
+        output = failed_where(cases, args.failed_where)
+        print(output, end="\n" if output else "")
+    elif args.failures:
         print(failures(cases, args.build, args.failed_so_far))
     else:
         print(summary(cases, rules))
