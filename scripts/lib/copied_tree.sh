@@ -64,7 +64,7 @@ unchanged() {
 finish() {
     local status=$?
     wait  # a step left running beside one that failed
-    if [ -f "$work/before.txt" ] && [ ! -f "$work/after.txt" ]; then
+    if [ "$status" != 130 ] && [ -f "$work/before.txt" ] && [ ! -f "$work/after.txt" ]; then
         unchanged || status=1
     fi
     rm -rf "$work"
@@ -177,7 +177,7 @@ check_failures() {
         fi
         if [ "$named" = 0 ]; then
             echo "copied_tree: $when, $name failed${files:+ (in $files)}, which" \
-                "CONTRIBUTING.md's lists do not name (\"$*\")" >&2
+                "CONTRIBUTING.md's lists do not name ($(printf '"%s", ' "$@" | sed 's/, $//'))" >&2
             bad=1
         fi
     done < <(failed_tests "$junit")
@@ -194,7 +194,7 @@ run_tests() {
 run_tests changed
 check_failures "$work/changed.xml" "with the new texts and reach" \
     "a prompt text" "the reach" "what the plug-in does on the default ride"
-# Each pin that the lists name fails, and names the new value.
+# Each pin that the lists name fails.
 for section in "a prompt text" "the reach"; do
     pin=$(awk -v head="### $section" '$0 == head {inside = 1; next} /^#/ {inside = 0}
         inside && /The pin/' "$copy/CONTRIBUTING.md" | grep -o "\`[^\`]*\`" | head -1 | tr -d '`')
