@@ -113,6 +113,43 @@ stop_wine_server() {
     WINEPREFIX="$root/build/windows/wine" scripts/wine-run wineserver -k >/dev/null 2>&1 || true
 }
 
+# The physical path of a folder, or nothing when it does not exist.
+physical_path() {
+    [ -n "$1" ] && (cd "$1" 2>/dev/null && pwd -P)
+}
+
+# A build folder holds the absolute paths of the source folder and the build folder that CMake
+# made it for. In a copy or a move of this tree, build/ included, those lead to the other
+# tree: building there compiles that tree's sources and writes into its build/ (CMake rewrites
+# its build.ninja, the linker its map files), and CMake's own check stops a configure. Each
+# build folder made for another place is removed, so that it is made afresh for this tree; one
+# that lies outside this tree (build/ is a link) is another tree's, and the script stops.
+claim_build_folders() {
+    local folder cache here made_for made_in real link
+    here=$(physical_path "$root")
+    for folder in "$root"/build/*/; do
+        folder=${folder%/}
+        cache=$folder/CMakeCache.txt
+        made_for=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache" 2>/dev/null || true)
+        made_in=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache" 2>/dev/null || true)
+        # Not CMake's, or not yet: a configure writes both names.
+        { [ -n "$made_for" ] && [ -n "$made_in" ]; } || continue
+        real=$(physical_path "$folder")
+        [ "$(physical_path "$made_for")" != "$here" ] ||
+            [ "$(physical_path "$made_in")" != "$real" ] || continue
+        if [ "${real#"$here"/}" = "$real" ]; then
+            link=${folder#"$root"/}
+            [ ! -L "$root/build" ] || link=build
+            echo "${folder#"$root"/} is $real, another tree's build folder (made for" \
+                "$made_for): run rm $link (it is a link), then this again." >&2
+            exit 1
+        fi
+        echo "${folder#"$root"/} was made for $made_for (a copy or" \
+            "a move of the tree): removing it, to build afresh here." >&2
+        rm -rf -- "$real" "$folder"
+    done
+}
+
 configure_and_build() {
     local preset=$1
     shift
