@@ -3,16 +3,17 @@
 # runs it: a huge component count under a memory limit, a FIFO, a device and a folder given as
 # the recording, SIGTERM, two Ctrl-C and `timeout` in the middle of a long replay. Each ends with
 # its exit code within a time limit, keeps its output and leaves no game folder behind.
-# usage: hostile_replays.sh RUN RUNNER RECORDING [MEMORY_LIMIT_KIB]
-#   RUN: what starts a Windows runner (scripts/wine-run), or env; RECORDING: the checked-in
-#   recording of the default ride; MEMORY_LIMIT_KIB: the address space the runner may take
-#   (not under a sanitizer or wine, which reserve more than they use).
+# usage: hostile_replays.sh RUN RUNNER OFFHAND_RECORD SCENARIO [MEMORY_LIMIT_KIB]
+#   RUN: what starts a Windows runner (scripts/wine-run), or env; OFFHAND_RECORD and SCENARIO:
+#   the recorder of this build and the default ride, recorded first, so that the recording is
+#   the plug-in's as it stands; MEMORY_LIMIT_KIB: the address space the runner may take (not
+#   under a sanitizer or wine, which reserve more than they use).
 # Copyright (c) OffHandHolster contributors. MIT licence.
 set -euo pipefail
 # Each run in a process group of its own, as a shell with job control starts it, so that a
 # Ctrl-C can be sent to its group as a terminal sends it.
 set -m
-run=$1 runner=$2 recording=$3 limit=${4:-}
+run=$1 runner=$2 record=$3 scenario=$4 limit=${5:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/hostile-replays.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -72,6 +73,9 @@ expect() {
         find "$games" -maxdepth 6 -name 'offhand-game-*' -exec rm -rf {} + 2>/dev/null || true
     fi
 }
+
+recording=$work/default-ride.txt
+"$run" "$record" "$scenario" "$recording" >"$work/record.out"
 
 # A component count of 2147483647: the first call past the recorded frame is a difference, and
 # memory stays that of the recorded frame.
