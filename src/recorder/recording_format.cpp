@@ -300,14 +300,10 @@ std::optional<float> readReal(std::string_view& in) {
         }
     } else {
         // Only what to_chars writes: no sign but '-', no hex, no inf or nan spelt otherwise.
-        if (token.empty() || token.starts_with('+') ||
-            token.find_first_not_of("0123456789.e+-") != std::string_view::npos) {
+        if (token.find_first_not_of("0123456789.e+-") != std::string_view::npos) {
             return std::nullopt;
         }
-        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (error != std::errc() || end != token.data() + token.size()) {
-            return std::nullopt;
-        }
+        return readDecimalToken<float>(in);
     }
     in.remove_prefix(token.size());
     return value;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -108,6 +109,15 @@ std::string quoted(const char* text) {
     return "\"" + std::string(text) + "\"";
 }
 
+// The calls that unfolded lines hold, one a line, each led by its native's name: how many a
+// ride makes follows from the reach, and so does what a replay of it counts.
+std::string callsIn(const Lines& lines) {
+    const auto calls = std::ranges::count_if(lines, [](const std::string& line) {
+        return offhand::findNativeInfo(std::string_view(line).substr(0, line.find(' '))) != nullptr;
+    });
+    return std::to_string(calls) + " calls";
+}
+
 // The ride's script (tests/support/ride_recording.cpp) pins its frames: the remove completes
 // in frame 14, the retrieve in frame 22; the texts and the reach are the plug-in's.
 TEST(Replay, ARecordedRidePlaysBackAsRecordedAndTellsItsTimeline) {
@@ -131,8 +141,8 @@ TEST(Replay, ARecordedRidePlaysBackAsRecordedAndTellsItsTimeline) {
                           "on; SP_WEAPON_DUALWIELD on; state file written: \"899611344 1 "
                           "0\""))
         << played.output;
-    EXPECT_THAT(played.output,
-                HasSubstr("The replay matches the recording: 28 frames, 588 calls and 4 saves"));
+    EXPECT_THAT(played.output, HasSubstr("The replay matches the recording: 28 frames, " +
+                                         callsIn(ride()) + " and 4 saves"));
     EXPECT_THAT(played.output,
                 HasSubstr("nothing: every answer is one that the game double gives"));
 }
@@ -474,11 +484,11 @@ TEST(Replay, ARecordingThroughAPowerCutOrAWindowsToolReadsAsWritten) {
     }
     const Played zeros = play(lf + std::string(4096, '\0'));
     EXPECT_EQ(zeros.status, 3) << zeros.output;
-    EXPECT_THAT(
-        zeros.output,
-        HasSubstr("ride-recording.txt: the file ends after line " + std::to_string(ride().size()) +
-                  " in 4096 zero bytes.\n"
-                  "The replay matches it up to the cut: 28 frames, 588 calls and 4 saves"));
+    EXPECT_THAT(zeros.output, HasSubstr("ride-recording.txt: the file ends after line " +
+                                        std::to_string(ride().size()) +
+                                        " in 4096 zero bytes.\n"
+                                        "The replay matches it up to the cut: 28 frames, " +
+                                        callsIn(ride()) + " and 4 saves"));
     const std::string cutLine = lf.substr(0, lf.size() - 3);
     const Played cutZeros = play(cutLine + std::string(512, '\0'));
     EXPECT_EQ(cutZeros.status, 3) << cutZeros.output;
