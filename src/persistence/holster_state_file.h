@@ -17,15 +17,11 @@ inline constexpr const char* holsterStatePath = "Tandrel/donotedit.dat";
 // this name before a save is removed; the load never looks at it.
 inline constexpr const char* holsterStateTempPath = "Tandrel/donotedit.dat.new";
 // Whole literals, so that each path is one string in the DLL; checked to lie in the folder.
-static_assert([] {
+constexpr bool inHolsterStateFolder(std::string_view path) {
     const std::string_view folder = holsterStateFolder;
-    for (const std::string_view path : {holsterStatePath, holsterStateTempPath}) {
-        if (!path.starts_with(folder) || path.substr(folder.size(), 1) != "/") {
-            return false;
-        }
-    }
-    return true;
-}());
+    return path.starts_with(folder) && path.substr(folder.size(), 1) == "/";
+}
+static_assert(inHolsterStateFolder(holsterStatePath) && inHolsterStateFolder(holsterStateTempPath));
 
 enum class StateFileRead { notOpened, read, unreadable };
 

@@ -20,9 +20,7 @@ namespace offhand::recording {
 inline constexpr int formatVersion = 1;
 // Beside the state file, in the plug-in's own folder; a whole literal, checked to lie there.
 inline constexpr const char* recordingPath = "Tandrel/offhand-recording.txt";
-static_assert(
-    std::string_view(recordingPath).starts_with(holsterStateFolder) &&
-    std::string_view(recordingPath).substr(std::string_view(holsterStateFolder).size(), 1) == "/");
+static_assert(inHolsterStateFolder(recordingPath));
 // The file never grows past this; its last line is then "stopped SIZE-LIMIT". Riding at 144
 // frames a second, the heaviest ride measured (bench/results.txt), it holds more than four hours.
 inline constexpr std::uint64_t sizeLimit = std::uint64_t{384} << 20;
