@@ -1,6 +1,6 @@
 // The plug-in linked into the program: Windows' part is played by calling DllMain.
 #include "sim/plugin_loader.h"
-#include "src/host/plugin_entry.h"
+#include "src/plugin_entry.h"
 
 namespace sim {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/game_double.h"
-#include "src/host/plugin_entry.h"
+#include "src/plugin_entry.h"
 
 namespace {
 

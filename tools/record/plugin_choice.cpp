@@ -10,7 +10,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include "src/host/plugin_entry.h"
+#include "src/plugin_entry.h"
 #endif
 
 namespace offhand_record {

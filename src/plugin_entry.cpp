@@ -1,6 +1,6 @@
 // Entering and leaving the game process: the script is registered on attach and
 // unregistered on detach; the host later runs it on its own script context.
-#include "src/host/plugin_entry.h"
+#include "src/plugin_entry.h"
 
 #include "src/holster/holster_controller.h"
 
