@@ -55,9 +55,12 @@ constexpr std::size_t outputCapacity = std::size_t{1} << 20;
 constexpr std::string_view sizeStopLine = "stopped SIZE-LIMIT\n";
 constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
 constexpr std::string_view frameStopLine = "stopped FRAME-LIMIT\n";
+constexpr std::string_view frameSizeStopLine = "stopped FRAME-SIZE\n";
+// A frame that outgrows the replay's is written out before it does: its lines are all whole.
+static_assert(frameEvents < recording::largestFrame);
 // Room kept below the size limit for whichever closing line comes.
-constexpr std::size_t longestStopLine =
-    std::max({sizeStopLine.size(), diskStopLine.size(), frameStopLine.size()});
+constexpr std::size_t longestStopLine = std::max(
+    {sizeStopLine.size(), diskStopLine.size(), frameStopLine.size(), frameSizeStopLine.size()});
 constexpr std::uint64_t diskLookEvery = std::uint64_t{64} << 10;
 // A stand (frames like the one before) is written in pieces that grow with it, from about ten
 // seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
@@ -261,7 +264,8 @@ struct State {
     PendingCall pending;
     bool loading = false;
     bool loadOpened = false;
-    std::uint64_t loadRead = 0;  // bytes the plug-in's read took; the first loadCapacity are kept
+    std::uint64_t loadRead = 0;    // bytes the plug-in's read took; the first loadCapacity are kept
+    std::uint64_t frameItems = 0;  // the calls, loads and saves of the frame so far
 
     // The output's side, owned through the gate.
     std::atomic<int> gate{gateClosed};
@@ -539,8 +543,24 @@ void putSpilledEvent(State& s, const Event& event) {
     }
 }
 
+// Whether the frame may hold one more call, load or save; at one more than a replay takes, the
+// recording ends on the frame's lines so far, with "stopped FRAME-SIZE".
+bool roomInFrame(State& s) {
+    if (++s.frameItems <= recording::largestFrame) {
+        return true;
+    }
+    if (acquireOutput(s)) {
+        stopAtLimit(s, frameSizeStopLine);
+        releaseOutput(s);
+    }
+    return false;
+}
+
 // An entry, a load or a save: kept, or written out when the frame is spilled.
 void keepEvent(State& s, EventKind kind, std::string_view bytes, std::uint64_t bytesRead = 0) {
+    if (kind != EventKind::entry && !roomInFrame(s)) {
+        return;
+    }
     Frame& f = current(s);
     Event event;
     event.kind = kind;
@@ -624,6 +644,7 @@ bool putChanged(State& s, const Frame& f, const Frame& before) {
 
 void endFrame(State& s) {
     Frame& f = current(s);
+    s.frameItems = 0;
     if (f.spilled) {
         putLine(s, [&](TextOut& out) { writeWait(out, f.waitTime); });
         s.previousKnown = false;
@@ -742,6 +763,7 @@ void onLoad() noexcept {
     s.previousKnown = false;
     s.pending.count = 0;
     s.loading = false;
+    s.frameItems = 0;
     s.textUsed = 0;
     s.written = 0;
     s.diskAllowance = 0;
@@ -776,6 +798,9 @@ void onNativePush(std::uint64_t slot) noexcept {
 void onNativeCall(const void* result) noexcept {
     State& s = state;
     if (!s.live) {
+        return;
+    }
+    if (!roomInFrame(s)) {
         return;
     }
     Frame& f = current(s);

@@ -28,6 +28,11 @@ inline constexpr std::uint64_t sizeLimit = std::uint64_t{384} << 20;
 // size limit alone would let it outgrow the replay. About 19 hours at 144 frames a second; its
 // last line is then "stopped FRAME-LIMIT".
 inline constexpr std::uint64_t frameLimit = 10'000'000;
+// Nor does one frame hold more calls than this, its loads and saves counted: a replay holds a
+// frame in memory whole (about 200 bytes a call). The plug-in makes 13 calls for each component
+// that it scans, so this is a scan of some 5000; at one more the recording ends on the frame's
+// lines so far, with "stopped FRAME-SIZE".
+inline constexpr std::uint64_t largestFrame = 65536;
 // Nor does it leave its disk less free than this (room for the state file's save, a few blocks
 // on any usual file system); its last line is then "stopped DISK-RESERVE".
 inline constexpr std::uint64_t diskReserve = std::uint64_t{256} << 10;
@@ -51,6 +56,8 @@ inline constexpr std::string_view sizeLimitReason = "SIZE-LIMIT";  // "stopped S
 inline constexpr std::string_view diskReserveReason = "DISK-RESERVE";
 // "stopped FRAME-LIMIT": the recording holds as many frames as a replay takes (frameLimit).
 inline constexpr std::string_view frameLimitReason = "FRAME-LIMIT";
+// "stopped FRAME-SIZE": the frame made more calls than a frame may hold (largestFrame).
+inline constexpr std::string_view frameSizeReason = "FRAME-SIZE";
 // "load "BYTES" LOAD-LIMIT N": the read took N bytes, more than the recording keeps of a load;
 // BYTES are the first of them.
 inline constexpr std::string_view loadLimitReason = "LOAD-LIMIT";
@@ -151,7 +158,7 @@ struct RecordedItem {
     std::uint64_t loadTotal = 0;       // load: the bytes the plug-in's read took, when more
                                        // than the recording keeps (LOAD-LIMIT); else 0
     std::uint32_t waitTime = 0;        // wait
-    int line = 0;                      // the line of the recording that tells it
+    std::int64_t line = 0;             // the line of the recording that tells it
 };
 // A frame's items in the order in which they happened, its wait last.
 using RecordedFrame = std::vector<RecordedItem>;

@@ -182,6 +182,31 @@ TEST_F(RecorderAlone, AFrameTooLargeToKeepIsWrittenAsItComes) {
     EXPECT_TRUE(text.ends_with("componentCount 257 = 7\nwait 0\nsame 1\n"));
 }
 
+// A frame of more calls than a replay takes in one ends the recording on its lines so far, each
+// whole, with its closing line; a frame of exactly as many is recorded whole.
+TEST_F(RecorderAlone, AFrameOfMoreCallsThanAReplayTakesEndsTheRecording) {
+    constexpr auto most = offhand::recording::largestFrame;
+    for (std::uint64_t i = 0; i < most; ++i) {
+        call(offhand::natives::componentCount, {257}, i);
+    }
+    recorder::onWait(0);
+    for (std::uint64_t i = 0; i <= most; ++i) {
+        call(offhand::natives::componentCount, {258}, i);
+    }
+    EXPECT_FALSE(recorder::recording());
+    recorder::onWait(0);
+    recorder::onUnregister();
+    const std::string text = readRecording().value_or("");
+    const auto recorded = expandRecording(text);
+    ASSERT_EQ(recorded.fault, "");
+    EXPECT_EQ(recorded.stopped, "FRAME-SIZE");
+    ASSERT_EQ(recorded.frames.size(), 2u);
+    EXPECT_EQ(recorded.frames[0].size(), most + 1);  // and its entry
+    EXPECT_EQ(recorded.frames[1].size(), most);
+    EXPECT_EQ(recorded.frames[1].back(), "componentCount 258 = " + std::to_string(most - 1));
+    EXPECT_TRUE(text.ends_with("\nstopped FRAME-SIZE\n"));
+}
+
 // A "~" line gives the values of calls that changed; another native in a place, or another
 // number of slots, is a frame in full.
 TEST_F(RecorderAlone, ChangedValuesAsALineAndOtherCallsInFull) {

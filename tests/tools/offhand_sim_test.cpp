@@ -65,7 +65,15 @@ std::string repeated(std::string_view line, int times) {
 // Both builds run this table: the reader sees the file's bytes, never a text-mode stream.
 TEST(ScenarioFile, NamesTheFileAndLineOfABadLine) {
     const std::pair<std::string, const char*> cases[] = {
-        {"wait 5\nbogus 1\n", "ride.txt:2: unknown directive \"bogus\""},
+        {"wait 5\nbogus 1\n",
+         "ride.txt:2: unknown directive \"bogus\" (every directive: scripts/offhand-sim --help)"},
+        {"wait 5\nhold-sprnt 5\n",
+         "ride.txt:2: unknown directive \"hold-sprnt\"; the nearest is hold-sprint (every "
+         "directive: scripts/offhand-sim --help)"},
+        {"wiat 5\n",
+         "ride.txt:1: unknown directive \"wiat\"; the nearest is wait (every directive: "
+         "scripts/offhand-sim --help)"},
+        {"Wear 0x1\nwait 5\n", "ride.txt:1: unknown directive \"Wear\"; the nearest is wear"},
         {"# comment\n\nwait five\n", "ride.txt:3: \"five\" is not a number of frames"},
         {"wait 0\n", "ride.txt:1: \"0\" is not a number of frames"},
         {"wait 5\nwear clothing_sp_offhand_000\n", "ride.txt:2: \"wear\" sets up the start"},
@@ -447,8 +455,26 @@ TEST(CommandLine, TakesOneScenarioFileAtMostAndEndsOptionsAtTwoDashes) {
         {{"-"}, "-", false, false, ""},
         {{"a.txt", "b.txt"}, fallback, false, false, "one scenario file at most, not 2"},
         {{"a.txt", "--", "-b"}, fallback, false, false, "one scenario file at most, not 2"},
-        {{"--native"}, fallback, false, false, "unknown option --native"},
-        {{"--bogus", "--help"}, fallback, false, true, "unknown option --bogus"},
+        {{"--native"},
+         fallback,
+         false,
+         false,
+         "unknown option --native (every option: offhand-sim --help)"},
+        {{"--bogus", "--help"},
+         fallback,
+         false,
+         true,
+         "unknown option --bogus (every option: offhand-sim --help)"},
+        {{"--tracee"},
+         fallback,
+         false,
+         false,
+         "unknown option --tracee; the nearest is --trace (every option: offhand-sim --help)"},
+        {{"-replay", "r.txt"},
+         "r.txt",
+         false,
+         false,
+         "unknown option -replay; the nearest is --replay (every option: offhand-sim --help)"},
         {{"-h"}, fallback, false, true, ""},
     };
     for (const Case& c : cases) {

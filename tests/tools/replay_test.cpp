@@ -19,6 +19,7 @@
 #include "tools/offhand-sim/arguments.h"
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/replay.h"
+#include "tools/offhand-sim/replay_summary.h"
 
 namespace {
 
@@ -311,8 +312,8 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
         {header + frame + "stopped SIZE-LIMIT\nwait 0\n",
          "rec.txt:11: nothing may follow \"stopped\""},
         {header + frame + "stopped early\n",
-         "rec.txt:10: expected: stopped SIZE-LIMIT | stopped DISK-RESERVE | stopped FRAME-LIMIT, "
-         "not \"stopped early\""},
+         "rec.txt:10: expected: stopped SIZE-LIMIT | stopped DISK-RESERVE | stopped FRAME-LIMIT | "
+         "stopped FRAME-SIZE, not \"stopped early\""},
         // Counts beyond what the recorder writes, refused before they are played.
         {header + frame + "same 36001\n",
          "rec.txt:10: same 36001: more frames than the recorder folds into one line (36000)"},
@@ -323,6 +324,16 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
          "rec.txt:10: expected: same FRAMES (1 or more), not \"same 18446744073709551616\""},
         {header + frame + repeated("same 36000\n", 278),
          "rec.txt:287: more than the 10000000 frames that a replay may take"},
+        // A frame of more calls than the recorder writes in one, its loads and saves counted;
+        // one of exactly as many reads.
+        {header + "entry\n" + repeated("playerPed = 257\n", 65537),
+         "rec.txt:65543: frame 1 holds more than the 65536 calls (its loads and saves counted) "
+         "that the recorder writes in one frame"},
+        {header + frame + repeated("playerPed = 257\n", 65535) + "save \"1\"\nload none\n",
+         "rec.txt:65546: frame 2 holds more than the 65536 calls (its loads and saves counted) "
+         "that the recorder writes in one frame"},
+        {header + frame + repeated("playerPed = 257\n", 65535) + "save \"1\"\nwait 0\n",
+         "no error"},
         {header + "entry\nentry\n", "rec.txt:7: \"entry\" twice with no frame between"},
         {header + "entry\nplayerPed = 257\nentry\n",
          "rec.txt:8: \"entry\" inside a frame: the frame before it has no end"},
@@ -365,6 +376,92 @@ TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
     }
 }
 
+// A stop asked for (a signal) ends the read of a recording and the look through it after the
+// replay as it ends the replay's frames, each with the exit code asked for.
+TEST(Replay, AStopEndsTheReadThePlayAndTheLookThrough) {
+    const std::string bytes = joined(ride());
+    offhand_sim::requestStop(143);
+    try {
+        offhand_sim::parseRecording(bytes, "ride-recording.txt");
+        ADD_FAILURE() << "the read went on";
+    } catch (const offhand_sim::Stopped& stopped) {
+        EXPECT_EQ(stopped.exitCode, 143);
+    }
+    const offhand_sim::Recording recording =
+        offhand_sim::parseRecording(bytes, "ride-recording.txt");
+    offhand_sim::requestStop(129);
+    try {
+        offhand_sim::beyondTheDouble(recording);
+        ADD_FAILURE() << "the look through went on";
+    } catch (const offhand_sim::Stopped& stopped) {
+        EXPECT_EQ(stopped.exitCode, 129);
+    }
+    offhand_sim::requestStop();
+    std::ostringstream out;
+    EXPECT_EQ(offhand_sim::playRecording(recording, {}, out), offhand_sim::interruptedExit);
+    EXPECT_THAT(out.str(), testing::EndsWith("Interrupted after 0 frames\n"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("End after")));
+    EXPECT_EQ(replay(ride()).status, 0);  // each stop is taken once
+}
+
+// A run of like frames is looked through once, and tells what each of its frames would: the
+// second of a run can see what the first did not (the horse moved within the frame), each
+// count covers every frame of the run, and a prompt's run of completes goes on through it.
+TEST(Replay, TheLookThroughAFoldedRecordingTellsWhatTheUnfoldedOneTells) {
+    Lines head(ride().begin(), std::ranges::find(ride(), "entry"));
+    const Lines a = {"playerPed = 0",
+                     "playerHorse 0 = 514",
+                     "entityCoords 514 1 0 = 10 0 0",
+                     "entityCoords 514 1 0 = 11 0 0",
+                     "promptHoldCompleted 1001 0 = 1",
+                     "promptHoldCompleted 1002 0 = 1",
+                     "variationRefreshBlocked = 2",
+                     "wait 0"};
+    Lines b = a;
+    b[0] = "playerPed = 5";
+    const Lines c = {"playerPed = 6", "promptHoldCompleted 1001 0 = 1", "wait 0"};
+    Lines folded = head;
+    Lines unfolded = head;
+    folded.push_back("entry");
+    unfolded.push_back("entry");
+    const auto add = [](Lines& to, const Lines& frame, int times) {
+        for (int i = 0; i < times; ++i) {
+            to.insert(to.end(), frame.begin(), frame.end());
+        }
+    };
+    add(folded, a, 1);
+    add(folded, {"same 40", "same 9", "~ 0: = 5", "same 7"}, 1);
+    add(folded, c, 1);
+    add(folded, {"same 3"}, 1);
+    add(unfolded, a, 50);
+    add(unfolded, b, 8);
+    add(unfolded, c, 4);
+    const auto lookThrough = [](const Lines& lines) {
+        return offhand_sim::beyondTheDouble(offhand_sim::parseRecording(joined(lines), "r.txt"));
+    };
+    const std::vector<std::string> told = lookThrough(unfolded);
+    EXPECT_EQ(lookThrough(folded), told);
+    EXPECT_THAT(told, testing::Contains("entityCoords: the horse moved; the double's horse "
+                                        "stands still, in 57 frames (first: frame 2)"));
+    EXPECT_THAT(told, testing::Contains("promptHoldCompleted: prompt 1001 stayed complete for up "
+                                        "to 62 frames in a row; the double's completes for one"));
+}
+
+// The recording's own name heads the replay, its folders taken off and its bytes escaped once.
+TEST(Replay, TheRecordingsNameIsShownEscapedWithoutItsFolders) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ritt-\xC3\xBC.txt", "Recording ritt-\\xC3\\xBC.txt: plug-in"},
+        {"rides/ritt-\xC3\xBC.txt", "Recording ritt-\\xC3\\xBC.txt: plug-in"},
+        {"C:\\rides\\a\x1B.txt", "Recording a\\x1B.txt: plug-in"},
+    };
+    for (const auto& [path, shown] : cases) {
+        const offhand_sim::Recording recording = offhand_sim::parseRecording(joined(ride()), path);
+        std::ostringstream out;
+        offhand_sim::playRecording(recording, {}, out);
+        EXPECT_THAT(out.str(), testing::StartsWith(shown)) << path;
+    }
+}
+
 // The folding undone: "same N" repeats the frame before, "~" changes some of its calls.
 TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
     const offhand_sim::Recording recording = offhand_sim::parseRecording(
@@ -400,6 +497,7 @@ TEST(Replay, ARecordingThatTheRecorderStoppedPlaysWhatIsThere) {
     const std::pair<const char*, const char*> reasons[] = {
         {"SIZE-LIMIT", "The recording stopped at its size limit after frame "},
         {"FRAME-LIMIT", "The recording stopped at its frame limit after frame "},
+        {"FRAME-SIZE", "The recording stopped in frame "},
         {"DISK-RESERVE", "The recording stopped after frame "}};
     for (const auto& [reason, told] : reasons) {
         for (const bool insideFrame : {false, true}) {

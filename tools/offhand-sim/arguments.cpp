@@ -1,6 +1,8 @@
 // The runner's command line, apart from main so that both builds test it.
 #include "tools/offhand-sim/arguments.h"
 
+#include "tools/offhand-sim/nearest_word.h"
+
 namespace offhand_sim {
 
 Arguments parseArguments(const std::vector<std::string>& args) {
@@ -23,7 +25,10 @@ Arguments parseArguments(const std::vector<std::string>& args) {
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (out.error.empty()) {
-            out.error = "unknown option " + arg;
+            const auto nearest = nearestWord(arg, {"--trace", "--replay", "--help"});
+            out.error = "unknown option " + arg +
+                        (nearest ? "; the nearest is " + std::string(*nearest) : "") +
+                        " (every option: offhand-sim --help)";
         }
     }
     if (replayNext && out.error.empty()) {

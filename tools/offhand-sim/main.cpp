@@ -40,8 +40,9 @@ bool outputIsTerminal() {
 #endif
 }
 
-// A signal (Ctrl-C, SIGTERM as `timeout` sends it, twice too) ends the ride between frames,
-// with its output so far and its game folder removed, and the exit code that the signal gives.
+// A signal (Ctrl-C, SIGTERM as `timeout` sends it, twice too) ends the ride between frames, and
+// a replay within a line of its recording, with its output so far and its game folder removed,
+// and the exit code that the signal gives.
 #ifdef _WIN32
 BOOL WINAPI onConsoleBreak(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
@@ -76,7 +77,7 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (!arguments.error.empty()) {
-        std::cerr << "offhand-sim: " << arguments.error << "\n" << usage;
+        std::cerr << "offhand-sim: " << arguments.error << "\n";
         return offhand_sim::exitRefused;
     }
     arguments.options.progress = outputIsTerminal();
@@ -86,8 +87,14 @@ int run(const std::vector<std::string>& args) {
     stopOnInterrupt();
     return offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
         if (arguments.replay) {
-            const offhand_sim::Recording recording = offhand_sim::loadRecording(*arguments.replay);
-            return offhand_sim::playRecording(recording, arguments.options, std::cout);
+            try {
+                const offhand_sim::Recording recording =
+                    offhand_sim::loadRecording(*arguments.replay);
+                return offhand_sim::playRecording(recording, arguments.options, std::cout);
+            } catch (const offhand_sim::Stopped& stopped) {  // while the recording was read
+                std::cout << "Interrupted before the first frame\n";
+                return stopped.exitCode;
+            }
         }
         const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
         return offhand_sim::playScenario(scenario, arguments.options, std::cout);

@@ -9,6 +9,7 @@
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
 #include "tools/offhand-sim/shown_text.h"
+#include "tools/offhand-sim/stop_request.h"
 
 namespace offhand_sim {
 namespace {
@@ -65,6 +66,7 @@ struct Stretch {
     long long count = 1;
     bool entry = false;
     bool complete = true;
+    bool like = false;  // a "same" line: the frame before, again
 };
 
 // The recording's lines, read one stretch at a time; every line is checked as it is read.
@@ -202,7 +204,7 @@ class RecordingLines {
     }
 
   private:
-    [[noreturn]] void fail(int line, const std::string& what) const {
+    [[noreturn]] void fail(std::int64_t line, const std::string& what) const {
         throw RecordingError(fileName_ + ":" + std::to_string(line) + ": " + what);
     }
     [[noreturn]] void fail(const std::string& what) const { fail(line_, what); }
@@ -213,6 +215,7 @@ class RecordingLines {
         if (at_ >= bytes_.size()) {
             return false;
         }
+        stopIfRequested();  // a signal ends the read of any file within a line
         const std::size_t end = bytes_.find('\n', at_);
         if (end == std::string_view::npos) {
             cutLine_ = bytes_.substr(at_);
@@ -228,13 +231,13 @@ class RecordingLines {
         return true;
     }
 
-    void give(const RecordedFrame* frame, long long count, bool entry) {
+    void give(const RecordedFrame* frame, long long count, bool entry, bool like = false) {
         total_ += count;
         if (static_cast<std::uint64_t>(total_) > rec::frameLimit) {
             fail("more than the " + std::to_string(rec::frameLimit) +
                  " frames that a replay may take");
         }
-        given_ = Stretch{frame, count, entry, true};
+        given_ = Stretch{frame, count, entry, true, like};
         stretch_ = &given_;
     }
 
@@ -244,6 +247,11 @@ class RecordingLines {
             frameEntry_ = entryPending_;
             entryPending_ = false;
             inFrame_ = true;
+        }
+        if (item.type != Type::wait && current_.size() >= rec::largestFrame) {
+            fail("frame " + std::to_string(total_ + 1) + " holds more than the " +
+                 std::to_string(rec::largestFrame) +
+                 " calls (its loads and saves counted) that the recorder writes in one frame");
         }
         item.line = line_;
         current_.push_back(std::move(item));
@@ -259,7 +267,7 @@ class RecordingLines {
         }
     }
 
-    void linesOfLast(int line) {
+    void linesOfLast(std::int64_t line) {
         for (RecordedItem& item : last_) {
             item.line = line;
         }
@@ -329,17 +337,18 @@ class RecordingLines {
                      "into one line (" + std::to_string(rec::largestSameRun) + ")");
             }
             linesOfLast(line_);
-            give(&last_, static_cast<long long>(*count), entryPending_);
+            give(&last_, static_cast<long long>(*count), entryPending_, true);
             entryPending_ = false;
         } else if (word == rec::word::changed) {
             changed(line);
         } else if (word == rec::word::stopped) {
             const std::string_view reason = after(line, word).value_or("");
             if (reason != rec::word::sizeLimitReason && reason != rec::word::diskReserveReason &&
-                reason != rec::word::frameLimitReason) {
+                reason != rec::word::frameLimitReason && reason != rec::word::frameSizeReason) {
                 fail("expected: stopped " + std::string(rec::word::sizeLimitReason) +
                      " | stopped " + std::string(rec::word::diskReserveReason) + " | stopped " +
-                     std::string(rec::word::frameLimitReason) + ", not " + shown(line));
+                     std::string(rec::word::frameLimitReason) + " | stopped " +
+                     std::string(rec::word::frameSizeReason) + ", not " + shown(line));
             }
             stoppedFor_ = std::string(reason);
         } else if (const offhand::NativeInfo* native = offhand::findNativeInfo(word)) {
@@ -432,7 +441,7 @@ class RecordingLines {
     std::string_view bytes_;
     std::string fileName_;
     std::size_t at_ = 0;
-    int line_ = 0;
+    std::int64_t line_ = 0;
     std::set<const offhand::NativeInfo*> declared_;
     RecordedFrame current_;  // the frame being read
     RecordedFrame last_;     // the last whole frame, as it happened
@@ -455,6 +464,9 @@ class RecordingLines {
 Recording parseRecording(std::string_view bytes, const std::string& fileName) {
     Recording recording;
     recording.fileName = shownName(fileName);
+    // Escaped after the folders are taken off: an escape's backslash is no folder's end.
+    const std::size_t slash = fileName.find_last_of("/\\");
+    recording.name = shownName(fileName.substr(slash == std::string::npos ? 0 : slash + 1));
     RecordingLines lines(bytes, recording.fileName);
     lines.header(&recording);
     for (Stretch stretch; lines.next(stretch);) {
@@ -543,8 +555,14 @@ bool RecordedFrames::next() {
     left_ = stretch.count - 1;
     entry_ = stretch.entry;
     complete_ = stretch.complete;
+    like_ = stretch.like;
     ++number_;
     return true;
+}
+
+void RecordedFrames::skipLikeFrames() {
+    number_ += left_;
+    left_ = 0;
 }
 
 }  // namespace offhand_sim

@@ -19,10 +19,11 @@ struct RecordingError : std::runtime_error {
 };
 
 struct Recording {
-    std::string fileName;
-    std::string plugin;   // the recorded plug-in's version, as written (a cut header: "")
-    std::string started;  // when the recording began, as written
-    std::string bytes;    // the file, read again frame by frame as it is played
+    std::string fileName;  // the path as given, escaped for a message
+    std::string name;      // the file's own name, without its folders, escaped
+    std::string plugin;    // the recorded plug-in's version, as written (a cut header: "")
+    std::string started;   // when the recording began, as written
+    std::string bytes;     // the file, read again frame by frame as it is played
     long long frames = 0;
     long long wholeFrames = 0;  // the frames with their end: all but a frame that the cut ends in
     bool endsInsideFrame = false;  // the last frame has no end: the file is cut inside it
@@ -32,10 +33,10 @@ struct Recording {
     std::string stoppedFor;  // the recorder's closing reason ("SIZE-LIMIT", ...), if it stopped
 };
 
-// Reads a whole recording; anything that is not one throws "file:line: what is wrong". CR LF
-// line ends and a UTF-8 byte-order mark are read as LF and nothing; a file cut short (inside a
-// line, inside a frame, after its header, in a tail of zero bytes) is read up to its last whole
-// line, and the cut is told in `cut`.
+// Reads a whole recording; anything that is not one throws "file:line: what is wrong", and a
+// stop asked for (requestStop) throws Stopped. CR LF line ends and a UTF-8 byte-order mark are
+// read as LF and nothing; a file cut short (inside a line, inside a frame, after its header, in
+// a tail of zero bytes) is read up to its last whole line, and the cut is told in `cut`.
 Recording parseRecording(std::string_view bytes, const std::string& fileName);
 // A path that is no readable file throws "path: cannot be opened: why".
 Recording loadRecording(const std::string& path);
@@ -61,6 +62,11 @@ class RecordedFrames {
     long long number() const { return number_; }
     bool entry() const { return entry_; }        // the host called the script's entry before it
     bool complete() const { return complete_; }  // it has its end (the recording goes on past it)
+    // It repeats the frame before ("same"), as do the frames still to come in its run.
+    bool likeTheOneBefore() const { return like_; }
+    long long likeFramesToCome() const { return left_; }
+    // Moves past them: the next frame is the first after the run.
+    void skipLikeFrames();
 
   private:
     std::unique_ptr<RecordingLines> lines_;
@@ -69,6 +75,7 @@ class RecordedFrames {
     long long number_ = 0;
     bool entry_ = false;
     bool complete_ = true;
+    bool like_ = false;
 };
 
 }  // namespace offhand_sim

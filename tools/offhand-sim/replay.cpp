@@ -50,7 +50,7 @@ std::string replayedText(const RecordedItem& item) {
 
 struct Difference {
     std::size_t position = 0;  // in the recorded frame, loads counted
-    int line = 0;
+    std::int64_t line = 0;
     std::string recorded;
     std::string replayed;
     std::vector<std::string> before;  // the few calls before it, alike in both
@@ -134,9 +134,16 @@ class Replay {
         d.recording = true;
         d.fileEvents = true;
 
-        const std::optional<std::string> start = firstLoad();
+        std::optional<std::string> start;
+        try {
+            start = firstLoad();
+        } catch (const Stopped& stopped) {
+            out_ << "Interrupted after 0 frames\n";
+            sim::resetGameDouble();
+            return stopped.exitCode;
+        }
         timeline_.stateFileIs(start);
-        out_ << "Recording " << fileName() << ": plug-in " << headerField(recording_.plugin)
+        out_ << "Recording " << recording_.name << ": plug-in " << headerField(recording_.plugin)
              << ", started " << headerField(recording_.started) << ", " << recording_.frames
              << (recording_.frames == 1 ? " frame" : " frames") << ", " << stateFileText(start)
              << " at the start\n";
@@ -179,7 +186,16 @@ class Replay {
             tellTheEnd(played);
         }
         out_ << "What the recorded game did that the game double never does:\n";
-        const std::vector<std::string> findings = beyondTheDouble(recording_);
+        out_.flush();
+        std::vector<std::string> findings;
+        try {
+            findings = beyondTheDouble(recording_);
+        } catch (const Stopped& stopped) {
+            out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames")
+                 << ", while the recording was looked through\n";
+            sim::resetGameDouble();
+            return stopped.exitCode;
+        }
         for (const std::string& finding : findings) {
             out_ << "  " << shownRecorded(finding) << "\n";
         }
@@ -203,6 +219,10 @@ class Replay {
         } else if (recording_.stoppedFor == rec::word::frameLimitReason) {
             out_ << "The recording stopped at its frame limit after frame " << recording_.frames
                  << ".\n";
+        } else if (recording_.stoppedFor == rec::word::frameSizeReason) {
+            out_ << "The recording stopped in frame " << recording_.frames
+                 << ", which made more calls than a frame may hold (" << rec::largestFrame
+                 << ").\n";
         } else if (recording_.stoppedFor == rec::word::diskReserveReason) {
             out_ << "The recording stopped after frame " << recording_.frames
                  << " to leave the disk room for the state file.\n";
@@ -246,12 +266,6 @@ class Replay {
             count(frame, followed.next);
         }
         return std::nullopt;
-    }
-
-    std::string fileName() const {
-        const std::string& path = recording_.fileName;
-        const auto slash = path.find_last_of("/\\");
-        return path.substr(slash == std::string::npos ? 0 : slash + 1);
     }
 
     std::optional<std::string> firstLoad() const {

@@ -11,12 +11,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "sim/call_format.h"
 #include "sim/game_hash.h"
 #include "sim/game_world.h"
 #include "sim/quoted_text.h"
 #include "src/host/native_catalogue.h"
+#include "tools/offhand-sim/stop_request.h"
 
 namespace offhand_sim {
 namespace {
@@ -49,17 +51,27 @@ std::string number(double value) {
     return text;
 }
 
+// What was found, in the order first found; each looked up by its words in a map, so that the
+// survey stays linear in the recording however many distinct findings it has.
 class Findings {
   public:
-    void add(std::string_view native, const std::string& what, long long frame) {
-        auto it = std::ranges::find_if(
-            findings_, [&](const Finding& f) { return f.native == native && f.what == what; });
-        if (it == findings_.end()) {
-            it = findings_.insert(findings_.end(), {std::string(native), what, 0, frame, 0});
+    // Found in each of the frames `first` to `last`, which come after every frame added before;
+    // gives the finding's number, for addAgain.
+    std::size_t add(std::string_view native, const std::string& what, long long first,
+                    long long last) {
+        std::string key = std::string(native) + '\n' + what;  // no native's name has a line end
+        const auto [at, isNew] = index_.try_emplace(std::move(key), findings_.size());
+        if (isNew) {
+            findings_.push_back({std::string(native), what, 0, first, 0});
         }
-        if (it->last != frame) {
-            ++it->frames;
-            it->last = frame;
+        addAgain(at->second, first, last);
+        return at->second;
+    }
+    void addAgain(std::size_t finding, long long first, long long last) {
+        Finding& f = findings_[finding];
+        if (f.last < first) {
+            f.frames += last - first + 1;
+            f.last = last;
         }
     }
 
@@ -82,15 +94,32 @@ class Findings {
         long long last;
     };
     std::vector<Finding> findings_;
+    std::unordered_map<std::string, std::size_t> index_;
 };
 
 class Survey {
   public:
     std::vector<std::string> run(const Recording& recording) {
         RecordedFrames frames(recording);
+        bool steady = false;  // the last look left the state as it found it
         while (frames.next()) {
-            frame_ = frames.number();
-            look(frames.frame());
+            stopIfRequested();
+            frame_ = lastFrame_ = frames.number();
+            if (!frames.likeTheOneBefore()) {
+                look(frames.frame(), 1);
+                steady = false;
+                continue;
+            }
+            // A frame like the one before sees what that one left, as each like frame after it
+            // does: one look stands for the whole run, and a run after it takes none.
+            lastFrame_ += frames.likeFramesToCome();
+            if (steady) {
+                lookAgain();
+            } else {
+                look(frames.frame(), lastFrame_ - frame_ + 1);
+                steady = true;
+            }
+            frames.skipLikeFrames();
         }
         std::vector<std::string> lines = findings_.lines();
         for (const auto& [text, run] : longestRuns_) {
@@ -120,8 +149,25 @@ class Survey {
     }
 
   private:
+    void note(std::string_view native, const std::string& what) {
+        lookedFound_.push_back(findings_.add(native, what, frame_, lastFrame_));
+    }
     void note(const offhand::NativeInfo& native, const std::string& what) {
-        findings_.add(native.name, what, frame_);
+        note(native.name, what);
+    }
+
+    // Frames frame_ to lastFrame_, each like the frame of the last look, which left the state as
+    // it found it: what that look found, found in them too.
+    void lookAgain() {
+        for (const std::size_t finding : lookedFound_) {
+            findings_.addAgain(finding, frame_, lastFrame_);
+        }
+        for (const std::int32_t id : lookedCompleted_) {
+            long long& run = runs_[id];
+            run += lastFrame_ - frame_ + 1;
+            long long& longest = longestRuns_[promptName(id)];
+            longest = std::max(longest, run);
+        }
     }
 
     std::string promptName(std::int32_t id) const {
@@ -130,7 +176,9 @@ class Survey {
                                         : "prompt " + std::to_string(id);
     }
 
-    void look(const RecordedFrame& frame) {
+    // One frame, or `count` like frames in a row, with the same state before each.
+    void look(const RecordedFrame& frame, long long count) {
+        lookedFound_.clear();
         std::optional<std::int32_t> ped;
         std::optional<std::int32_t> horse;
         std::optional<bool> wearingLeft;
@@ -243,21 +291,21 @@ class Survey {
             }
         }
         if (completed.size() > 1) {
-            findings_.add("promptHoldCompleted", "both prompts complete in one frame", frame_);
+            note("promptHoldCompleted", "both prompts complete in one frame");
         }
         for (auto& [id, run] : runs_) {
             run = completed.contains(id) ? run : 0;
         }
         for (const std::int32_t id : completed) {
             long long& run = runs_[id];
-            ++run;
+            run += count;
             long long& longest = longestRuns_[promptName(id)];
             longest = std::max(longest, run);
         }
+        lookedCompleted_ = std::move(completed);
         if (scanned && wearingLeft.value_or(false) && !member) {
-            findings_.add("componentAtIndex",
-                          "something worn in \"holsters_left\" that is no holster set member",
-                          frame_);
+            note("componentAtIndex",
+                 "something worn in \"holsters_left\" that is no holster set member");
             outsideSet_.insert(components.begin(), components.end());
         }
         lastPed_ = ped;
@@ -305,7 +353,10 @@ class Survey {
     }
 
     Findings findings_;
-    long long frame_ = 0;
+    long long frame_ = 0;                     // the frame being looked at
+    long long lastFrame_ = 0;                 // the last of the like frames that it stands for
+    std::vector<std::size_t> lookedFound_;    // what the last look found
+    std::set<std::int32_t> lookedCompleted_;  // the prompts complete in the last look's frame
     std::optional<std::int32_t> lastPed_;
     std::optional<std::int32_t> lastHorse_;
     std::optional<std::array<float, 3>> lastHorsePosition_;

@@ -3,7 +3,6 @@
 #include "tools/offhand-sim/ride.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,12 +23,6 @@ namespace offhand_sim {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Set from a signal or console handler; lock-free, so safe there.
-std::atomic<int> stopRequested{0};  // the exit code asked for; 0: none
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-// Thrown between frames when a stop was asked for, to leave every step at once.
 
 using sim::statePath;
 // The plug-in's own reach, so that "within reach" in the timeline is where it offers.
@@ -243,9 +236,7 @@ class Ride {
 }  // namespace
 
 std::string Timeline::runFrame(float distance) {
-    if (const int exitCode = stopRequested.exchange(0); exitCode != 0) {
-        throw Stopped{exitCode};
-    }
+    stopIfRequested();  // between frames, to leave every step at once
     sim::GameWorld& w = sim::gameDouble().world;
     std::vector<std::string> events = std::move(pending_);
     pending_.clear();
@@ -326,11 +317,6 @@ std::string Timeline::runFrame(float distance) {
         progress_->frameDone(frame_);
     }
     return completed;
-}
-
-void requestStop(int exitCode) {
-    int none = 0;
-    stopRequested.compare_exchange_strong(none, exitCode);
 }
 
 void makeProgress(std::optional<Progress>& progress, const RideOptions& options, std::ostream& out,

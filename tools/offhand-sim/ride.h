@@ -9,6 +9,7 @@
 
 #include "tools/offhand-sim/progress.h"
 #include "tools/offhand-sim/scenario.h"
+#include "tools/offhand-sim/stop_request.h"
 
 namespace offhand_sim {
 
@@ -24,14 +25,6 @@ struct RideOptions {
 // say; leaves it empty when they ask for none. `out` is the timeline's stream.
 void makeProgress(std::optional<Progress>& progress, const RideOptions& options, std::ostream& out,
                   long long total, bool exact);
-
-// What a shell reports for a program that Ctrl-C ended.
-inline constexpr int interruptedExit = 130;
-
-// What Timeline::runFrame throws when requestStop() came before a frame: the exit code asked for.
-struct Stopped {
-    int exitCode = interruptedExit;
-};
 
 // Frames of the plug-in in the game double, one after another, each told in a timeline line
 // when something that a player would notice changed: the scenario's ride and the replay of a
@@ -67,10 +60,5 @@ class Timeline {
 // Returns 0, 1 when a "hold-sprint until" prompt never completed, or interruptedExit when
 // requestStop() came first.
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out);
-
-// Stops the ride being played before its next frame, which then ends as at its end (the
-// plug-in unloaded, its game folder removed) with `exitCode` (a signal's: 128 and its number);
-// the first one asked for stays. Safe in a signal handler and from any thread.
-void requestStop(int exitCode = interruptedExit);
 
 }  // namespace offhand_sim

@@ -12,6 +12,7 @@
 #include "sim/quoted_text.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_prompts.h"
+#include "tools/offhand-sim/nearest_word.h"
 #include "tools/offhand-sim/shown_text.h"
 
 namespace offhand_sim {
@@ -75,7 +76,7 @@ struct Token {
 
 class LineReader {
   public:
-    LineReader(const std::string& file, int line) : file_(file), line_(line) {}
+    LineReader(const std::string& file, std::int64_t line) : file_(file), line_(line) {}
 
     [[noreturn]] void fail(const std::string& what) const {
         throw ScenarioError(file_ + ":" + std::to_string(line_) + ": " + what);
@@ -234,7 +235,7 @@ class LineReader {
     }
 
     const std::string& file_;
-    int line_;
+    std::int64_t line_;
 };
 
 // One line being read, and where it goes in the scenario.
@@ -242,7 +243,7 @@ struct Parse {
     Scenario& scenario;
     const LineReader& reader;
     const std::vector<Token>& t;
-    int line;
+    std::int64_t line;
     std::string_view written;
 
     Step& step(Step::Kind kind) {
@@ -398,7 +399,16 @@ const Directive& choose(const LineReader& r, const std::vector<Token>& t, bool s
         });
     };
     if (!hasForm(true) && !hasForm(false)) {
-        r.fail("unknown directive " + shown(verb));
+        std::vector<std::string_view> names;
+        for (const Directive& d : directives) {
+            if (std::ranges::find(names, d.name) == names.end()) {
+                names.push_back(d.name);
+            }
+        }
+        const auto nearest = nearestWord(verb, names);
+        r.fail("unknown directive " + shown(verb) +
+               (nearest ? "; the nearest is " + std::string(*nearest) : "") +
+               " (every directive: scripts/offhand-sim --help)");
     }
     const bool asStart = !stepsBegun && hasForm(true);
     if (!asStart && !hasForm(false)) {
@@ -426,8 +436,9 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
     }
     const std::string file = shownName(fileName);
     Scenario scenario;
-    std::map<std::string_view, int> givenOn;  // the line of each start directive given once
-    int lineNumber = 0;
+    // The line of each start directive given once.
+    std::map<std::string_view, std::int64_t> givenOn;
+    std::int64_t lineNumber = 0;  // 64 bits: no file that a system can hold has more lines
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);

@@ -41,7 +41,7 @@ struct Step {
         stateFile
     };
     Kind kind = Kind::wait;
-    int line = 0;
+    std::int64_t line = 0;
     std::string text;  // the line as written, without its comment, for the timeline
     int frames = 0;
     sim::Vec3 target{};
