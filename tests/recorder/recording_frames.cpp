@@ -115,7 +115,8 @@ ExpandedRecording expandRecording(const std::string& text) {
                 }
             }
             result.frames.push_back(changed);
-        } else if (line == "stopped SIZE-LIMIT" || line == "stopped DISK-RESERVE") {
+        } else if (line == "stopped SIZE-LIMIT" || line == "stopped DISK-RESERVE" ||
+                   line == "stopped PLAIN-LOADED") {
             result.stopped = line.substr(line.find(' ') + 1);
         } else {
             const bool event = line == "entry" || line == "load none" ||
