@@ -32,9 +32,11 @@ foreach(wrapped IN LISTS OFFHAND_RECORDER_WRAPPED)
 endforeach()
 set(OFFHAND_RECORDER_SOURCES src/recorder/recorder.cpp src/recorder/recorder_hooks.cpp)
 if(WIN32)
-    list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_win32.cpp)
+    list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_win32.cpp
+         src/platform/plain_plugin_win32.cpp)
 else()
-    list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_posix.cpp)
+    list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_posix.cpp
+         src/platform/plain_plugin_posix.cpp)
 endif()
 
 # The recording layer for programs that link the plug-in in: linking this object library

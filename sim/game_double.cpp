@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "sim/replay_host.h"
 #include "sim/script_context.h"
@@ -14,9 +15,11 @@ namespace {
 
 HostCall pending;
 ResultSlots resultBuffer{};
+HINSTANCE runningModule = nullptr;  // the module whose script is being resumed
 
 // A doing of the plug-in: seen, traced, and in a replay held against the recorded frame.
 void recordOne(GameDouble& d, HostCall call) {
+    call.script = runningModule;
     if (d.observer) {
         d.observer(call);
     }
@@ -58,8 +61,40 @@ GameDouble& gameDouble() {
     return instance;
 }
 
+namespace {
+
+void dropScripts(GameDouble& d) {
+    for (RegisteredScript& script : d.scripts) {
+        dropScript(std::exchange(script.context, nullptr));
+    }
+}
+
+// One script's turn in a frame: started where it has no context (or its entry returned), then
+// resumed until its wait.
+void runScript(GameDouble& d, std::size_t index) {
+    RegisteredScript& script = d.scripts[index];
+    if (script.context == nullptr || scriptFinished(script.context)) {
+        dropScript(script.context);
+        script.context = startScript(script.entry);
+    }
+    ScriptContext* const context = script.context;
+    runningModule = script.module;
+    resumeScript(context);
+    runningModule = nullptr;
+    if (d.replay.left) {
+        // The script may have unregistered meanwhile, which dropped its context.
+        for (RegisteredScript& still : d.scripts) {
+            if (still.context == context) {
+                abandonScript(std::exchange(still.context, nullptr));
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void resetGameDouble() {
-    dropScript();
+    dropScripts(gameDouble());
     gameDouble() = GameDouble{};
     pending = HostCall{};
 }
@@ -68,15 +103,12 @@ int runFrames(int count) {
     GameDouble& d = gameDouble();
     int ran = 0;
     for (; ran < count && !d.scripts.empty(); ++ran) {
-        if (!scriptStarted()) {
-            startScript(d.scripts.front().entry);
-        }
         if (d.fileEvents) {
             skipStateFileEvents();  // the game's and the test's doings between frames
         }
-        resumeScript();
-        if (d.replay.left) {
-            abandonScript();
+        // By index: a script may register or unregister one while it runs.
+        for (std::size_t i = 0; i < d.scripts.size(); ++i) {
+            runScript(d, i);
         }
         d.world.endFrame();
         ++d.framesRun;
@@ -85,7 +117,7 @@ int runFrames(int count) {
 }
 
 void restartScript() {
-    dropScript();
+    dropScripts(gameDouble());
 }
 
 std::vector<const HostCall*> nativeCalls(std::uint64_t hash) {
@@ -128,10 +160,13 @@ void scriptUnregister(HINSTANCE module) {
     call.module = module;
     sim::record(std::move(call));
     auto& scripts = sim::gameDouble().scripts;
-    if (!scripts.empty() && scripts.front().module == module) {
-        sim::dropScript();
-    }
-    std::erase_if(scripts, [&](const sim::RegisteredScript& s) { return s.module == module; });
+    std::erase_if(scripts, [&](sim::RegisteredScript& s) {
+        if (s.module != module) {
+            return false;
+        }
+        sim::dropScript(std::exchange(s.context, nullptr));
+        return true;
+    });
 }
 
 void scriptWait(DWORD waitTime) {

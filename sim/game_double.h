@@ -1,5 +1,5 @@
 // The game double: the script host's six operations, backed by a recorded trace and a
-// small game world, and the frame driver that runs the registered script.
+// small game world, and the frame driver that runs every registered script.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "sim/game_world.h"
 #include "sim/host_call.h"
 #include "sim/replay_host.h"
+#include "sim/script_context.h"
 #include "sim/sim_api.h"
 #include "src/host/host_api.h"
 
@@ -17,6 +18,7 @@ namespace sim {
 struct RegisteredScript {
     HINSTANCE module = nullptr;
     void (*entry)() = nullptr;
+    ScriptContext* context = nullptr;  // from its first frame on; null: started anew
 };
 
 struct GameDouble {
@@ -34,10 +36,11 @@ struct GameDouble {
 SIM_API GameDouble& gameDouble();
 // A fresh world and trace, no scripts; a running script is abandoned.
 SIM_API void resetGameDouble();
-// Resumes the first registered script once per frame; a frame ends at its wait, after which
-// the game advances. Returns the number of frames run (0 without a registered script).
+// Runs each registered script once per frame, in the order they registered, each on its own
+// context until its wait; then the game advances. Returns the number of frames run (0 without
+// a registered script).
 SIM_API int runFrames(int count);
-// The host calls the script's entry anew at the next frame, as after a reload of scripts.
+// The host calls every script's entry anew at the next frame, as after a reload of scripts.
 SIM_API void restartScript();
 
 // Calls recorded so far of one native, or of any native.

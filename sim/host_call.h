@@ -18,6 +18,7 @@ struct HostCall {
     enum class Type { scriptRegister, scriptUnregister, scriptWait, native, fileRead, fileWrite };
     Type type = Type::native;
     HINSTANCE module = nullptr;  // registration calls
+    HINSTANCE script = nullptr;  // the module whose script made the call; null outside scripts
     std::uint32_t waitTime = 0;  // scriptWait
     std::uint64_t hash = 0;      // natives
     std::vector<std::uint64_t> args;

@@ -20,11 +20,12 @@
 #endif
 
 namespace sim {
+
 namespace {
-
 constexpr std::size_t stackSize = 1 << 20;
+}  // namespace
 
-struct Context {
+struct ScriptContext {
     ucontext_t host{};
     ucontext_t script{};
     std::unique_ptr<char[]> stack;
@@ -36,7 +37,11 @@ struct Context {
     std::size_t hostStackSize = 0;
 };
 
-Context* current = nullptr;
+namespace {
+
+using Context = ScriptContext;
+
+Context* running = nullptr;  // the script between its resume and its yield
 
 // Tells the address sanitizer which stack is in use around each switch.
 void beforeSwitch(Context& c, bool toScript, void** fakeStack) {
@@ -64,7 +69,7 @@ void afterSwitch(Context& c, bool onScript, void* fakeStack) {
 }
 
 void trampoline() {
-    Context& c = *current;
+    Context& c = *running;
     afterSwitch(c, true, nullptr);
     c.entry();
     c.finished = true;
@@ -75,8 +80,7 @@ void trampoline() {
 
 }  // namespace
 
-void startScript(void (*entry)()) {
-    dropScript();
+ScriptContext* startScript(void (*entry)()) {
     auto* c = new Context;
     c->entry = entry;
     c->stack = std::make_unique<char[]>(stackSize);
@@ -85,30 +89,32 @@ void startScript(void (*entry)()) {
     c->script.uc_stack.ss_size = stackSize;
     c->script.uc_link = nullptr;
     makecontext(&c->script, trampoline, 0);
-    current = c;
+    return c;
 }
 
-bool scriptStarted() {
-    return current != nullptr && !current->finished;
+bool scriptFinished(const ScriptContext* context) {
+    return context->finished;
 }
 
-void resumeScript() {
-    if (!scriptStarted() || current->inside) {
+void resumeScript(ScriptContext* context) {
+    if (context->finished || running != nullptr) {
         return;
     }
-    Context& c = *current;
+    Context& c = *context;
     c.inside = true;
+    running = context;
     void* fakeStack = nullptr;
     beforeSwitch(c, true, &fakeStack);
     swapcontext(&c.host, &c.script);
     afterSwitch(c, false, fakeStack);
+    running = nullptr;
 }
 
 void yieldToHost() {
-    if (current == nullptr || !current->inside) {
+    if (running == nullptr || !running->inside) {
         std::abort();  // a wait outside the script context is a fault of the caller
     }
-    Context& c = *current;
+    Context& c = *running;
     c.inside = false;
     void* fakeStack = nullptr;
     beforeSwitch(c, false, &fakeStack);
@@ -117,15 +123,14 @@ void yieldToHost() {
 }
 
 bool insideScript() {
-    return current != nullptr && current->inside;
+    return running != nullptr;
 }
 
-void dropScript() {
-    delete current;
-    current = nullptr;
+void dropScript(ScriptContext* context) {
+    delete context;
 }
 
-void abandonScript() {
+void abandonScript(ScriptContext* context) {
     // A replay abandons one script at its end; the oldest go once many have piled up.
     constexpr std::size_t mostKept = 64;
     // Never destroyed: the leak check at the program's end still finds them reachable.
@@ -133,8 +138,7 @@ void abandonScript() {
     if (abandoned->size() == mostKept) {
         abandoned->erase(abandoned->begin());
     }
-    abandoned->emplace_back(current);
-    current = nullptr;
+    abandoned->emplace_back(context);
 }
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-// Script context on Windows: a fiber, as the real host uses.
+// Script contexts on Windows: a fiber each, as the real host uses.
 #include <windows.h>
 
 #include <cstdlib>
@@ -6,9 +6,8 @@
 #include "sim/script_context.h"
 
 namespace sim {
-namespace {
 
-struct Context {
+struct ScriptContext {
     void* host = nullptr;
     void* script = nullptr;
     void (*entry)() = nullptr;
@@ -16,7 +15,11 @@ struct Context {
     bool finished = false;
 };
 
-Context* current = nullptr;
+namespace {
+
+using Context = ScriptContext;
+
+Context* running = nullptr;  // the script between its resume and its yield
 
 // GCC 12 takes the segment read inside GetCurrentFiber for an out-of-bounds access.
 #pragma GCC diagnostic push
@@ -26,8 +29,8 @@ void* hostFiber() {
 }
 #pragma GCC diagnostic pop
 
-void WINAPI fiberMain(void*) {
-    Context& c = *current;
+void WINAPI fiberMain(void* context) {
+    Context& c = *static_cast<Context*>(context);
     c.entry();
     c.finished = true;
     c.inside = false;
@@ -36,50 +39,51 @@ void WINAPI fiberMain(void*) {
 
 }  // namespace
 
-void startScript(void (*entry)()) {
-    dropScript();
+ScriptContext* startScript(void (*entry)()) {
     auto* c = new Context;
     c->entry = entry;
-    c->script = CreateFiber(1 << 20, fiberMain, nullptr);
-    current = c;
+    c->script = CreateFiber(1 << 20, fiberMain, c);
+    return c;
 }
 
-bool scriptStarted() {
-    return current != nullptr && !current->finished;
+bool scriptFinished(const ScriptContext* context) {
+    return context->finished;
 }
 
-void resumeScript() {
-    if (!scriptStarted() || current->inside) {
+void resumeScript(ScriptContext* context) {
+    if (context->finished || running != nullptr) {
         return;
     }
-    Context& c = *current;
+    Context& c = *context;
     c.host = hostFiber();
     c.inside = true;
+    running = context;
     SwitchToFiber(c.script);
+    running = nullptr;
 }
 
 void yieldToHost() {
-    if (current == nullptr || !current->inside) {
+    if (running == nullptr || !running->inside) {
         std::abort();  // a wait outside the script context is a fault of the caller
     }
-    current->inside = false;
-    SwitchToFiber(current->host);
+    Context& c = *running;
+    c.inside = false;
+    SwitchToFiber(c.host);
 }
 
 bool insideScript() {
-    return current != nullptr && current->inside;
+    return running != nullptr;
 }
 
-void dropScript() {
-    if (current != nullptr && current->script != nullptr) {
-        DeleteFiber(current->script);
+void dropScript(ScriptContext* context) {
+    if (context != nullptr && context->script != nullptr) {
+        DeleteFiber(context->script);
     }
-    delete current;
-    current = nullptr;
+    delete context;
 }
 
-void abandonScript() {
-    dropScript();  // no leak check runs under Windows
+void abandonScript(ScriptContext* context) {
+    dropScript(context);  // no leak check runs under Windows
 }
 
 }  // namespace sim

@@ -56,11 +56,13 @@ constexpr std::string_view sizeStopLine = "stopped SIZE-LIMIT\n";
 constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
 constexpr std::string_view frameStopLine = "stopped FRAME-LIMIT\n";
 constexpr std::string_view frameSizeStopLine = "stopped FRAME-SIZE\n";
+constexpr std::string_view plainStopLine = "stopped PLAIN-LOADED\n";
 // A frame that outgrows the replay's is written out before it does: its lines are all whole.
 static_assert(frameEvents < recording::largestFrame);
 // Room kept below the size limit for whichever closing line comes.
-constexpr std::size_t longestStopLine = std::max(
-    {sizeStopLine.size(), diskStopLine.size(), frameStopLine.size(), frameSizeStopLine.size()});
+constexpr std::size_t longestStopLine =
+    std::max({sizeStopLine.size(), diskStopLine.size(), frameStopLine.size(),
+              frameSizeStopLine.size(), plainStopLine.size()});
 constexpr std::uint64_t diskLookEvery = std::uint64_t{64} << 10;
 // A stand (frames like the one before) is written in pieces that grow with it, from about ten
 // seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
@@ -780,6 +782,20 @@ void onEntry() noexcept {
     if (s.live) {
         keepEvent(s, EventKind::entry, {});
     }
+}
+
+void onStandAside() noexcept {
+    State& s = state;
+    if (!s.started) {
+        s.started = true;
+        open(s);
+    }
+    if (!acquireOutput(s)) {
+        return;  // never made, or already ended
+    }
+    putSameFrames(s);
+    stopAtLimit(s, plainStopLine);
+    releaseOutput(s);
 }
 
 void onNativeInit(std::uint64_t hash) noexcept {

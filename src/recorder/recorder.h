@@ -19,6 +19,10 @@ void onLoad() noexcept;
 // header; where the file cannot be made, nothing is recorded from then on.
 void onEntry() noexcept;
 
+// The plain plug-in runs in the same game, and the plug-in stands aside: the recording, made
+// where it was not yet, ends with "stopped PLAIN-LOADED", and nothing is recorded after it.
+void onStandAside() noexcept;
+
 // One native call: its hash, each slot pushed, then the result buffer (read before the plug-in
 // reads it, and before any other host call).
 void onNativeInit(std::uint64_t hash) noexcept;

@@ -10,6 +10,7 @@
 #include "src/host/host_api.h"
 #include "src/persistence/holster_state.h"
 #include "src/persistence/holster_state_file.h"
+#include "src/platform/plain_plugin.h"
 #include "src/recorder/recorder.h"
 
 // The symbols, as the compiler names them, from that list (OFFHAND_RECORDER_WRAPPED).
@@ -86,8 +87,17 @@ UINT64* nativeCall() {
     return result;
 }
 
-// scriptMain's one call: where the host enters the script, at every start.
+// scriptMain's one call: where the host enters the script, at every start. Beside the plain
+// plug-in, which already offers the prompts and saves the state file, this one stands aside
+// for the rest of the game: it says so in its recording and only waits.
 void runHolsterController() {
+    if (platform::plainPluginLoaded()) {
+        recorder::onStandAside();
+        constexpr DWORD standAsideWait = 1000;  // nothing to do: the host need not resume it often
+        for (;;) {
+            realScriptWait(standAsideWait);
+        }
+    }
     recorder::onEntry();
     realRunHolsterController();
 }

@@ -58,6 +58,9 @@ inline constexpr std::string_view diskReserveReason = "DISK-RESERVE";
 inline constexpr std::string_view frameLimitReason = "FRAME-LIMIT";
 // "stopped FRAME-SIZE": the frame made more calls than a frame may hold (largestFrame).
 inline constexpr std::string_view frameSizeReason = "FRAME-SIZE";
+// "stopped PLAIN-LOADED", right after the header: the plain plug-in runs in the same game, so the
+// recorder build stood aside and offered, saved and recorded nothing.
+inline constexpr std::string_view plainLoadedReason = "PLAIN-LOADED";
 // "load "BYTES" LOAD-LIMIT N": the read took N bytes, more than the recording keeps of a load;
 // BYTES are the first of them.
 inline constexpr std::string_view loadLimitReason = "LOAD-LIMIT";

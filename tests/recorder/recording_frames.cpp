@@ -116,7 +116,7 @@ ExpandedRecording expandRecording(const std::string& text) {
             }
             result.frames.push_back(changed);
         } else if (line == "stopped SIZE-LIMIT" || line == "stopped DISK-RESERVE" ||
-                   line == "stopped FRAME-SIZE") {
+                   line == "stopped FRAME-SIZE" || line == "stopped PLAIN-LOADED") {
             result.stopped = line.substr(line.find(' ') + 1);
         } else {
             const bool event = line == "entry" || line == "load none" ||

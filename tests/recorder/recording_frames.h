@@ -17,7 +17,9 @@ using Frame = std::vector<std::string>;
 struct ExpandedRecording {
     std::vector<std::string> header;  // up to and without the first "entry"
     std::vector<Frame> frames;
-    std::string stopped;  // the closing line's reason: "SIZE-LIMIT", "DISK-RESERVE", or none
+    // The closing line's reason after a frame: "SIZE-LIMIT", "DISK-RESERVE", "PLAIN-LOADED", or
+    // none (a closing line before every frame is the header's last).
+    std::string stopped;
     bool endsMidFrame = false;
     std::string fault;  // "" when every line was understood
 };

@@ -313,7 +313,7 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
          "rec.txt:11: nothing may follow \"stopped\""},
         {header + frame + "stopped early\n",
          "rec.txt:10: expected: stopped SIZE-LIMIT | stopped DISK-RESERVE | stopped FRAME-LIMIT | "
-         "stopped FRAME-SIZE, not \"stopped early\""},
+         "stopped FRAME-SIZE | stopped PLAIN-LOADED, not \"stopped early\""},
         // Counts beyond what the recorder writes, refused before they are played.
         {header + frame + "same 36001\n",
          "rec.txt:10: same 36001: more frames than the recorder folds into one line (36000)"},
@@ -498,7 +498,8 @@ TEST(Replay, ARecordingThatTheRecorderStoppedPlaysWhatIsThere) {
         {"SIZE-LIMIT", "The recording stopped at its size limit after frame "},
         {"FRAME-LIMIT", "The recording stopped at its frame limit after frame "},
         {"FRAME-SIZE", "The recording stopped in frame "},
-        {"DISK-RESERVE", "The recording stopped after frame "}};
+        {"DISK-RESERVE", "The recording stopped after frame "},
+        {"PLAIN-LOADED", "The recorder build stood aside after frame "}};
     for (const auto& [reason, told] : reasons) {
         for (const bool insideFrame : {false, true}) {
             SCOPED_TRACE(std::string(reason) + (insideFrame ? " inside a frame" : ""));
@@ -511,6 +512,28 @@ TEST(Replay, ARecordingThatTheRecorderStoppedPlaysWhatIsThere) {
             EXPECT_THAT(played.output, HasSubstr(told + std::to_string(insideFrame ? 3 : 2)));
             EXPECT_THAT(played.output, HasSubstr("The replay matches the recording: "));
         }
+    }
+}
+
+// A recorder that stopped before its first frame: beside the plain plug-in it stood aside (and
+// the end says what to do), or the disk was full from the start; nothing to play, nothing cut.
+TEST(Replay, ARecordingStoppedBeforeItsFirstFrameSaysWhy) {
+    const std::pair<const char*, const char*> reasons[] = {
+        {"PLAIN-LOADED",
+         "The recorder build stood aside at the start: the plain plug-in, OffHandHolster.asi, ran "
+         "in the same game and did its work alone. To record, move OffHandHolster.asi out of the "
+         "game folder.\n"},
+        {"DISK-RESERVE", "The recording stopped after frame 0 "}};
+    for (const auto& [reason, told] : reasons) {
+        SCOPED_TRACE(reason);
+        Lines stopped = ride();
+        stopped.resize(
+            static_cast<std::size_t>(std::ranges::find(stopped, "entry") - stopped.begin()));
+        stopped.push_back(std::string("stopped ") + reason);
+        const Played played = replay(stopped);
+        EXPECT_EQ(played.status, 0) << played.output;
+        EXPECT_THAT(played.output, HasSubstr(told));
+        EXPECT_THAT(played.output, HasSubstr("The replay matches the recording: 0 frames"));
     }
 }
 

@@ -285,10 +285,11 @@ class RecordingLines {
             started_ = true;
             return;
         }
-        if (!started_) {
+        const std::string_view word = firstWord(line);
+        // The recorder may stop before its first frame (it stood aside, or the disk was full).
+        if (!started_ && word != rec::word::stopped) {
             fail("the first frame does not begin with \"entry\", but with " + shown(line));
         }
-        const std::string_view word = firstWord(line);
         if (word == rec::word::load || word == rec::word::save) {
             RecordedItem item;
             item.type = word == rec::word::load ? Type::load : Type::save;
@@ -344,11 +345,13 @@ class RecordingLines {
         } else if (word == rec::word::stopped) {
             const std::string_view reason = after(line, word).value_or("");
             if (reason != rec::word::sizeLimitReason && reason != rec::word::diskReserveReason &&
-                reason != rec::word::frameLimitReason && reason != rec::word::frameSizeReason) {
+                reason != rec::word::frameLimitReason && reason != rec::word::frameSizeReason &&
+                reason != rec::word::plainLoadedReason) {
                 fail("expected: stopped " + std::string(rec::word::sizeLimitReason) +
                      " | stopped " + std::string(rec::word::diskReserveReason) + " | stopped " +
                      std::string(rec::word::frameLimitReason) + " | stopped " +
-                     std::string(rec::word::frameSizeReason) + ", not " + shown(line));
+                     std::string(rec::word::frameSizeReason) + " | stopped " +
+                     std::string(rec::word::plainLoadedReason) + ", not " + shown(line));
             }
             stoppedFor_ = std::string(reason);
         } else if (const offhand::NativeInfo* native = offhand::findNativeInfo(word)) {

@@ -226,6 +226,12 @@ class Replay {
         } else if (recording_.stoppedFor == rec::word::diskReserveReason) {
             out_ << "The recording stopped after frame " << recording_.frames
                  << " to leave the disk room for the state file.\n";
+        } else if (recording_.stoppedFor == rec::word::plainLoadedReason) {
+            out_ << "The recorder build stood aside "
+                 << (recording_.frames == 0 ? std::string("at the start")
+                                            : "after frame " + std::to_string(recording_.frames))
+                 << ": the plain plug-in, OffHandHolster.asi, ran in the same game and did its "
+                    "work alone. To record, move OffHandHolster.asi out of the game folder.\n";
         }
         const std::string counts =
             std::to_string(played) + (played == 1 ? " frame" : " frames") +
