@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -102,15 +103,16 @@ TYPED_TEST(HandWorked, StartUpLoadsThenMakesTheTwentyPromptCalls) {
     for (const auto& [prompt, words] : {std::pair{removeId, offhand::removePromptText},
                                         std::pair{retrieveId, offhand::retrievePromptText}}) {
         const std::string p = id(prompt);
-        const Lines one = {"promptRegisterBegin()",
-                           "hashOfName(\"INPUT_SPRINT\")",
-                           "promptSetControlAction(" + p + ", 0x8FFC75D6(INPUT_SPRINT))",
-                           std::string("createVarString(10, \"LITERAL_STRING\", \"") + words + "\")",
-                           "promptSetText(" + p + ", 0x7FF60000000" + std::to_string(text++) + ")",
-                           "promptSetStandardMode(" + p + ", 1)",
-                           "promptRegisterEnd(" + p + ")",
-                           "promptSetEnabled(" + p + ", false)",
-                           "promptSetVisible(" + p + ", false)"};
+        const Lines one = {
+            "promptRegisterBegin()",
+            "hashOfName(\"INPUT_SPRINT\")",
+            "promptSetControlAction(" + p + ", 0x8FFC75D6(INPUT_SPRINT))",
+            std::string("createVarString(10, \"LITERAL_STRING\", \"") + words + "\")",
+            "promptSetText(" + p + ", 0x7FF60000000" + std::to_string(text++) + ")",
+            "promptSetStandardMode(" + p + ", 1)",
+            "promptRegisterEnd(" + p + ")",
+            "promptSetEnabled(" + p + ", false)",
+            "promptSetVisible(" + p + ", false)"};
         expected.insert(expected.end(), one.begin(), one.end());
     }
     expected.push_back("promptSetPriority(" + id(removeId) + ", 3)");
@@ -253,10 +255,12 @@ TYPED_TEST(HandWorked, ScanRecordsTheMemberAtTheHighestIndex) {
         int nameHashes;  // the scan's own hashOfName calls
     } cases[] = {
         {"names at 2 and 5", 6, {0x10, 0x11, first, 0x12, 0x13, last}, last, 4 * names + 1 + names},
-        {"a name at 2, a hash at 5", 7, {0x10, 0x11, deer, between, 0x13, constant(7), 0x14},
-         constant(7), 6 * names + 7},
-        {"a hash at 2, the last name at 5", 7, {1, 2, constant(1), 4, 5, last, 7}, last,
-         7 * names},
+        {"a name at 2, a hash at 5",
+         7,
+         {0x10, 0x11, deer, between, 0x13, constant(7), 0x14},
+         constant(7),
+         6 * names + 7},
+        {"a hash at 2, the last name at 5", 7, {1, 2, constant(1), 4, 5, last, 7}, last, 7 * names},
         {"only a hash member", 3, {1, constant(1), 3}, constant(1), 3 * names},
         {"hashes only", 2, {constant(0), constant(6)}, constant(6), 2 * names},
         {"a name first, nothing after", 2, {first, between}, first, 1 + names},
@@ -320,10 +324,11 @@ TYPED_TEST(HandWorked, BothCompletionsInOneFrameEndWorn) {
     const Outcome out = this->subject.frame(answers);
 
     EXPECT_EQ(out.after, (Values{holster, true, true}));
-    EXPECT_EQ(out.fileEvents, this->seen({save("2779093147 0 1"), load("2779093147 0 1"),
-                                          save("2779093147 1 1")}));
+    EXPECT_EQ(out.fileEvents,
+              this->seen({save("2779093147 0 1"), load("2779093147 0 1"), save("2779093147 1 1")}));
     EXPECT_EQ(out.file, "2779093147 1 1");
-    const std::string removal = "removeOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0)";
+    const std::string removal =
+        "removeOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0)";
     const std::string putBack =
         "applyOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0, 0)";
     EXPECT_EQ(countOf(out.calls, removal), 1);
@@ -364,8 +369,8 @@ TYPED_TEST(HandWorked, RetrieveTakesTheFilesComponentOrKeepsItsOwn) {
         FrameAnswers answers;
         answers.retrieveCompleted = true;
         const Outcome out = this->subject.frame(answers);
-        const std::string saved = std::to_string(c.after.component) + " 1 " +
-                                  (c.after.previous ? "1" : "0");
+        const std::string saved =
+            std::to_string(c.after.component) + " 1 " + (c.after.previous ? "1" : "0");
         EXPECT_EQ(out.after, c.after);
         EXPECT_EQ(countOf(out.calls, "applyOutfitItem(" + id(ped) + ", " +
                                          component(c.after.component) + ", 0, 0, 0)"),
@@ -374,6 +379,154 @@ TYPED_TEST(HandWorked, RetrieveTakesTheFilesComponentOrKeepsItsOwn) {
                   this->seen(c.edited ? Lines{load(*c.edited), save(saved)} : Lines{save(saved)}));
         EXPECT_EQ(out.file, saved);
     }
+}
+
+// ---- Whole frames, every call in its order, in the trace's words.
+
+std::string quoted(const char* text) {
+    return std::string("\"") + text + "\"";
+}
+
+Lines join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// The frame's sample: the player at x 20, the horse at x 10, the distance the game's answer.
+Lines sample() {
+    const std::string p = id(ped);
+    return {"playerPed()",
+            "playerHorse(0)",
+            "entityCoords(" + p + ", 1, 0)",
+            "entityCoords(" + id(horse) + ", 1, 0)",
+            "distanceBetweenCoords(20, 0, 0, 10, 0, 0, 0)",
+            "promptGroupOfEntity(" + id(horse) + ")",
+            "hashOfName(\"holsters_left\")",
+            "isWearingCategory(" + p + ", 0xB6B6122D(holsters_left))",
+            "variationRefreshBlocked()"};
+}
+Lines offer(std::int32_t prompt) {
+    return {"promptSetGroup(" + id(prompt) + ", " + id(horseGroup) + ", 0)",
+            "promptSetEnabled(" + id(prompt) + ", true)",
+            "promptSetVisible(" + id(prompt) + ", true)"};
+}
+Lines withdraw(std::int32_t prompt) {
+    return {"promptSetEnabled(" + id(prompt) + ", false)",
+            "promptSetVisible(" + id(prompt) + ", false)"};
+}
+Lines completed(std::int32_t prompt) {
+    return {"promptHoldCompleted(" + id(prompt) + ", 0)"};
+}
+Lines clip(const char* dictionary, const char* name, bool requested) {
+    Lines calls = {"animDictExists(" + quoted(dictionary) + ")"};
+    if (requested) {
+        calls.push_back("requestAnimDict(" + quoted(dictionary) + ")");
+    }
+    calls.push_back("playerPed()");
+    calls.push_back("playAnim(" + id(ped) + ", " + quoted(dictionary) + ", " + quoted(name) +
+                    ", 1, 1, 1000, 1, 1, 0, 0, 0, 0, 0)");
+    return calls;
+}
+Lines unlock(bool on) {
+    return {"hashOfName(\"SP_WEAPON_DUALWIELD\")",
+            std::string("setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), ") + (on ? "true" : "false") +
+                ")"};
+}
+Lines refresh() {
+    return {"updatePedVariation(" + id(ped) + ", 0, 1, 1, 1, 0)"};
+}
+Lines finish() {
+    return {"finishOutfitChange(" + id(ped) + ")"};
+}
+// Keep removed; the unlock is switched off only when nothing of the category was worn.
+Lines keepRemoved(bool wasWearing) {
+    return join({wasWearing ? Lines{} : unlock(false),
+                 {"hashOfName(\"holsters_left\")", "playerPed()",
+                  "stripCategory(" + id(ped) + ", 0xB6B6122D(holsters_left), 0, 0)"},
+                 refresh(),
+                 finish()});
+}
+
+// Within reach, wearing a member known only by its hash: the scan hashes every name, the remove
+// is offered and completes; the file is saved before the outfit change is finished, and the
+// removal's frame already keeps the holster off.
+TYPED_TEST(HandWorked, RemoveFrameMakesEveryCallInOrder) {
+    const std::uint32_t holster = testing_support::testHolster;
+    this->subject.startUp("2779093147 1 1");
+    FrameAnswers answers;
+    answers.distance = 2.5f;
+    answers.wearing = true;
+    answers.count = 1;
+    answers.components = {holster};
+    answers.removeCompleted = true;
+    const Outcome out = this->subject.frame(answers);
+
+    Lines scan = {"componentCount(" + id(ped) + ")",
+                  "componentAtIndex(" + id(ped) + ", 0, 1, &scratch, &scratch)"};
+    for (const char* name : offhand::offHandComponentNames) {
+        scan.push_back("hashOfName(" + quoted(name) + ")");
+    }
+    const Lines expected =
+        join({sample(),
+              scan,
+              offer(removeId),
+              withdraw(retrieveId),
+              completed(removeId),
+              clip(offhand::removeClipDictionary, offhand::removeClipName, true),
+              {"removeOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0)",
+               "afterItemRemoved(" + id(ped) + ", 0)"},
+              unlock(false),
+              refresh(),
+              {save("2779093147 0 1")},
+              finish(),
+              completed(retrieveId),
+              keepRemoved(true)});
+    EXPECT_EQ(out.doings, expected);
+    EXPECT_EQ(out.after, (Values{holster, false, true}));
+    EXPECT_EQ(out.file, "2779093147 0 1");
+}
+
+// The retrieve re-reads the file first; a missing dictionary is not requested and a blocked
+// refresh skips only the variation update. Not wearing the category, the scan is not asked.
+TYPED_TEST(HandWorked, RetrieveFrameWithAMissingDictionaryAndABlockedRefresh) {
+    this->subject.startUp("123 0 0");
+    FrameAnswers answers;
+    answers.distance = 1.0f;
+    answers.refreshBlocked = true;
+    answers.count = 4;
+    answers.dictionaries = false;
+    answers.retrieveCompleted = true;
+    const Outcome out = this->subject.frame(answers);
+
+    const Lines expected =
+        join({sample(),
+              withdraw(removeId),
+              offer(retrieveId),
+              completed(removeId),
+              completed(retrieveId),
+              {load("123 0 0")},
+              clip(offhand::retrieveClipDictionary, offhand::retrieveClipName, false),
+              {"applyOutfitItem(" + id(ped) + ", 0x7B, 0, 0, 0)"},
+              unlock(true),
+              {save("123 1 0")},
+              finish()});
+    EXPECT_EQ(out.doings, this->seen(expected));
+    EXPECT_EQ(out.after, (Values{123, true, false}));
+}
+
+// No file: the start-up's values, removed, are kept from the first frame on, far from the horse
+// and wearing nothing; there is nothing to synchronise, so no file is made.
+TYPED_TEST(HandWorked, NoFileAtStartKeepsTheHolsterRemovedFromTheFirstFrame) {
+    this->subject.startUp(std::nullopt);
+    const Outcome out = this->subject.frame(FrameAnswers{});
+    const Lines expected = join({sample(), withdraw(removeId), withdraw(retrieveId),
+                                 completed(removeId), completed(retrieveId), keepRemoved(false)});
+    EXPECT_EQ(out.doings, expected);
+    EXPECT_EQ(out.after, (Values{0, false, false}));
+    EXPECT_EQ(out.file, std::nullopt);
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ inline constexpr float horseAt[3] = {10.0f, 0.0f, 0.0f};
 
 // What the game answers in one frame; every other answer is the world's above.
 struct FrameAnswers {
-    bool wearing = false;     // isWearingCategory(ped, holsters_left)
-    float distance = 10.0f;   // distanceBetweenCoords
-    std::int32_t count = 0;   // componentCount
+    bool wearing = false;                   // isWearingCategory(ped, holsters_left)
+    float distance = 10.0f;                 // distanceBetweenCoords
+    std::int32_t count = 0;                 // componentCount
     std::vector<std::uint32_t> components;  // componentAtIndex(i), 0 past the end
     bool removeCompleted = false;
     bool retrieveCompleted = false;

@@ -80,8 +80,8 @@ Outcome ModelSubject::frame(const FrameAnswers& a) {
 }
 
 void ModelSubject::editFile(const std::optional<std::string>& bytes) {
-    file_.entry = bytes ? frame_model::StateFile::Entry::regularFile
-                        : frame_model::StateFile::Entry::none;
+    file_.entry =
+        bytes ? frame_model::StateFile::Entry::regularFile : frame_model::StateFile::Entry::none;
     file_.bytes = bytes.value_or("");
 }
 

@@ -38,9 +38,8 @@ std::optional<sim::ResultSlots> answerOf(const FrameAnswers& a, const HostCall& 
     }
     if (call.hash == natives::promptHoldCompleted.hash) {
         const std::uint64_t prompt = call.args.at(0);
-        const bool done =
-            (prompt == static_cast<std::uint32_t>(removeId) && a.removeCompleted) ||
-            (prompt == static_cast<std::uint32_t>(retrieveId) && a.retrieveCompleted);
+        const bool done = (prompt == static_cast<std::uint32_t>(removeId) && a.removeCompleted) ||
+                          (prompt == static_cast<std::uint32_t>(retrieveId) && a.retrieveCompleted);
         return slots(done ? 1 : 0);
     }
     if (call.hash == natives::animDictExists.hash) {
