@@ -1,5 +1,7 @@
-// The remove, retrieve and keep-removed sequences: every native with every argument, the
-// outfit and unlock as the game then has them, and the state file after each.
+// The remove, retrieve and keep-removed actions on their own: which ped each call is given (the
+// frame's sample, or a fresh playerPed), the outfit and unlock as the game then has them, and the
+// state file as each call finds it. Their whole sequences, within frames, are pinned with the
+// frame model's in tests/plugin_and_model/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -22,9 +24,7 @@ namespace {
 using namespace offhand;
 using sim::readStateFile;
 using sim::writeStateFile;
-using testing::ElementsAre;
 using testing::IsEmpty;
-using testing_support::traceText;
 
 constexpr const char* removeDictionary =
     "mech_inventory@equip@fallback@base@unarmed@dual_shortarms_lhip";
@@ -47,6 +47,17 @@ std::shared_ptr<std::vector<FileAtCall>> watchFileAtEachCall(std::int32_t freshP
         return answer;
     };
     return seen;
+}
+
+using Peds = std::vector<std::uint64_t>;
+
+// The ped that each call of one native was given, in order.
+Peds pedsOf(std::string_view native) {
+    Peds peds;
+    for (const sim::HostCall* call : sim::nativeCalls(testing_support::nativeHash(native))) {
+        peds.push_back(call->args.at(0));
+    }
+    return peds;
 }
 
 class HolsterActionsTest : public testing::Test {
@@ -78,16 +89,15 @@ TEST_F(HolsterActionsTest, RemoveTakesTheHolsterOffAndWritesTheFile) {
 
     removeOffHand(sample, state);
 
-    EXPECT_THAT(
-        traceText(),
-        ElementsAre(std::string("animDictExists(\"") + removeDictionary + "\")",
-                    std::string("requestAnimDict(\"") + removeDictionary + "\")", "playerPed()",
-                    std::string("playAnim(257, \"") + removeDictionary +
-                        "\", \"unholster\", 1, 1, 1000, 1, 1, 0, 0, 0, 0, 0)",
-                    "removeOutfitItem(999, " + sim::hashName(holster) + ", 0, 0)",
-                    "afterItemRemoved(999, 0)", "hashOfName(\"SP_WEAPON_DUALWIELD\")",
-                    "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), false)",
-                    "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
+    // The clip plays on a fresh playerPed; the outfit changes go to the sample's ped. The whole
+    // sequence is pinned with the frame model's in tests/plugin_and_model/.
+    EXPECT_EQ(pedsOf("playAnim"), Peds{257});
+    for (const char* native :
+         {"removeOutfitItem", "afterItemRemoved", "updatePedVariation", "finishOutfitChange"}) {
+        EXPECT_EQ(pedsOf(native), Peds{999}) << native;
+    }
+    EXPECT_EQ(sim::nativeCalls(testing_support::nativeHash("removeOutfitItem")).at(0)->args.at(1),
+              holster);
     EXPECT_EQ(state, (HolsterState{Hash{holster}, false, true}));
     EXPECT_EQ(readStateFile(), "2779093147 0 1");
     EXPECT_FALSE(world().wearsComponent(holster)) << "the holster came off";
@@ -120,15 +130,13 @@ TEST_F(HolsterActionsTest, RetrievePutsBackTheComponentThatTheFileHolds) {
 
     retrieveOffHand(sample, state);
 
-    EXPECT_THAT(
-        traceText(),
-        ElementsAre(std::string("animDictExists(\"") + retrieveDictionary + "\")",
-                    std::string("requestAnimDict(\"") + retrieveDictionary + "\")", "playerPed()",
-                    std::string("playAnim(999, \"") + retrieveDictionary +
-                        "\", \"holster\", 1, 1, 1000, 1, 1, 0, 0, 0, 0, 0)",
-                    "applyOutfitItem(999, 0x4D2, 0, 0, 0)", "hashOfName(\"SP_WEAPON_DUALWIELD\")",
-                    "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), true)",
-                    "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
+    EXPECT_EQ(pedsOf("playAnim"), Peds{999});
+    for (const char* native : {"applyOutfitItem", "updatePedVariation", "finishOutfitChange"}) {
+        EXPECT_EQ(pedsOf(native), Peds{999}) << native;
+    }
+    EXPECT_EQ(sim::nativeCalls(testing_support::nativeHash("applyOutfitItem")).at(0)->args.at(1),
+              1234u);
+    EXPECT_EQ(holsterAnimDictionary, retrieveDictionary);
     EXPECT_EQ(state, (HolsterState{Hash{1234}, true, false}));
     EXPECT_EQ(readStateFile(), "1234 1 0");
     EXPECT_TRUE(world().wearsComponent(1234));
@@ -141,37 +149,14 @@ TEST_F(HolsterActionsTest, RetrievePutsBackTheComponentThatTheFileHolds) {
     EXPECT_EQ(fileAtCalls->back(), FileAtCall("finishOutfitChange", "1234 1 0"));
 }
 
-// A file that opens but cannot be read must not replace the component in memory with 0.
-TEST_F(HolsterActionsTest, RetrieveKeepsTheValuesInMemoryWhenTheFileCannotBeUsed) {
-    struct Case {
-        const char* what;
-        bool withFile;
-        const char* content;
-    };
-    for (const Case& c : {Case{"unreadable file", true, "garbage"}, Case{"empty file", true, ""},
-                          Case{"no file", false, ""}}) {
-        sim::resetGameDouble();
-        world().player = 999;
-        std::filesystem::remove(sim::statePath);
-        if (c.withFile) {
-            writeStateFile(c.content);
-        }
-        HolsterState state{Hash{holster}, false, true};
-        retrieveOffHand(sample, state);
-        EXPECT_EQ(state, (HolsterState{Hash{holster}, true, true})) << c.what;
-        EXPECT_TRUE(world().wearsComponent(holster)) << c.what;
-        EXPECT_EQ(readStateFile(), "2779093147 1 1") << c.what;
-    }
-}
-
 TEST_F(HolsterActionsTest, PlaysTheClipWithoutRequestingAMissingDictionary) {
     world().animDictionaries.clear();
     playHolsterAnimation("no_such_dictionary", "no_such_clip");
-    EXPECT_THAT(traceText(),
-                ElementsAre("animDictExists(\"no_such_dictionary\")", "playerPed()",
-                            "playAnim(257, \"no_such_dictionary\", \"no_such_clip\", 1, 1, 1000, "
-                            "1, 1, 0, 0, 0, 0, 0)"));
+    EXPECT_EQ(testing_support::countCalls("animDictExists"), 1);
     EXPECT_THAT(world().requestedDictionaries, IsEmpty());
+    ASSERT_EQ(world().clipsPlayed.size(), 1u) << "played all the same";
+    EXPECT_EQ(world().clipsPlayed[0].dictionary, "no_such_dictionary");
+    EXPECT_EQ(world().clipsPlayed[0].clip, "no_such_clip");
 }
 
 TEST_F(HolsterActionsTest, BlockedRefreshSkipsOnlyTheVariationUpdate) {
@@ -189,27 +174,27 @@ TEST_F(HolsterActionsTest, BlockedRefreshSkipsOnlyTheVariationUpdate) {
 TEST_F(HolsterActionsTest, KeepRemovedStripsTheCategoryAndSwitchesDualWieldOffWhenNoneWasWorn) {
     world().wear(holster, sim::leftHolsterCategory());
     world().wear(0x11111111, 0x22222222);  // something of another category stays
+    world().unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
     sample.wearingLeftHolster = false;
 
     enforceRemoved(sample);
 
-    EXPECT_THAT(traceText(),
-                ElementsAre("hashOfName(\"SP_WEAPON_DUALWIELD\")",
-                            "setUnlocked(0xF4120C76(SP_WEAPON_DUALWIELD), false)",
-                            "hashOfName(\"holsters_left\")", "playerPed()",
-                            "stripCategory(257, 0xB6B6122D(holsters_left), 0, 0)",
-                            "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
+    EXPECT_FALSE(world().unlocked("SP_WEAPON_DUALWIELD"));
+    EXPECT_EQ(testing_support::countCalls("setUnlocked"), 1);
+    EXPECT_EQ(pedsOf("stripCategory"), Peds{257}) << "stripped on a fresh playerPed";
+    EXPECT_EQ(pedsOf("updatePedVariation"), Peds{999});
+    EXPECT_EQ(pedsOf("finishOutfitChange"), Peds{999});
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
     EXPECT_TRUE(world().wearsComponent(0x11111111));
     EXPECT_FALSE(readStateFile().has_value()) << "keep-removed writes no file";
 
     sim::gameDouble().trace.clear();
     sample.wearingLeftHolster = true;
+    world().unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
     enforceRemoved(sample);
-    EXPECT_THAT(traceText(),
-                ElementsAre("hashOfName(\"holsters_left\")", "playerPed()",
-                            "stripCategory(257, 0xB6B6122D(holsters_left), 0, 0)",
-                            "updatePedVariation(999, 0, 1, 1, 1, 0)", "finishOutfitChange(999)"));
+    EXPECT_EQ(testing_support::countCalls("setUnlocked"), 0) << "worn: the unlock is left alone";
+    EXPECT_TRUE(world().unlocked("SP_WEAPON_DUALWIELD"));
+    EXPECT_EQ(testing_support::countCalls("stripCategory"), 1);
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
-// One frame of the controller at a time: the offer rules, the component scan, completion,
-// and the synchronisation of the state file.
+// One frame of the controller at a time, in what the frame model has no counterpart for: no
+// horse, every member of the set and its neighbours, the game's record of a component, a
+// completion while withdrawn, the synchronisation of the state file. The offer rule, the scan's
+// cases and both completions in one frame are in tests/plugin_and_model/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 #include <set>
 #include <string_view>
 
-#include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
@@ -18,7 +17,6 @@
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "tests/support/exact_float.h"
-#include "tests/support/prompt_lookup.h"
 #include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
 
@@ -42,16 +40,6 @@ class HolsterControllerTest : public testing::Test {
     void TearDown() override { sim::resetGameDouble(); }
     sim::GameWorld& world() { return sim::gameDouble().world; }
 
-    void forceDistance(float distance) {
-        const std::uint64_t hash = nativeHash("distanceBetweenCoords");
-        world().forceResult = [=](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
-            if (call.hash != hash) {
-                return std::nullopt;
-            }
-            return sim::ResultSlots{std::bit_cast<std::uint32_t>(distance), 0, 0};
-        };
-    }
-
     // The calls of one prompt operation on the given prompt id in the trace.
     int callsFor(std::string_view native, HoldPrompt prompt, std::uint64_t second) {
         int count = 0;
@@ -73,48 +61,6 @@ class HolsterControllerTest : public testing::Test {
     sim::GameFolder folder;
     HolsterPrompts prompts;
 };
-
-// Pins the reach at 3.0 on purpose, with literal distances (3.0 and the next float up): a
-// changed horseReach fails here, naming the distance.
-TEST_F(HolsterControllerTest, OffersThePromptThatTheStateAndTheOutfitCallFor) {
-    const float justAbove = std::nextafter(3.0f, 4.0f);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case {
-        bool worn;
-        bool wearing;
-        float distance;
-        bool remove;
-        bool retrieve;
-    };
-    const Case cases[] = {
-        {true, true, 2.9f, true, false},         {true, true, 3.0f, true, false},
-        {true, true, justAbove, false, false},   {true, true, nan, true, false},
-        {true, false, 2.9f, false, false},       {true, false, nan, false, false},
-        {false, true, 2.9f, false, false},       {false, true, 3.0f, false, false},
-        {false, false, 2.9f, false, true},       {false, false, 3.0f, false, true},
-        {false, false, justAbove, false, false}, {false, false, nan, false, true},
-    };
-    for (const Case& c : cases) {
-        sim::gameDouble().trace.clear();
-        world().outfit.clear();
-        if (c.wearing) {
-            world().wear(holster, sim::leftHolsterCategory());
-        }
-        forceDistance(c.distance);
-        HolsterState state{Hash{holster}, c.worn, c.worn};
-        runHolsterFrame(state, prompts);
-        const std::string what = "worn " + std::to_string(c.worn) + " wearing " +
-                                 std::to_string(c.wearing) + " distance " + exactFloat(c.distance) +
-                                 " (the reach pinned here: 3; horseReach " +
-                                 exactFloat(horseReach) + ")";
-        EXPECT_EQ(offered(prompts.removePrompt), c.remove) << what;
-        EXPECT_EQ(offered(prompts.retrievePrompt), c.retrieve) << what;
-        using testing_support::promptWithText;
-        EXPECT_EQ(promptWithText(world(), removePromptText).shown(), c.remove) << what;
-        EXPECT_EQ(promptWithText(world(), retrievePromptText).shown(), c.retrieve) << what;
-        EXPECT_EQ(countCalls("promptHoldCompleted"), 2) << what;
-    }
-}
 
 // Without a horse the game answers handle 0 with the origin and prompt group 0; nothing tests
 // the handle, so the prompts go by the distance to the origin.
@@ -150,32 +96,6 @@ TEST_F(HolsterControllerTest, WithoutAHorseOffersByTheDistanceToWhatTheGameGives
     }
 }
 
-TEST_F(HolsterControllerTest, ScanRecordsTheMemberAtTheHighestIndex) {
-    const std::uint32_t category = sim::leftHolsterCategory();
-    const std::uint32_t named = sim::gameHash(offHandComponentNames.back());
-    const auto constant = static_cast<std::uint32_t>(offHandComponentHashes.back());
-    struct Case {
-        const char* what;
-        std::vector<std::uint32_t> outfit;
-        std::uint32_t expected;
-    };
-    const Case cases[] = {
-        {"members at 2 and 5", {1, 2, holster, 4, 5, named, 7}, named},
-        {"only a constant member", {1, constant, 3}, constant},
-        {"between two members, no member", {0x359EFAD2}, 555},
-        {"no member at all", {1, 2, 3}, 555},
-    };
-    for (const Case& c : cases) {
-        world().outfit.clear();
-        for (std::uint32_t component : c.outfit) {
-            world().outfit.push_back({component, category});
-        }
-        HolsterState state{Hash{555}, true, true};
-        runHolsterFrame(state, prompts);
-        EXPECT_EQ(state.holsterComponent, Hash{c.expected}) << c.what;
-    }
-}
-
 // Every one of the twenty members, worn alone, is recorded; a hash next to one is not.
 TEST_F(HolsterControllerTest, ScanKnowsEveryMemberOfTheSetAndNothingNextToOne) {
     std::set<std::uint32_t> members(std::begin(sim::offHandHolsterHashes),
@@ -207,20 +127,6 @@ TEST_F(HolsterControllerTest, ScanKnowsEveryMemberOfTheSetAndNothingNextToOne) {
     }
 }
 
-TEST_F(HolsterControllerTest, ScanHashesTheNamesUpToTheFirstMatch) {
-    world().outfit = {{sim::gameHash(offHandComponentNames.front()), sim::leftHolsterCategory()},
-                      {0x359EFAD2, sim::leftHolsterCategory()}};
-    HolsterState state{Hash{0}, true, true};
-    runHolsterFrame(state, prompts);
-    // One name for the first component, all of them for the second, and "holsters_left" once.
-    EXPECT_EQ(countCalls("hashOfName"), 1 + 1 + static_cast<int>(offHandComponentNames.size()));
-    const auto calls = sim::nativeCalls(nativeHash("componentAtIndex"));
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0]->args.at(1), 0u);
-    EXPECT_EQ(calls[1]->args.at(1), 1u);
-    EXPECT_EQ(calls[0]->args.at(3), calls[0]->args.at(4)) << "one scratch slot, twice";
-}
-
 // Public callers of componentAtIndex differ on what the game writes through its fourth argument,
 // up to 128 bytes: the scan gives it sixteen words, zeroed at the start of each scan and left
 // between indices, and reads none of them.
@@ -249,63 +155,6 @@ TEST_F(HolsterControllerTest, ScanGivesTheGamesRecordSixteenWordsZeroedOncePerSc
     afterThird.fill(0xA5A5A5A5A5A5A5A5 + 3);
     EXPECT_THAT(seen, testing::ElementsAre(Record{}, afterFirst, Record{}, afterThird));
     EXPECT_EQ(state.holsterComponent, Hash{holster}) << "the record does not change the scan";
-}
-
-TEST_F(HolsterControllerTest, ScanAsksForNoComponentWhenTheCountIsNotPositive) {
-    world().wear(holster, sim::leftHolsterCategory());
-    for (std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
-        sim::gameDouble().trace.clear();
-        const std::uint64_t countHash = nativeHash("componentCount");
-        world().forceResult = [=](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
-            if (call.hash != countHash) {
-                return std::nullopt;
-            }
-            return sim::ResultSlots{static_cast<std::uint32_t>(count), 0, 0};
-        };
-        HolsterState state{Hash{555}, true, true};
-        runHolsterFrame(state, prompts);
-        EXPECT_EQ(countCalls("componentCount"), 1) << count;
-        EXPECT_EQ(countCalls("componentAtIndex"), 0) << count;
-        EXPECT_EQ(state.holsterComponent, Hash{555u}) << count;
-    }
-}
-
-TEST_F(HolsterControllerTest, NoScanWhileNothingOfTheCategoryIsWorn) {
-    world().outfit = {{holster, 0x12345678}};
-    HolsterState state{Hash{0}, true, true};
-    runHolsterFrame(state, prompts);
-    EXPECT_EQ(countCalls("componentCount"), 0);
-    EXPECT_EQ(state.holsterComponent, Hash{0u});
-}
-
-TEST_F(HolsterControllerTest, BothCompletionsInOneFrameEndWorn) {
-    world().wear(holster, sim::leftHolsterCategory());
-    world().playerPosition = world().horsePosition;
-    const std::uint64_t completed = nativeHash("promptHoldCompleted");
-    world().forceResult = [=](const sim::HostCall& call) -> std::optional<sim::ResultSlots> {
-        return call.hash == completed ? std::optional<sim::ResultSlots>({1, 0, 0}) : std::nullopt;
-    };
-    HolsterState state{Hash{holster}, true, true};
-    runHolsterFrame(state, prompts);
-    EXPECT_EQ(state, (HolsterState{Hash{holster}, true, true}));
-    EXPECT_EQ(readStateFile(), "2779093147 1 1");
-    EXPECT_EQ(countCalls("removeOutfitItem"), 1);
-    EXPECT_EQ(countCalls("applyOutfitItem"), 1);
-    EXPECT_EQ(countCalls("stripCategory"), 0) << "the frame ends worn: nothing is kept off";
-
-    // The order within the frame: remove, then retrieve.
-    const auto trace = testing_support::traceText();
-    const auto removeAt =
-        std::ranges::find(trace, "removeOutfitItem(257, " + sim::hashName(holster) + ", 0, 0)");
-    const auto applyAt =
-        std::ranges::find(trace, "applyOutfitItem(257, " + sim::hashName(holster) + ", 0, 0, 0)");
-    EXPECT_LT(removeAt - trace.begin(), applyAt - trace.begin());
-
-    sim::gameDouble().trace.clear();
-    std::filesystem::remove(sim::statePath);
-    world().forceResult = nullptr;
-    runHolsterFrame(state, prompts);
-    EXPECT_FALSE(readStateFile().has_value()) << "the next frame writes nothing";
 }
 
 TEST_F(HolsterControllerTest, ACompletionWhileWithdrawnStillRemoves) {

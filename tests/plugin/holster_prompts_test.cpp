@@ -21,27 +21,16 @@ class HolsterPromptsTest : public testing::Test {
 };
 
 // Pins the players' texts on purpose, as literals: a changed prompt text fails here, naming it.
-TEST_F(HolsterPromptsTest, CreatesBothPromptsInTwentyCallsDisabledAndHidden) {
+// The twenty calls that make the prompts are pinned with the frame model's in
+// tests/plugin_and_model/.
+TEST_F(HolsterPromptsTest, CreatesBothPromptsDisabledAndHiddenWithTheirTexts) {
     world().nextPromptId = -5;  // ids pass through unchanged, negative ones too
     const HolsterPrompts prompts = createHolsterPrompts();
 
     EXPECT_EQ(prompts.removePrompt, HoldPrompt{-5});
     EXPECT_EQ(prompts.retrievePrompt, HoldPrompt{-4});
-    EXPECT_THAT(traceText(),
-                ElementsAre("promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
-                            "promptSetControlAction(-5, 0x8FFC75D6(INPUT_SPRINT))",
-                            "createVarString(10, \"LITERAL_STRING\", \"Remove Off-Hand\")",
-                            "promptSetText(-5, 0x7FF600000000)", "promptSetStandardMode(-5, 1)",
-                            "promptRegisterEnd(-5)", "promptSetEnabled(-5, false)",
-                            "promptSetVisible(-5, false)",  //
-                            "promptRegisterBegin()", "hashOfName(\"INPUT_SPRINT\")",
-                            "promptSetControlAction(-4, 0x8FFC75D6(INPUT_SPRINT))",
-                            "createVarString(10, \"LITERAL_STRING\", \"Retrieve Off-Hand\")",
-                            "promptSetText(-4, 0x7FF600000001)", "promptSetStandardMode(-4, 1)",
-                            "promptRegisterEnd(-4)", "promptSetEnabled(-4, false)",
-                            "promptSetVisible(-4, false)",  //
-                            "promptSetPriority(-5, 3)", "promptSetPriority(-4, 3)"));
-
+    EXPECT_EQ(testing_support::promptWithText(world(), "Remove Off-Hand").id, -5);
+    EXPECT_EQ(testing_support::promptWithText(world(), "Retrieve Off-Hand").id, -4);
     for (const char* text : {"Remove Off-Hand", "Retrieve Off-Hand"}) {
         const sim::GamePrompt& prompt = testing_support::promptWithText(world(), text);
         EXPECT_TRUE(prompt.registered);

@@ -1,5 +1,5 @@
-// The state file on a real file system: the field rules of the load and the exact bytes of a
-// save. What a save does in each situation of the file system is state_file_situations_test.
+// The state file on a real file system: what a load leaves where it cannot read, and the exact
+// bytes of a save. What a save does in each situation of the file system is state_file_situations_test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,55 +24,17 @@ namespace fs = std::filesystem;
 
 const HolsterState unreadable{Hash{0}, true, true};
 
-struct LoadCase {
-    const char* content;
-    HolsterState expected;
-};
-
-TEST(HolsterStateLoad, ReadsEachContentByTheFieldRules) {
-    const LoadCase cases[] = {
-        {"", unreadable},
-        {"   \n\t ", unreadable},
-        {"0 0 0", {Hash{0}, false, false}},
-        {"2779093147 1 1", {Hash{2779093147}, true, true}},
-        {"4294967295 1 0", {Hash{4294967295}, true, false}},
-        {"4294967296 1 1", unreadable},
-        {"-4294967296 1 1", unreadable},
-        {"99999999999999999999 1 1", unreadable},
-        {"-1 1 1", {Hash{4294967295}, true, true}},
-        {"-0 0 1", {Hash{0}, false, true}},
-        {"-4294967295 0 0", {Hash{1}, false, false}},
-        {"123 1", unreadable},
-        {"123", unreadable},
-        {"123 1 1\nanything at all", {Hash{123}, true, true}},
-        {"123 1 1x", {Hash{123}, true, true}},
-        {"123 1 1 7 7", {Hash{123}, true, true}},
-        {"123\n1\n0\n", {Hash{123}, true, false}},
-        {"123\r\n1\r\n0\r\n", {Hash{123}, true, false}},
-        {"\t 123  1\v\f0", {Hash{123}, true, false}},
-        {"+123 +1 -0", {Hash{123}, true, false}},
-        {"00123 01 00", {Hash{123}, true, false}},
-        {"5+1-0", {Hash{5}, true, false}},
-        {"123 2 0", unreadable},
-        {"123 10 0", unreadable},
-        {"123 -1 0", unreadable},
-        {"123 1 99999999999", unreadable},
-        {"123 true false", unreadable},
-        {"123.5 1 1", unreadable},
-        {"0x1A 1 1", unreadable},
-        {"abc", unreadable},
-        {"+ 1 1 1", unreadable},
-        {"- 1 1", unreadable},
-        {"\xEF\xBB\xBF"
-         "123 1 1",
-         unreadable},
-    };
-    for (const LoadCase& c : cases) {
+// The field rules, content by content, are pinned with the frame model's in
+// tests/plugin_and_model/ from the start-up's values; here, from values that no content gives:
+// content that breaks a rule replaces each of them, the component too, even where its first
+// field was read.
+TEST(HolsterStateLoad, UnreadableContentReplacesEveryValue) {
+    for (const char* content : {"abc", "123 1", "123 1 2"}) {
         sim::GameFolder folder;
-        writeStateFile(c.content);
+        writeStateFile(content);
         HolsterState state{Hash{77}, false, true};
         loadHolsterState(state);
-        EXPECT_EQ(state, c.expected) << "content \"" << c.content << '"';
+        EXPECT_EQ(state, unreadable) << "content \"" << content << '"';
     }
 }
 

@@ -1,10 +1,11 @@
 // The player walks up to the horse wearing the off-hand holster, holds sprint until it is off,
-// then holds sprint again until it is back: every frame's natives and the file after it.
-#include <gmock/gmock.h>
+// then holds sprint again until it is back: the file, the prompts and the outfit after each
+// step, and what each step's frame does. The frames' whole sequences are pinned with the frame
+// model's in tests/plugin_and_model/, and the ride's in the checked-in recording.
+#include <gtest/gtest.h>
 
 #include "sim/call_format.h"
 #include "src/holster/holster_prompts.h"
-#include "tests/plugin_loaded/holster_frames.h"
 #include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/test_holster.h"
@@ -15,7 +16,6 @@ namespace {
 using namespace testing_support;
 using sim::readStateFile;
 using sim::writeStateFile;
-using testing::ElementsAreArray;
 
 using RoadOfOneEvent = ScenarioTest;
 
@@ -26,37 +26,34 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     world().unlocks[sim::gameHash("SP_WEAPON_DUALWIELD")] = true;
     load();
 
-    // Far from the horse: nothing is offered and nothing is written.
+    // Far from the horse: nothing is offered, nothing is written and nothing is taken off.
     EXPECT_EQ(frames(), "2779093147 1 1");
-    EXPECT_THAT(lastFrameText(),
-                ElementsAreArray(
-                    join({promptCreation(), sample("20"), scanOfConstantMember(), withdraw("1001"),
-                          withdraw("1002"), completed("1001"), completed("1002")})));
+    EXPECT_EQ(callsOf(lastFrameText(), "componentAtIndex"), 1) << "the worn holster is scanned";
+    EXPECT_EQ(callsOf(lastFrameText(), "promptSetGroup"), 0);
+    EXPECT_EQ(callsOf(lastFrameText(), "stripCategory"), 0);
+    EXPECT_FALSE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
     // Within reach: "Remove Off-Hand" is offered; the player holds sprint for three frames.
     walkTo(12.5f);
     world().holdSprint(true);
     EXPECT_EQ(frames(3), "2779093147 1 1");
-    EXPECT_THAT(lastFrameText(),
-                ElementsAreArray(join({sample("12.5"), scanOfConstantMember(), offer("1001"),
-                                       withdraw("1002"), completed("1001"), completed("1002")})));
+    EXPECT_EQ(callsOf(lastFrameText(), "removeOutfitItem"), 0) << "not yet complete";
     EXPECT_TRUE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
     // The hold completes: the holster comes off and the category is stripped in the same frame.
     EXPECT_EQ(frames(), "2779093147 0 1");
-    EXPECT_THAT(lastFrameText(),
-                ElementsAreArray(join({sample("12.5"), scanOfConstantMember(), offer("1001"),
-                                       withdraw("1002"), completed("1001"), removeAction(holster),
-                                       completed("1002"), keepRemoved(true)})));
+    const auto removal = lastFrameText();
+    ASSERT_EQ(callsOf(removal, "removeOutfitItem"), 1);
+    EXPECT_EQ(removal.at(firstCallOf(removal, "removeOutfitItem")),
+              "removeOutfitItem(257, " + holster + ", 0, 0)");
+    EXPECT_LT(firstCallOf(removal, "removeOutfitItem"), firstCallOf(removal, "stripCategory"));
     EXPECT_FALSE(world().wearsComponent(testHolster));
     EXPECT_FALSE(world().unlocked("SP_WEAPON_DUALWIELD"));
     world().holdSprint(false);
 
     // The next frame synchronises the file; "Retrieve Off-Hand" is offered from now on.
     EXPECT_EQ(frames(), "2779093147 0 0");
-    EXPECT_THAT(lastFrameText(),
-                ElementsAreArray(join({sample("12.5"), withdraw("1001"), offer("1002"),
-                                       completed("1001"), completed("1002"), keepRemoved(false)})));
+    EXPECT_EQ(callsOf(lastFrameText(), "stripCategory"), 1) << "kept off";
     EXPECT_TRUE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
     EXPECT_FALSE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
@@ -70,10 +67,11 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     world().holdSprint(true);
     EXPECT_EQ(frames(3), "2779093147 0 0");
     EXPECT_EQ(frames(), "2779093147 1 0");
-    EXPECT_THAT(
-        lastFrameText(),
-        ElementsAreArray(join({sample("12.5"), withdraw("1001"), offer("1002"), completed("1001"),
-                               completed("1002"), retrieveAction(holster)})));
+    const auto retrieval = lastFrameText();
+    ASSERT_EQ(callsOf(retrieval, "applyOutfitItem"), 1);
+    EXPECT_EQ(retrieval.at(firstCallOf(retrieval, "applyOutfitItem")),
+              "applyOutfitItem(257, " + holster + ", 0, 0, 0)");
+    EXPECT_EQ(callsOf(retrieval, "stripCategory"), 0) << "worn again: nothing is kept off";
     EXPECT_TRUE(world().wearsComponent(testHolster));
     EXPECT_TRUE(world().unlocked("SP_WEAPON_DUALWIELD"));
     world().holdSprint(false);

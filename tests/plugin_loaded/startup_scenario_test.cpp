@@ -1,9 +1,8 @@
 // How the plug-in starts from each kind of state file.
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_prompts.h"
-#include "tests/plugin_loaded/holster_frames.h"
 #include "tests/support/prompt_lookup.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/support/test_holster.h"
@@ -14,21 +13,23 @@ namespace {
 using namespace testing_support;
 using sim::readStateFile;
 using sim::writeStateFile;
-using testing::ElementsAreArray;
 
 using StartUp = ScenarioTest;
 
 // No file: the removed state, kept from the first frame on; what is worn is still recorded
-// first, and that is what a retrieve puts back.
+// first, and that is what a retrieve puts back. That frame's whole sequence is pinned with the
+// frame model's in tests/plugin_and_model/.
 TEST_F(StartUp, WithoutAStateFileStartsRemoved) {
     world().wear(testHolster, sim::leftHolsterCategory());
     load();
     EXPECT_EQ(frames(), std::nullopt) << "false equals false: nothing is written";
-    EXPECT_THAT(lastFrameText(),
-                ElementsAreArray(join({promptCreation(), sample("20"), scanOfConstantMember(),
-                                       withdraw("1001"), withdraw("1002"), completed("1001"),
-                                       completed("1002"), keepRemoved(true)})));
+    const auto first = lastFrameText();
+    EXPECT_EQ(callsOf(first, "promptRegisterEnd"), 2) << "the start-up makes both prompts";
+    ASSERT_EQ(callsOf(first, "stripCategory"), 1) << "kept off from the first frame";
+    EXPECT_LT(firstCallOf(first, "componentAtIndex"), firstCallOf(first, "stripCategory"))
+        << "what is worn is recorded before it is taken off";
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
+    EXPECT_FALSE(promptWithText(world(), offhand::retrievePromptText).shown()) << "far away";
 
     walkTo(11.0f);
     world().holdSprint(true);

@@ -1,7 +1,7 @@
 // The real OffHandHolster-recorder.asi beside the real OffHandHolster.asi under wine, in the
-// game double: through the file-system situations of the state file and of the recording, and
-// a long random ride, both make the same native calls in the same order and leave the same
-// state file; the recorder's recording stops where it cannot be written.
+// game double: through the file-system situations of the state file, and a long random ride,
+// both make the same native calls in the same order and leave the same state file. The
+// recording's own situations and the small disk run both ways in recorder_beside_plain_test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,6 @@
 #include "tests/recorder/recording_situations.h"
 #include "tests/support/file_situations.h"
 #include "tests/support/test_holster.h"
-#include "tools/record/plugin_choice.h"
 
 namespace {
 
@@ -29,11 +28,6 @@ using namespace recorder_tests;
 using offhand::recording::recordingPath;
 
 constexpr std::uint32_t holster = testing_support::testHolster;
-
-void usePlugin(bool withRecorder) {
-    offhand_record::choosePlugin(withRecorder ? offhand_record::recorderFile
-                                              : offhand_record::plainFile);
-}
 
 void setUpWorld() {
     sim::resetGameDouble();
@@ -68,7 +62,7 @@ void expectSameFrames(const std::vector<Frame>& with, const std::vector<Frame>& 
 class LoadedPlugin {
   public:
     explicit LoadedPlugin(bool withRecorder) {
-        usePlugin(withRecorder);
+        useRecorder(withRecorder);
         module_ = sim::loadPlugin();
     }
     ~LoadedPlugin() { unload(); }
@@ -84,34 +78,6 @@ class LoadedPlugin {
   private:
     HINSTANCE module_ = nullptr;
 };
-
-class RecordingFiles : public testing::TestWithParam<RecordingSituation> {
-  protected:
-    void TearDown() override { usePlugin(true); }
-};
-
-TEST_P(RecordingFiles, TheRecordingStopsAndThePlugInGoesOnAsThePlainDll) {
-    const std::vector<Frame> plain = rideAtTheHorse(GetParam(), false);
-    if (plain.size() == 1 && plain[0].at(0).starts_with(notMadeHere)) {
-        GTEST_SKIP() << plain[0][0].substr(std::string(notMadeHere).size());
-    }
-    const std::vector<Frame> recorder = rideAtTheHorse(GetParam(), true);
-    expectSameFrames(recorder, plain);
-}
-
-INSTANTIATE_TEST_SUITE_P(RecordingFiles, RecordingFiles, testing::ValuesIn(recordingSituations()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// On a small disk, at each free size from none to more than the whole recording and the disk's
-// reserve, the recorder DLL saves as the plain DLL does, and its recording ends on a whole line.
-TEST(RecorderDllOnASmallDisk, NeverCostsASave) {
-    const std::string difference =
-        rideAtEachFreeSize(offhand::recording::diskReserve + std::uint64_t{64} * 1024);
-    if (difference.starts_with(notMadeHere)) {
-        GTEST_SKIP() << difference;
-    }
-    EXPECT_EQ(difference, "");
-}
 
 struct SituationRide {
     std::vector<Frame> frames;
@@ -162,7 +128,7 @@ SituationRide rideInSituation(const testing_support::FileSituation& situation, b
 
 class FileSituations : public testing::TestWithParam<testing_support::FileSituation> {
   protected:
-    void TearDown() override { usePlugin(true); }
+    void TearDown() override { useRecorder(true); }
 };
 
 TEST_P(FileSituations, TheRecorderSavesAsThePlainDll) {
@@ -261,7 +227,7 @@ TEST(RecorderDll, ARandomRideMakesTheCallsOfThePlainDll) {
     for (const std::uint64_t seed : {1u, 2u}) {
         const std::vector<Frame> plain = randomRide(seed, 2500, false);
         const std::vector<Frame> recorder = randomRide(seed, 2500, true);
-        usePlugin(true);
+        useRecorder(true);
         expectSameFrames(recorder, plain);
     }
 }

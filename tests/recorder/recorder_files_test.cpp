@@ -1,6 +1,6 @@
-// Where the recording cannot be made or written, the recording stops and the plug-in does what
-// it does without a recorder; the size limit ends a recording with its closing line; a frame
-// too large to keep is written as it comes. The recorder linked in, in the game double.
+// The recorder alone, linked in, in the game double: the size limit ends a recording with its
+// closing line; a write that lands in part is cut back; a frame too large to keep is written as
+// it comes. Beside the plug-in without it: recorder_beside_plain_test.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -24,36 +24,6 @@ namespace fs = std::filesystem;
 using namespace recorder_tests;
 namespace recorder = offhand::recorder;
 using offhand::recording::recordingPath;
-
-class RecordingFiles : public testing::TestWithParam<RecordingSituation> {};
-
-// Without the recorder: the same program with its recording layer paused, passing every call.
-TEST_P(RecordingFiles, TheRecordingStopsAndThePlugInGoesOnAsWithout) {
-    const std::vector<Frame> without = rideAtTheHorse(GetParam(), false);
-    if (without.size() == 1 && without[0].at(0).starts_with(notMadeHere)) {
-        GTEST_SKIP() << without[0][0].substr(std::string(notMadeHere).size());
-    }
-    const std::vector<Frame> with = rideAtTheHorse(GetParam(), true);
-    ASSERT_EQ(with.size(), without.size()) << testing::PrintToString(with.back());
-    for (std::size_t i = 0; i < with.size(); ++i) {
-        EXPECT_EQ(with[i], without[i]) << "frame " << i + 1;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(RecordingFiles, RecordingFiles, testing::ValuesIn(recordingSituations()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// On a small disk, at each free size from none to more than the whole recording and the disk's
-// reserve, the plug-in saves as it does without the recorder, and the recording ends on a
-// whole line.
-TEST(RecorderOnASmallDisk, NeverCostsASave) {
-    const std::string difference =
-        rideAtEachFreeSize(offhand::recording::diskReserve + std::uint64_t{64} * 1024);
-    if (difference.starts_with(notMadeHere)) {
-        GTEST_SKIP() << difference;
-    }
-    EXPECT_EQ(difference, "");
-}
 
 // One native call of the recorder's own, as the plug-in's calls reach it.
 void call(const offhand::NativeInfo& native, std::initializer_list<std::uint64_t> slots,

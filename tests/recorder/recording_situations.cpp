@@ -33,15 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using offhand::recording::recordingPath;
 
-void usePlugin(bool withRecorder) {
-#if defined(_WIN32)
-    offhand_record::choosePlugin(withRecorder ? offhand_record::recorderFile
-                                              : offhand_record::plainFile);
-#else
-    offhand::recorder::setPaused(!withRecorder);
-#endif
-}
-
 std::string bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -127,6 +118,15 @@ void removeAtTheHorse(sim::GameWorld& world, std::vector<Frame>& frames) {
 }
 
 }  // namespace
+
+void useRecorder(bool withRecorder) {
+#if defined(_WIN32)
+    offhand_record::choosePlugin(withRecorder ? offhand_record::recorderFile
+                                              : offhand_record::plainFile);
+#else
+    offhand::recorder::setPaused(!withRecorder);
+#endif
+}
 
 void PrintTo(const RecordingSituation& situation, std::ostream* out) {
     *out << situation.name;
@@ -233,15 +233,15 @@ std::vector<Frame> rideAtTheHorse(const RecordingSituation& situation, bool with
         if (situation.release != nullptr) {
             situation.release();
         }
-        usePlugin(true);
+        useRecorder(true);
         return {{std::string(notMadeHere) + notHere}};
     }
-    usePlugin(withRecorder);
+    useRecorder(withRecorder);
     sim::skipStateFileEvents();
     const HINSTANCE module = sim::loadPlugin();
     removeAtTheHorse(game.world, frames);
     sim::unloadPlugin(module);
-    usePlugin(true);
+    useRecorder(true);
     // Each frame's calls beside the state file after it.
     const std::vector<Frame> calls = traceFrames(game.trace);
     for (std::size_t i = 0; i < frames.size() && i < calls.size(); ++i) {

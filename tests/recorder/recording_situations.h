@@ -32,6 +32,10 @@ struct RecordingSituation {
 };
 
 void PrintTo(const RecordingSituation& situation, std::ostream* out);
+
+// The plug-in with its recorder or without: the recorder DLL or the plain one under wine;
+// natively the one program with its recording layer running or paused.
+void useRecorder(bool withRecorder);
 const std::vector<RecordingSituation>& recordingSituations();
 
 // The game folder on a small disk (scripts/lib/run_on_full_disk.sh with a size of 1m makes

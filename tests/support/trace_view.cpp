@@ -48,4 +48,29 @@ int countCalls(std::string_view nativeName) {
     return static_cast<int>(sim::nativeCalls(nativeHash(nativeName)).size());
 }
 
+namespace {
+
+bool isCallOf(const std::string& call, std::string_view nativeName) {
+    return call.starts_with(nativeName) && call.size() > nativeName.size() &&
+           call[nativeName.size()] == '(';
+}
+
+}  // namespace
+
+std::size_t firstCallOf(const std::vector<std::string>& calls, std::string_view nativeName) {
+    std::size_t at = 0;
+    while (at < calls.size() && !isCallOf(calls[at], nativeName)) {
+        ++at;
+    }
+    return at;
+}
+
+int callsOf(const std::vector<std::string>& calls, std::string_view nativeName) {
+    int count = 0;
+    for (const std::string& call : calls) {
+        count += isCallOf(call, nativeName) ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace testing_support

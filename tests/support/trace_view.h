@@ -22,4 +22,9 @@ std::vector<std::string> lastFrameText(std::size_t back = 1);
 
 int countCalls(std::string_view nativeName);
 
+// Where the first call of a native stands in formatted calls; their size when there is none.
+std::size_t firstCallOf(const std::vector<std::string>& calls, std::string_view nativeName);
+// How many of the formatted calls are of the native.
+int callsOf(const std::vector<std::string>& calls, std::string_view nativeName);
+
 }  // namespace testing_support
