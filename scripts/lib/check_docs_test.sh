@@ -22,6 +22,11 @@ expect_failure() {
     local name=$1 edit=$2 message=$3 output
     fresh_copy
     (cd "$work/tree" && eval "$edit")
+    if diff -rq "$work/clean" "$work/tree" >/dev/null; then
+        echo "check_docs_test: $name: the edit changed nothing ($edit)" >&2
+        failures=$((failures + 1))
+        return
+    fi
     if output=$(python3 "$root/scripts/lib/check_docs.py" "$work/tree" 2>&1); then
         echo "check_docs_test: $name: passed, but the documents are broken" >&2
         failures=$((failures + 1))
@@ -32,17 +37,17 @@ expect_failure() {
 }
 
 expect_failure "a link to no file" \
-    "sed -i 's#(docs/recorder.md)#(docs/recordr.md)#' README.md" \
-    "README.md:27: the link docs/recordr.md leads to docs/recordr.md, which does not exist"
+    "echo 'The recorder: [its format](docs/recordr.md).' >>README.md" \
+    "the link docs/recordr.md leads to docs/recordr.md, which does not exist"
 expect_failure "an anchor to no heading" \
-    "sed -i 's/#the-replay-of-a-recording/#the-replay/' docs/recorder.md" \
-    'docs/recorder.md:5: the link runner.md#the-replay: docs/runner.md has no heading "#the-replay"'
+    "echo 'Played back by [the replay](runner.md#the-replay).' >>docs/recorder.md" \
+    'the link runner.md#the-replay: docs/runner.md has no heading "#the-replay"'
 expect_failure "a players' paragraph in the README" \
-    "sed -n '/^DUAL WIELDING/,/^\$/p' packaging/OffHandHolster-README.txt >>README.md" \
+    "sed -n '/^DUAL WIELDING/,/^\$/p' packaging/OffHandHolster-README.txt | sed 1d >>README.md" \
     "stands in packaging/OffHandHolster-README.txt too"
 expect_failure "a paragraph in two documents" \
-    "sed -n '/^## When it is written/,/^## How/p' docs/state-file.md >>docs/testing.md" \
-    "docs/state-file.md:11:"
+    "sed -n '/^## When it is written/,/^## /p' docs/state-file.md | sed '1d;\$d' >>docs/testing.md" \
+    "stands in docs/testing.md too"
 
 fresh_copy
 if ! output=$(python3 "$root/scripts/lib/check_docs.py" "$work/tree" 2>&1); then
