@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 status=0
-table=$(sed -n '/^### Layout/,/^###* [^L]/p' README.md | grep '^| `')
+table=$(awk '/^#+ / { inside = ($0 ~ /^#+ Layout$/) } inside' README.md | grep '^| `')
 while read -r folder; do
     grep -qF "\`$folder\`" <<<"$table" ||
         { echo "check_layout: README.md's layout table has no row for $folder"; status=1; }

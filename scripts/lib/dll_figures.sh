@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # dll_figures.sh DLL...: each DLL's size, its sections' sizes and how many functions it imports
-# from each library, as objdump reads them; for the dated results that the README points to.
+# from each library, as objdump reads them; for the dated results that docs/dll.md points to.
 set -euo pipefail
 objdump=x86_64-w64-mingw32-objdump
 for dll in "$@"; do

@@ -11,7 +11,7 @@ namespace offhand {
 namespace {
 
 // componentAtIndex's third argument as the scan was made with it: the components worn, which
-// componentCount counts. What the game does with it is the game's; a recording shows it.
+// componentCount counts.
 constexpr std::int32_t wornOutfit = 1;
 
 // The room for what the game writes through componentAtIndex's fourth and fifth arguments.

@@ -7,8 +7,7 @@
 namespace offhand {
 namespace {
 
-// The values the sample was made with. What each does inside the game is the game's; the
-// recorder build shows what it answers.
+// The values the sample was made with; each line says what the plug-in takes it for.
 
 // playerHorse's argument: the player, 0 in single player.
 constexpr std::int32_t playerAtTheControls = 0;

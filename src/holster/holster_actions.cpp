@@ -13,8 +13,7 @@ std::string holsterAnimName;
 
 namespace {
 
-// The values the actions were made with. What each does inside the game is the game's; the
-// recorder build shows what it answers. Each line says what the plug-in takes it for.
+// The values the actions were made with; each line says what the plug-in takes it for.
 
 // The clip's blend in, blend out and playback rate: the game's normal ones.
 constexpr float normalBlend = 1.0f;

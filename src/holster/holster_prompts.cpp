@@ -7,8 +7,7 @@
 namespace offhand {
 namespace {
 
-// The values the prompts were made with. What each does inside the game is the game's; the
-// recorder build shows what it answers. Each line says what the plug-in takes it for.
+// The values the prompts were made with; each line says what the plug-in takes it for.
 
 // createVarString's flag that goes with the format "LITERAL_STRING": the text shown as given.
 constexpr std::int32_t literalText = 10;

@@ -2,6 +2,7 @@
 // wrapper, its parameter kinds and its result kind. The wrappers in game_natives.h take their
 // hashes from here, and so does everything else that needs to know a native: the recorder,
 // the game double, the runner and the benchmarks.
+// What each native does inside the game is the game's; the recorder build shows what it answers.
 #pragma once
 
 #include <array>
