@@ -43,7 +43,7 @@ endif()
 # makes the program's plug-in a recorder.
 add_library(offhand_recorder OBJECT ${OFFHAND_RECORDER_SOURCES})
 target_include_directories(offhand_recorder PUBLIC ${PROJECT_SOURCE_DIR})
-target_compile_definitions(offhand_recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}"
+target_compile_definitions(offhand_recorder PRIVATE OFFHAND_VERSION="${OFFHAND_VERSION}"
                            ${OFFHAND_RECORDER_HOOK_NAMES})
 target_link_libraries(offhand_recorder PUBLIC recording_format)
 target_link_options(offhand_recorder INTERFACE ${OFFHAND_RECORDER_LINK})
@@ -63,7 +63,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/version-recorder.rc CONTENT "${recorde
 add_library(OffHandHolster-recorder MODULE ${OFFHAND_CORE_SOURCES} ${OFFHAND_RECORDER_SOURCES}
             src/recorder/recording_format.cpp ${CMAKE_BINARY_DIR}/version-recorder.rc)
 target_include_directories(OffHandHolster-recorder PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(OffHandHolster-recorder PRIVATE OFFHAND_VERSION="${PROJECT_VERSION}"
+target_compile_definitions(OffHandHolster-recorder PRIVATE OFFHAND_VERSION="${OFFHAND_VERSION}"
                            ${OFFHAND_RECORDER_HOOK_NAMES})
 set_target_properties(OffHandHolster-recorder PROPERTIES PREFIX "" SUFFIX ".asi"
     CXX_COMPILER_LAUNCHER "${win32_launcher}" CXX_LINKER_LAUNCHER "${win32_launcher}")

@@ -96,7 +96,8 @@ set(PACKAGE_TEXT_FILES
     ${state_folder}/OffHandHolster-Tandrel-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-Tandrel-README.txt
     OffHandHolster-diagnostics/OffHandHolster-recorder-README.txt=${CMAKE_SOURCE_DIR}/packaging/OffHandHolster-recorder-README.txt)
 
-set(PACKAGE_NAME OffHandHolster-${PROJECT_VERSION}-win64)
+# Named by the build's name: a build between releases is VERSION-dev (CMakeLists.txt).
+set(PACKAGE_NAME OffHandHolster-${OFFHAND_VERSION}-win64)
 set(PACKAGE_ZIP ${CMAKE_BINARY_DIR}/${PACKAGE_NAME}.zip)
 set(PACKAGE_STAGE ${CMAKE_BINARY_DIR}/package)
 set(package_steps COMMAND ${CMAKE_COMMAND} -E rm -rf ${PACKAGE_STAGE})

@@ -5,7 +5,8 @@
 # ship too, no empty folder, a Tandrel that an update unpacks over the player's state file
 # without touching it, and a read-me, changelog and licence that a player can find and read,
 # the read-me naming the prompts and the reach that the plug-in's sources (SOURCE_DIR, by
-# default the tree this script is in) have.
+# default the tree this script is in) have (check_release_package_readme.sh), the changelog's
+# newest section the zip's version.
 # usage: check_release_package.sh ZIP [PACKAGE_CONTENTS [SOURCE_DIR]]
 set -euo pipefail
 zip=$1
@@ -68,30 +69,26 @@ unzip -q -o "$zip" -d "$game"
 
 readme=OffHandHolster-README.txt
 grep -qx "$readme" <<<"$listing" || fail "no $readme"
-# The prompts by the texts the plug-in gives them, and every distance in metres the plug-in's
-# reach (3.0 is "3 metres"): a read-me left behind by a change of either fails.
-for prompt in removePromptText retrievePromptText; do
-    text=$(sed -n "s/^inline constexpr const char\* $prompt = \"\(.*\)\";\$/\1/p" \
-        "$sources/src/holster/holster_prompts.h")
-    [ -n "$text" ] || fail "no $prompt in $sources/src/holster/holster_prompts.h"
-    grep -qF "\"$text\"" <<<"$(member "$readme")" || fail "$readme does not name the prompt \"$text\""
-done
-reach=$(sed -n 's/^inline constexpr float horseReach = \([0-9.]*\)f;$/\1/p' \
-    "$sources/src/holster/holster_controller.h")
-[ -n "$reach" ] || fail "no horseReach in $sources/src/holster/holster_controller.h"
-reach=$(awk -v r="$reach" 'BEGIN { printf "%g", r }')
-distances=$(grep -o '[0-9][0-9.]* metre' <<<"$(member "$readme")" | sort -u)
-[ "$distances" = "$reach metre" ] ||
-    fail "$readme gives the reach as '${distances//$'\n'/, }(s)', not '$reach metre(s)'"
+# The prompts and the reach as the plug-in's headers have them: the one check that
+# scripts/build makes too.
+"$(dirname "$0")/check_release_package_readme.sh" "$game/$readme" "$sources" "the package's $readme"
 # Every file the read-me sends the player to is in the package (at the top or in a folder).
 while read -r named; do
     grep -q "\(^\|/\)$named\$" <<<"$listing" || fail "$readme names $named, which is not in the package"
 done < <(grep -o 'OffHandHolster[A-Za-z0-9_-]*\.[a-z]*' <<<"$(member "$readme")" | sort -u)
 grep -q "OffHandHolster-LICENSE.txt" <<<"$(member "$readme")" || fail "$readme names no licence"
 grep -q "MIT License" <<<"$(member OffHandHolster-LICENSE.txt)" || fail "the licence is not MIT"
+# The changelog's top section is the package's version, or "Not yet released" for a build
+# between releases (VERSION-dev).
 version=$(basename "$zip" | sed -n 's/^OffHandHolster-\(.*\)-win64\.zip$/\1/p')
-newest=$(grep -m1 -o '^[0-9][0-9.]*' <<<"$(member OffHandHolster-CHANGELOG.txt)" || true)
-[ "$newest" = "$version" ] || fail "the changelog's newest version is '$newest', not $version"
+top=$(member OffHandHolster-CHANGELOG.txt | tr -d '\r' |
+    awk '/^-+$/ && previous != "" && previous !~ /^- / { print previous; exit } { previous = $0 }')
+if [[ $version == *-dev ]]; then
+    [ "$top" = "Not yet released" ] ||
+        fail "the changelog's top section is '$top', not 'Not yet released' for $version"
+else
+    [[ $top == "$version ("* ]] || fail "the changelog's top section is '$top', not $version"
+fi
 # Players open these in Notepad: plain text, no Markdown.
 while IFS=$'\t' read -r kind name source; do
     [ "$kind" = text ] || continue

@@ -23,20 +23,30 @@ expect_failure() {
     if output=$("$here/check_release_package.sh" "$zip" "" "$work" 2>&1); then
         echo "$name: passed, but the read-me is stale" >&2
         failures=$((failures + 1))
-    elif ! grep -qF -- "$message" <<<"$output"; then
-        echo "$name: failed without '$message': $output" >&2
+    elif ! grep -qF -- "$message" <<<"$output" || ! grep -qF "CONTRIBUTING.md, To change" <<<"$output"
+    then
+        echo "$name: failed without '$message' and its recipe: $output" >&2
         failures=$((failures + 1))
     fi
 }
 
-expect_failure "another remove prompt" holster_prompts.h \
-    's/removePromptText = "Remove Off-Hand"/removePromptText = "Take Off Holster"/' \
-    'does not name the prompt "Take Off Holster"'
-expect_failure "another retrieve prompt" holster_prompts.h \
-    's/retrievePromptText = "Retrieve Off-Hand"/retrievePromptText = "Put On Holster"/' \
-    'does not name the prompt "Put On Holster"'
+# The new values differ from whatever the headers hold now, so that these cases keep working
+# after a modder's change of either.
+header_value() { sed -n "s/^inline constexpr $2 = \(.*\);\$/\1/p" "$repo/src/holster/$1"; }
+for prompt in removePromptText retrievePromptText; do
+    said=$(header_value holster_prompts.h "const char\\* $prompt")
+    [ -n "$said" ] || { echo "no $prompt in src/holster/holster_prompts.h" >&2; exit 1; }
+    new="\"Not ${said//[\"\/&]/} Now\""
+    expect_failure "another $prompt" holster_prompts.h \
+        "s/^\(inline constexpr const char\* $prompt = \).*;\$/\1$new;/" \
+        "does not name the prompt $new"
+done
+reach=$(header_value holster_controller.h "float horseReach")
+[ -n "$reach" ] || { echo "no horseReach in src/holster/holster_controller.h" >&2; exit 1; }
+shown=$(awk -v r="${reach%f}" 'BEGIN { printf "%g", r }')
+new=$(awk -v r="${reach%f}" 'BEGIN { printf "%g", r + 0.5 }')
 expect_failure "another reach" holster_controller.h \
-    's/horseReach = 3.0f;/horseReach = 2.5f;/' \
-    "gives the reach as '3 metre(s)', not '2.5 metre(s)'"
+    "s/^\(inline constexpr float horseReach = \).*;\$/\1${new}f;/" \
+    "gives the reach as '$shown metre(s)', not '$new metre(s)'"
 [ "$failures" -eq 0 ] || exit 1
 echo "check_release_package_test: a stale prompt text or reach in the read-me fails the check"

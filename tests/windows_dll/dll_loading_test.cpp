@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sim/game_double.h"
@@ -128,7 +129,8 @@ TEST(DllLoading, OpensNoFileAndCallsNoNativeBeforeTheScriptRuns) {
 
 namespace {
 
-// The version resource carries the build's one version number.
+// The version resource carries the build's version: its four numbers the version's (the fourth
+// 0), its strings the build's name (VERSION-dev between releases).
 TEST(DllVersion, IsTheProjectVersion) {
     wchar_t program[MAX_PATH];
     GetModuleFileNameW(nullptr, program, MAX_PATH);
@@ -143,16 +145,22 @@ TEST(DllVersion, IsTheProjectVersion) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
-                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-                                std::to_string(HIWORD(fixed->dwFileVersionLS));
-    EXPECT_EQ(numbers, OFFHAND_VERSION);
+    for (const auto& [what, ms, ls] :
+         {std::tuple{"file", fixed->dwFileVersionMS, fixed->dwFileVersionLS},
+          std::tuple{"product", fixed->dwProductVersionMS, fixed->dwProductVersionLS}}) {
+        const std::string numbers = std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) +
+                                    "." + std::to_string(HIWORD(ls)) + "." +
+                                    std::to_string(LOWORD(ls));
+        EXPECT_EQ(numbers, OFFHAND_VERSION_NUMBERS ".0") << what;
+    }
 
-    wchar_t* text = nullptr;
-    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
-                               reinterpret_cast<void**>(&text), &length));
-    EXPECT_EQ(std::wstring(text),
-              std::wstring(OFFHAND_VERSION, OFFHAND_VERSION + std::strlen(OFFHAND_VERSION)));
+    const std::wstring name(OFFHAND_VERSION, OFFHAND_VERSION + std::strlen(OFFHAND_VERSION));
+    for (const wchar_t* field : {L"\\StringFileInfo\\040904B0\\FileVersion",
+                                 L"\\StringFileInfo\\040904B0\\ProductVersion"}) {
+        wchar_t* text = nullptr;
+        ASSERT_TRUE(VerQueryValueW(info.data(), field, reinterpret_cast<void**>(&text), &length));
+        EXPECT_EQ(std::wstring(text), name);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "sim/game_folder.h"
 #include "sim/plugin_loader.h"
 #include "tools/soak/model_check.h"
+#include "tools/soak/model_facts.h"
 #include "tools/soak/random_ride.h"
 
 namespace {
@@ -27,6 +28,17 @@ struct Tally {
     long long restarts = 0;
     long long forcedAnswers = 0;
 };
+
+// What the plug-in's headers and the model's copies of their facts say of a difference.
+std::string whyItDiffers() {
+    const std::string facts = soak::modelFactsDiffering();
+    if (!facts.empty()) {
+        return facts;
+    }
+    return "model/frame_model.cpp holds the plug-in's prompt texts, reach and holster set; a "
+           "change meant to alter the plug-in's calls (a native, an argument, their order) is "
+           "made in the model too: see CONTRIBUTING.md, To change a native\n";
+}
 
 }  // namespace
 
@@ -100,7 +112,7 @@ int main(int argc, char** argv) {
             std::exit(1);
         };
         if (const auto difference = soak::firstDifference(expected, d.trace)) {
-            broken("the plug-in differs from the model\n" + *difference);
+            broken("the plug-in differs from the model\n" + *difference + whyItDiffers());
         }
         if (const auto difference = soak::fileDifference(file)) {
             broken(*difference);
