@@ -395,14 +395,15 @@ Lines join(std::initializer_list<Lines> parts) {
     return all;
 }
 
-// The frame's sample: the player at x 20, the horse at x 10, the distance the game's answer.
+// The frame's sample: the player and the horse where the world has them, each coordinate in its
+// place; the distance is the game's answer.
 Lines sample() {
     const std::string p = id(ped);
     return {"playerPed()",
             "playerHorse(0)",
             "entityCoords(" + p + ", 1, 0)",
             "entityCoords(" + id(horse) + ", 1, 0)",
-            "distanceBetweenCoords(20, 0, 0, 10, 0, 0, 0)",
+            "distanceBetweenCoords(20, -2, 0.25, 10, 4, -0.5, 0)",
             "promptGroupOfEntity(" + id(horse) + ")",
             "hashOfName(\"holsters_left\")",
             "isWearingCategory(" + p + ", 0xB6B6122D(holsters_left))",
