@@ -336,38 +336,44 @@ TYPED_TEST(HandWorked, ScanAsksNothingWhileNothingOfTheCategoryIsWorn) {
 
 // The remove completes first, then the retrieve asked after the whole removal reads the file
 // the removal wrote and puts the holster back: the frame ends worn, with nothing kept off, and
-// the next frame has nothing to write.
+// the next frame has nothing to write. Alike whether the remove was offered or both withdrawn.
 TYPED_TEST(HandWorked, BothCompletionsInOneFrameEndWorn) {
     const std::uint32_t holster = testing_support::testHolster;
-    this->subject.startUp("2779093147 1 1");
-    FrameAnswers answers;
-    answers.wearing = true;
-    answers.removeCompleted = true;
-    answers.retrieveCompleted = true;
-    const Outcome out = this->subject.frame(answers);
+    for (const float distance : {0.0f, 10.0f}) {
+        SCOPED_TRACE("distance " + exactFloat(distance));
+        this->subject.startUp("2779093147 1 1");
+        FrameAnswers answers;
+        answers.wearing = true;
+        answers.distance = distance;
+        answers.removeCompleted = true;
+        answers.retrieveCompleted = true;
+        const Outcome out = this->subject.frame(answers);
 
-    EXPECT_EQ(out.after, (Values{holster, true, true}));
-    EXPECT_EQ(out.fileEvents,
-              this->seen({save("2779093147 0 1"), load("2779093147 0 1"), save("2779093147 1 1")}));
-    EXPECT_EQ(out.file, "2779093147 1 1");
-    const std::string removal =
-        "removeOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0)";
-    const std::string putBack =
-        "applyOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0, 0)";
-    EXPECT_EQ(countOf(out.calls, removal), 1);
-    EXPECT_EQ(countOf(out.calls, putBack), 1);
-    EXPECT_EQ(callsOf(out, "stripCategory"), 0) << "the frame ends worn: nothing is kept off";
-    const std::string retrieveAsked = "promptHoldCompleted(" + id(retrieveId) + ", 0)";
-    const std::string firstFinish = "finishOutfitChange(" + id(ped) + ")";
-    EXPECT_LT(positionOf(out.doings, firstFinish), positionOf(out.doings, retrieveAsked));
-    EXPECT_LT(positionOf(out.doings, retrieveAsked), positionOf(out.doings, putBack));
-    if (TypeParam::seesLoads()) {
-        EXPECT_LT(positionOf(out.doings, retrieveAsked),
-                  positionOf(out.doings, load("2779093147 0 1")));
+        EXPECT_EQ(offered(out, removeId), distance == 0.0f);
+        EXPECT_EQ(out.after, (Values{holster, true, true}));
+        EXPECT_EQ(out.fileEvents, this->seen({save("2779093147 0 1"), load("2779093147 0 1"),
+                                              save("2779093147 1 1")}));
+        EXPECT_EQ(out.file, "2779093147 1 1");
+        const std::string removal =
+            "removeOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0)";
+        const std::string putBack =
+            "applyOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0, 0)";
+        EXPECT_EQ(countOf(out.calls, removal), 1);
+        EXPECT_EQ(countOf(out.calls, putBack), 1);
+        EXPECT_EQ(callsOf(out, "stripCategory"), 0) << "the frame ends worn: nothing is kept off";
+        const std::string retrieveAsked = "promptHoldCompleted(" + id(retrieveId) + ", 0)";
+        const std::string firstFinish = "finishOutfitChange(" + id(ped) + ")";
+        EXPECT_LT(positionOf(out.doings, removal), positionOf(out.doings, firstFinish));
+        EXPECT_LT(positionOf(out.doings, firstFinish), positionOf(out.doings, retrieveAsked));
+        EXPECT_LT(positionOf(out.doings, retrieveAsked), positionOf(out.doings, putBack));
+        if (TypeParam::seesLoads()) {
+            EXPECT_LT(positionOf(out.doings, retrieveAsked),
+                      positionOf(out.doings, load("2779093147 0 1")));
+        }
+
+        const Outcome next = this->subject.frame(FrameAnswers{});
+        EXPECT_EQ(next.fileEvents, Lines{}) << "the next frame writes nothing";
     }
-
-    const Outcome next = this->subject.frame(FrameAnswers{});
-    EXPECT_EQ(next.fileEvents, Lines{}) << "the next frame writes nothing";
 }
 
 // The retrieve reads the file again and takes the component from it; a file that cannot be
