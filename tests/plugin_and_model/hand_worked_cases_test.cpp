@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -15,7 +16,6 @@
 #include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_hash.h"
-#include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"
 #include "tests/plugin_and_model/holster_subjects.h"
@@ -91,6 +91,29 @@ bool offered(const Outcome& out, std::int32_t prompt) {
 std::string component(std::uint32_t hash) {
     return sim::hashName(hash);
 }
+
+// The holster set as the game knows it, written out here on purpose: the plug-in's header and
+// the model's copy are each held to these, so that a name, its place or a hash changed in both
+// alike still fails. The twelve names in the order they are hashed, and four of the eight hashes.
+constexpr const char* offHandNames[] = {
+    "clothing_sp_offhand_000",
+    "upgrade_offhand_holster",
+    "provision_reinforced_offhand_bear",
+    "provision_reinforced_offhand_boar",
+    "provision_reinforced_offhand_buffalo",
+    "provision_reinforced_offhand_cougar",
+    "provision_reinforced_offhand_deer",
+    "provision_reinforced_offhand_gator",
+    "provision_reinforced_offhand_panther",
+    "provision_reinforced_offhand_rabbit",
+    "provision_reinforced_offhand_snake",
+    "clothing_sp_offhand_004",
+};
+constexpr std::uint32_t firstOfTheHashes = 0x359EFAD1;
+constexpr std::uint32_t secondOfTheHashes = 0xA5A5989B;  // the test holster
+constexpr std::uint32_t seventhOfTheHashes = 0xA5A5999C;
+constexpr std::uint32_t lastOfTheHashes = 0x7AA0C153;
+static_assert(secondOfTheHashes == testing_support::testHolster);
 
 // ---- Start-up.
 
@@ -239,13 +262,10 @@ TYPED_TEST(HandWorked, OffersThePromptThatTheStateAndTheOutfitCallFor) {
 // file holds 555 before). Each component is held against the twelve names, hashing each anew,
 // up to the first that matches, then against the eight hashes. The scan alone writes nothing.
 TYPED_TEST(HandWorked, ScanRecordsTheMemberAtTheHighestIndex) {
-    const auto names = static_cast<int>(offhand::offHandComponentNames.size());
-    const std::uint32_t first = sim::gameHash(offhand::offHandComponentNames.front());
-    const std::uint32_t deer = sim::gameHash(offhand::offHandComponentNames[6]);
-    const std::uint32_t last = sim::gameHash(offhand::offHandComponentNames.back());
-    const auto constant = [](std::size_t i) {
-        return static_cast<std::uint32_t>(offhand::offHandComponentHashes.at(i));
-    };
+    constexpr int names = static_cast<int>(std::size(offHandNames));
+    const std::uint32_t first = sim::gameHash(offHandNames[0]);
+    const std::uint32_t deer = sim::gameHash("provision_reinforced_offhand_deer");  // the seventh
+    const std::uint32_t last = sim::gameHash(offHandNames[names - 1]);
     const std::uint32_t between = 0x359EFAD2;  // between two of the eight: no member
     const struct {
         const char* what;
@@ -257,12 +277,16 @@ TYPED_TEST(HandWorked, ScanRecordsTheMemberAtTheHighestIndex) {
         {"names at 2 and 5", 6, {0x10, 0x11, first, 0x12, 0x13, last}, last, 4 * names + 1 + names},
         {"a name at 2, a hash at 5",
          7,
-         {0x10, 0x11, deer, between, 0x13, constant(7), 0x14},
-         constant(7),
+         {0x10, 0x11, deer, between, 0x13, lastOfTheHashes, 0x14},
+         lastOfTheHashes,
          6 * names + 7},
-        {"a hash at 2, the last name at 5", 7, {1, 2, constant(1), 4, 5, last, 7}, last, 7 * names},
-        {"only a hash member", 3, {1, constant(1), 3}, constant(1), 3 * names},
-        {"hashes only", 2, {constant(0), constant(6)}, constant(6), 2 * names},
+        {"a hash at 2, the last name at 5",
+         7,
+         {1, 2, secondOfTheHashes, 4, 5, last, 7},
+         last,
+         7 * names},
+        {"only a hash member", 3, {1, secondOfTheHashes, 3}, secondOfTheHashes, 3 * names},
+        {"hashes only", 2, {firstOfTheHashes, seventhOfTheHashes}, seventhOfTheHashes, 2 * names},
         {"a name first, nothing after", 2, {first, between}, first, 1 + names},
         {"between two hashes, no member", 1, {between}, 555, names},
         {"no member at all", 3, {1, 2, 3}, 555, 3 * names},
@@ -301,8 +325,7 @@ TYPED_TEST(HandWorked, ScanAsksNothingWhileNothingOfTheCategoryIsWorn) {
     this->subject.startUp("555 1 1");
     FrameAnswers answers;
     answers.count = 2;
-    answers.components = {sim::gameHash(offhand::offHandComponentNames.front()),
-                          testing_support::testHolster};
+    answers.components = {sim::gameHash(offHandNames[0]), secondOfTheHashes};
     const Outcome out = this->subject.frame(answers);
     EXPECT_EQ(callsOf(out, "componentCount"), 0);
     EXPECT_EQ(callsOf(out, "componentAtIndex"), 0);
@@ -313,38 +336,44 @@ TYPED_TEST(HandWorked, ScanAsksNothingWhileNothingOfTheCategoryIsWorn) {
 
 // The remove completes first, then the retrieve asked after the whole removal reads the file
 // the removal wrote and puts the holster back: the frame ends worn, with nothing kept off, and
-// the next frame has nothing to write.
+// the next frame has nothing to write. Alike whether the remove was offered or both withdrawn.
 TYPED_TEST(HandWorked, BothCompletionsInOneFrameEndWorn) {
     const std::uint32_t holster = testing_support::testHolster;
-    this->subject.startUp("2779093147 1 1");
-    FrameAnswers answers;
-    answers.wearing = true;
-    answers.removeCompleted = true;
-    answers.retrieveCompleted = true;
-    const Outcome out = this->subject.frame(answers);
+    for (const float distance : {0.0f, 10.0f}) {
+        SCOPED_TRACE("distance " + exactFloat(distance));
+        this->subject.startUp("2779093147 1 1");
+        FrameAnswers answers;
+        answers.wearing = true;
+        answers.distance = distance;
+        answers.removeCompleted = true;
+        answers.retrieveCompleted = true;
+        const Outcome out = this->subject.frame(answers);
 
-    EXPECT_EQ(out.after, (Values{holster, true, true}));
-    EXPECT_EQ(out.fileEvents,
-              this->seen({save("2779093147 0 1"), load("2779093147 0 1"), save("2779093147 1 1")}));
-    EXPECT_EQ(out.file, "2779093147 1 1");
-    const std::string removal =
-        "removeOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0)";
-    const std::string putBack =
-        "applyOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0, 0)";
-    EXPECT_EQ(countOf(out.calls, removal), 1);
-    EXPECT_EQ(countOf(out.calls, putBack), 1);
-    EXPECT_EQ(callsOf(out, "stripCategory"), 0) << "the frame ends worn: nothing is kept off";
-    const std::string retrieveAsked = "promptHoldCompleted(" + id(retrieveId) + ", 0)";
-    const std::string firstFinish = "finishOutfitChange(" + id(ped) + ")";
-    EXPECT_LT(positionOf(out.doings, firstFinish), positionOf(out.doings, retrieveAsked));
-    EXPECT_LT(positionOf(out.doings, retrieveAsked), positionOf(out.doings, putBack));
-    if (TypeParam::seesLoads()) {
-        EXPECT_LT(positionOf(out.doings, retrieveAsked),
-                  positionOf(out.doings, load("2779093147 0 1")));
+        EXPECT_EQ(offered(out, removeId), distance == 0.0f);
+        EXPECT_EQ(out.after, (Values{holster, true, true}));
+        EXPECT_EQ(out.fileEvents, this->seen({save("2779093147 0 1"), load("2779093147 0 1"),
+                                              save("2779093147 1 1")}));
+        EXPECT_EQ(out.file, "2779093147 1 1");
+        const std::string removal =
+            "removeOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0)";
+        const std::string putBack =
+            "applyOutfitItem(" + id(ped) + ", " + component(holster) + ", 0, 0, 0)";
+        EXPECT_EQ(countOf(out.calls, removal), 1);
+        EXPECT_EQ(countOf(out.calls, putBack), 1);
+        EXPECT_EQ(callsOf(out, "stripCategory"), 0) << "the frame ends worn: nothing is kept off";
+        const std::string retrieveAsked = "promptHoldCompleted(" + id(retrieveId) + ", 0)";
+        const std::string firstFinish = "finishOutfitChange(" + id(ped) + ")";
+        EXPECT_LT(positionOf(out.doings, removal), positionOf(out.doings, firstFinish));
+        EXPECT_LT(positionOf(out.doings, firstFinish), positionOf(out.doings, retrieveAsked));
+        EXPECT_LT(positionOf(out.doings, retrieveAsked), positionOf(out.doings, putBack));
+        if (TypeParam::seesLoads()) {
+            EXPECT_LT(positionOf(out.doings, retrieveAsked),
+                      positionOf(out.doings, load("2779093147 0 1")));
+        }
+
+        const Outcome next = this->subject.frame(FrameAnswers{});
+        EXPECT_EQ(next.fileEvents, Lines{}) << "the next frame writes nothing";
     }
-
-    const Outcome next = this->subject.frame(FrameAnswers{});
-    EXPECT_EQ(next.fileEvents, Lines{}) << "the next frame writes nothing";
 }
 
 // The retrieve reads the file again and takes the component from it; a file that cannot be
@@ -395,14 +424,15 @@ Lines join(std::initializer_list<Lines> parts) {
     return all;
 }
 
-// The frame's sample: the player at x 20, the horse at x 10, the distance the game's answer.
+// The frame's sample: the player and the horse where the world has them, each coordinate in its
+// place; the distance is the game's answer.
 Lines sample() {
     const std::string p = id(ped);
     return {"playerPed()",
             "playerHorse(0)",
             "entityCoords(" + p + ", 1, 0)",
             "entityCoords(" + id(horse) + ", 1, 0)",
-            "distanceBetweenCoords(20, 0, 0, 10, 0, 0, 0)",
+            "distanceBetweenCoords(20, -2, 0.25, 10, 4, -0.5, 0)",
             "promptGroupOfEntity(" + id(horse) + ")",
             "hashOfName(\"holsters_left\")",
             "isWearingCategory(" + p + ", 0xB6B6122D(holsters_left))",
@@ -466,7 +496,7 @@ TYPED_TEST(HandWorked, RemoveFrameMakesEveryCallInOrder) {
 
     Lines scan = {"componentCount(" + id(ped) + ")",
                   "componentAtIndex(" + id(ped) + ", 0, 1, &scratch, &scratch)"};
-    for (const char* name : offhand::offHandComponentNames) {
+    for (const char* name : offHandNames) {
         scan.push_back("hashOfName(" + quoted(name) + ")");
     }
     const Lines expected =

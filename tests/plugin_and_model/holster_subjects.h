@@ -28,14 +28,15 @@ inline void PrintTo(const Values& v, std::ostream* out) {
 }
 
 // The game's answers that both subjects are given. The ids and the ped are negative so that a
-// slot that is not zero-extended shows as a whole 64-bit number in the calls.
+// slot that is not zero-extended shows as a whole 64-bit number in the calls. No two of the six
+// coordinates are alike, so that the distance's arguments show each in its place.
 inline constexpr std::int32_t ped = -5;
 inline constexpr std::int32_t horse = 514;
 inline constexpr std::int32_t horseGroup = 771;
 inline constexpr std::int32_t removeId = -2;
 inline constexpr std::int32_t retrieveId = -1;
-inline constexpr float playerAt[3] = {20.0f, 0.0f, 0.0f};
-inline constexpr float horseAt[3] = {10.0f, 0.0f, 0.0f};
+inline constexpr float playerAt[3] = {20.0f, -2.0f, 0.25f};
+inline constexpr float horseAt[3] = {10.0f, 4.0f, -0.5f};
 
 // What the game answers in one frame; every other answer is the world's above.
 struct FrameAnswers {
