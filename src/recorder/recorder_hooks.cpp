@@ -89,7 +89,10 @@ UINT64* nativeCall() {
 
 // scriptMain's one call: where the host enters the script, at every start. Beside the plain
 // plug-in, which already offers the prompts and saves the state file, this one stands aside
-// for the rest of the game: it says so in its recording and only waits.
+// for the rest of the game: it says so in its recording and only waits. Asked here and not at
+// load, where a recorder loaded before the plain plug-in would not see it yet: the host loads
+// the folder's plug-ins, in whatever order, before it runs a script. One loaded after this
+// script has started is seen at the script's next start only.
 void runHolsterController() {
     if (platform::plainPluginLoaded()) {
         recorder::onStandAside();

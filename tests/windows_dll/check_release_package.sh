@@ -79,10 +79,12 @@ done < <(grep -o 'OffHandHolster[A-Za-z0-9_-]*\.[a-z]*' <<<"$(member "$readme")"
 grep -q "OffHandHolster-LICENSE.txt" <<<"$(member "$readme")" || fail "$readme names no licence"
 grep -q "MIT License" <<<"$(member OffHandHolster-LICENSE.txt)" || fail "the licence is not MIT"
 # The changelog's top section is the package's version, or "Not yet released" for a build
-# between releases (VERSION-dev).
+# between releases (VERSION-dev). The whole changelog is read: an awk that left at the heading
+# would let tr's next write end in a broken pipe, which pipefail makes this check's failure.
 version=$(basename "$zip" | sed -n 's/^OffHandHolster-\(.*\)-win64\.zip$/\1/p')
 top=$(member OffHandHolster-CHANGELOG.txt | tr -d '\r' |
-    awk '/^-+$/ && previous != "" && previous !~ /^- / { print previous; exit } { previous = $0 }')
+    awk '!found && /^-+$/ && previous != "" && previous !~ /^- / { print previous; found = 1 }
+         { previous = $0 }')
 if [[ $version == *-dev ]]; then
     [ "$top" = "Not yet released" ] ||
         fail "the changelog's top section is '$top', not 'Not yet released' for $version"
