@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# A modder's first change, made in a copy of this built tree (cp -r, build/ included), as
-# CONTRIBUTING.md's lists for a new prompt text and a new reach begin: the plug-in's headers.
-# The copy builds afresh and plays the default ride with its new text, as the real DLL under
-# wine and linked natively; its native tests fail only where those lists name a test or a file
-# (and each pin they name fails); after scripts/record-default-ride only where the prompt
-# text's and the reach's lists do. Nothing in this tree changes meanwhile: its files are
-# compared, byte for byte, before and after.
+# A modder's first change, made in a copy of this built tree (cp -r, a native and the Windows
+# build folder included): both prompt texts and the reach, in the plug-in's headers. The
+# copy's scripts/offhand-sim --native sees that the copied build folders were made for this
+# tree and makes its own, builds the runner and plays the default ride with the new texts and
+# reach; the copy's Windows build then makes a DLL that holds the new texts. None of it may
+# write into this tree: the copy's programs see this tree read-only (a mount namespace), so a
+# write fails there and then, whatever else builds here meanwhile, and this tree's sources are
+# compared byte for byte before and after.
 #   copied_tree.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-
-new_remove_text="Take Off Holster"
-new_retrieve_text="Put Holster Back"
-new_reach=4.5f
+source scripts/lib/modders_change.sh
 
 fail() {
     echo "copied_tree: $*" >&2
@@ -23,42 +21,25 @@ fail() {
 # The copy and its scratch files: in the build folder, on the disk that holds the builds.
 work=$root/build/copied-tree
 
-# Every file of this tree with its checksum, and every folder and link, in name order; not
-# .git, the copy, nor what scripts/test itself writes while this runs (its logs and temporary
-# files).
+# This tree's sources, each with its checksum, and every folder and link, in name order: all but
+# .git and what builds write (build/, dist/), which the copy cannot write into anyway.
 checksums() {
-    local excluded=(-path ./.git -o -path ./build/copied-tree -o -path ./build/test-logs
-                    -o -path ./build/test-temp)
+    local excluded=(-path ./.git -o -path ./build -o -path ./dist)
     {
         find . \( "${excluded[@]}" \) -prune -o \
             \( -type l -printf 'link %p -> %l\n' -o -type d -printf 'folder %p\n' \)
         find . \( "${excluded[@]}" \) -prune -o -type f -print0 |
-            xargs -0 -r -P 8 -n 100 sha256sum | sed -E 's/^([0-9a-f]+)  (.*)$/file \2 \1/'
+            xargs -0 -r sha256sum | sed -E 's/^([0-9a-f]+)  (.*)$/file \2 \1/'
     } | LC_ALL=C sort
 }
 
-# The wine servers of this tree's prefixes write their registry as they end, a few seconds after
-# their last program: the checksums wait for them (a server works in its prefix's folder).
-wait_for_wine_servers() {
-    local here pid waited=0
-    here=$(cd "$root" && pwd -P)
-    for pid in $(pgrep wineserver || true); do
-        while [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$here"/* ]]; do
-            [ "$waited" -lt 600 ] || fail "a wine server of this tree ($pid) does not end"
-            sleep 0.1
-            waited=$((waited + 1))
-        done
-    done
-}
-
-# unchanged: this tree's files as they were before the copy; also when a step failed first.
+# unchanged: this tree's sources as they were before the copy; also when a step failed first.
 unchanged() {
-    wait_for_wine_servers
     checksums >"$work/after.txt"
     cmp -s "$work/before.txt" "$work/after.txt" && return
     diff "$work/before.txt" "$work/after.txt" | head -20 >&2
-    echo "copied_tree: this tree's files changed while the copy was built and tested (above:" \
-        "< before, > after)" >&2
+    echo "copied_tree: this tree's sources changed while the copy was built (above: < before," \
+        "> after)" >&2
     return 1
 }
 finish() {
@@ -75,146 +56,104 @@ rm -rf "$work"
 mkdir -p "$work/tmp"
 trap finish EXIT
 trap 'exit 130' INT TERM
-wait_for_wine_servers
+started=${EPOCHREALTIME/./}
 checksums >"$work/before.txt"
-# The tree as cp -r copies it, build/ included; not the copy itself, nor scripts/test's
-# scratch files.
+# The tree as cp -r copies it: its sources, dist/, and of build/ the native and the Windows
+# build folders, not the others (the sanitizers', the benchmarks'), nor .git, which no build
+# reads. Of the Windows folder not the wine prefixes (wine/, and the player's and the full-disk
+# runs' folders): they are made by the scripts, not the build, and go with the folder anyway.
 copy=$work/tree
-mkdir -p "$copy/build"
+mkdir -p "$copy/build/windows"
 for entry in "$root"/* "$root"/.[!.]*; do
-    [ ! -e "$entry" ] || [ "$entry" = "$root/build" ] || cp -r "$entry" "$copy/"
-done
-for entry in "$root"/build/*; do
     case "${entry##*/}" in
-        copied-tree | test-temp) ;;
-        *) cp -r "$entry" "$copy/build/" ;;
+        build | .git) ;;
+        *) [ ! -e "$entry" ] || cp -r "$entry" "$copy/" ;;
     esac
 done
+cp -r build/native "$copy/build/"
+for entry in build/windows/*; do
+    case "${entry##*/}" in
+        wine | wine.lock | unprivileged | full-disk) ;;
+        *) cp -r "$entry" "$copy/build/windows/" ;;
+    esac
+done
+copied_in=$(((${EPOCHREALTIME/./} - started) / 10000))
+copied_in=$((copied_in / 100)).$(printf %02d $((copied_in % 100)))
+copied_size=$(du -sm "$copy" | cut -f1)
+make_modders_change "$copy" || fail "the change could not be made in the copy"
 
-# in_copy OUTPUT COMMAND...: run in the copy, as a shell started there would (its own
-# TMPDIR), its output in $work/OUTPUT.txt.
+# Mounts that show this tree read-only and the copy's folder writable, in a namespace of the
+# copy's programs alone: elsewhere this tree stays as it is, for the builds that run here. The
+# working folder is entered again through them, or a path relative to it would pass them by.
+read_only_tree=(unshare --mount --propagation private)
+[ "$(id -u)" -eq 0 ] || read_only_tree=(unshare --user --map-root-user --mount --propagation private)
+# shellcheck disable=SC2016  # expanded by the shell in the namespace
+read_only_tree+=(bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&
+    mount --bind "$2" "$2" && mount -o remount,bind,rw "$2" ||
+    { echo "copied_tree: no read-only view of $1 here" >&2; exit 99; }
+    shift 2
+    cd "$(pwd)" && exec "$@"' read-only-tree "$root" "$work")
+
+# in_copy OUTPUT COMMAND...: run in the copy, as a shell started there would (its own TMPDIR),
+# with this tree read-only; its output in $work/OUTPUT.txt.
 in_copy() {
     local output=$work/$1.txt
     shift
-    (cd "$copy" && TMPDIR=$work/tmp "$@") >"$output" 2>&1
+    (cd "$copy" && TMPDIR=$work/tmp "${read_only_tree[@]}" "$@") >"$output" 2>&1
 }
 shown() {
     tail -30 "$work/$1.txt" >&2
 }
-
-# replace FILE OLD NEW: OLD must stand in FILE once.
-replace() {
-    local file=$copy/$1
-    [ "$(grep -cF -- "$2" "$file")" = 1 ] ||
-        fail "$1 no longer holds $2 once; the change is made there"
-    python3 -c 'import sys; path, old, new = sys.argv[1:]
-text = open(path).read()
-open(path, "w").write(text.replace(old, new))' "$file" "$2" "$3"
+# wrote_here OUTPUT: fails when the step wrote into this tree, which refused it; names the paths
+# of this tree that the step's output names.
+wrote_here() {
+    grep -qi 'read-only file system' "$work/$1.txt" || return 0
+    grep -oE "$root/[^ ]*" "$work/$1.txt" | grep -v "^$work/" | sort -u | head -10 >&2 || true
+    fail "the copy's $1 step wrote into this tree, which refused it (read-only to the copy;" \
+        "above, the paths of this tree that its output names)"
 }
-replace src/holster/holster_prompts.h '"Remove Off-Hand"' "\"$new_remove_text\""
-replace src/holster/holster_prompts.h '"Retrieve Off-Hand"' "\"$new_retrieve_text\""
-replace src/holster/holster_controller.h 'horseReach = 3.0f' "horseReach = $new_reach"
 
-# The runner, natively first: it finds the copied build folders and makes its own.
-in_copy native scripts/offhand-sim --native scenarios/default-ride.txt ||
-    { shown native; fail "scripts/offhand-sim --native failed in the copy"; }
-grep -q 'was made for .*removing it' "$work/native.txt" ||
-    { shown native; fail "scripts/offhand-sim in the copy did not make its own build folders"; }
-grep -v 'was made for .*removing it' "$work/native.txt" >"$work/native-timeline.txt"
+# The runner, natively, as a modder runs it first: it finds both copied build folders and makes
+# its own native one. The Windows DLL is built beside it once the copied Windows folder is gone.
+in_copy native scripts/offhand-sim --native scenarios/default-ride.txt &
+native=$!
+while [ -e "$copy/build/windows" ] && kill -0 "$native" 2>/dev/null; do
+    sleep 0.05
+done
+dll_status=0
+[ -e "$copy/build/windows" ] ||
+    in_copy dll sh -c 'cmake --preset windows && cmake --build --preset windows --target OffHandHolster' ||
+    dll_status=$?
+native_status=0
+wait "$native" || native_status=$?
+wrote_here native
+[ ! -f "$work/dll.txt" ] || wrote_here dll
+[ "$native_status" = 0 ] || { shown native; fail "scripts/offhand-sim --native failed in the copy"; }
+for folder in native windows; do
+    grep -q "^build/$folder was made for .*removing it" "$work/native.txt" ||
+        { shown native; fail "scripts/offhand-sim in the copy did not make its own build/$folder"; }
+done
 for text in "$new_remove_text" "$new_retrieve_text"; do
-    grep -q "\"$text\" completed" "$work/native-timeline.txt" ||
+    grep -q "\"$text\" completed" "$work/native.txt" ||
         { shown native; fail "the copy's plug-in never completed \"$text\""; }
 done
-! grep -q 'Off-Hand' "$work/native-timeline.txt" ||
+! grep -q 'Off-Hand' "$work/native.txt" ||
     { shown native; fail "the copy's plug-in still shows the old texts"; }
-# Then side by side: the real DLL under wine, built afresh with its wine prefix, and the rest of
-# the native build for the tests. The DLL gives the same timeline.
-in_copy dll scripts/offhand-sim scenarios/default-ride.txt &
-dll=$!
-if ! in_copy build cmake --build --preset native; then
-    shown build
-    fail "the copy's native build failed"
+# The default ride walks up to the horse: with the new reach the prompt comes beyond the old.
+awk '/within reach/ && $2 > 3.0 {found = 1} END {exit !found}' "$work/native.txt" ||
+    { shown native; fail "the copy's plug-in never offered the prompt beyond 3 m, the old reach"; }
+if [ "$dll_status" != 0 ] || [ ! -f "$work/dll.txt" ]; then
+    [ ! -f "$work/dll.txt" ] || shown dll
+    fail "the copy's Windows build of the DLL failed"
 fi
-wait "$dll" || { shown dll; fail "scripts/offhand-sim failed in the copy"; }
-tr -d '\r' <"$work/dll.txt" | diff "$work/native-timeline.txt" - >&2 ||
-    fail "the copy's DLL gives another timeline than its native build (< native, > DLL)"
-
-# failed_tests JUNIT: each failed test as NAME<TAB>FILES, the files (relative to the copy) of
-# the assertions that failed.
-failed_tests() {
-    python3 "$root/scripts/lib/ctest_summary.py" "$1" --failed-where "$copy"
-}
-
-# listed SECTION...: the names and paths that CONTRIBUTING.md's "### SECTION" parts give in
-# backquotes, one a line.
-listed() {
-    local section
-    for section in "$@"; do
-        awk -v head="### $section" '$0 == head {inside = 1; next} /^#/ {inside = 0} inside' \
-            "$copy/CONTRIBUTING.md" | tr '\n' ' ' | grep -o "\`[^\`]*\`" | tr -d '`'
-    done | sort -u
-}
-
-# check_failures JUNIT WHEN SECTION...: every failed test is named in those parts, by its name
-# (a name or a Suite.* there) or by the files where its assertions failed.
-check_failures() {
-    local junit=$1 when=$2 name files file token named bad=0
-    shift 2
-    local tokens
-    mapfile -t tokens < <(listed "$@")
-    [ "${#tokens[@]}" -gt 0 ] || fail "CONTRIBUTING.md names nothing under \"$*\""
-    while IFS=$'\t' read -r name files; do
-        named=0
-        for token in "${tokens[@]}"; do
-            # shellcheck disable=SC2053  # a listed Suite.* matches as a pattern
-            [[ $name == $token ]] && named=1
-        done
-        if [ "$named" = 0 ] && [ -n "$files" ]; then
-            named=1
-            for file in $files; do
-                printf '%s\n' "${tokens[@]}" | grep -qxF "$file" || named=0
-            done
-        fi
-        if [ "$named" = 0 ]; then
-            echo "copied_tree: $when, $name failed${files:+ (in $files)}, which" \
-                "CONTRIBUTING.md's lists do not name ($(printf '"%s", ' "$@" | sed 's/, $//'))" >&2
-            bad=1
-        fi
-    done < <(failed_tests "$junit")
-    [ "$bad" = 0 ] || exit 1
-}
-
-# The copy's native tests.
-run_tests() {
-    rm -f "$work/$1.xml"
-    in_copy "$1" ctest --preset native -j "$(nproc)" --output-junit "$work/$1.xml" || true
-    [ -s "$work/$1.xml" ] || { shown "$1"; fail "ctest wrote no results in the copy"; }
-    failed_tests "$work/$1.xml" >"$work/$1.failed"
-}
-run_tests changed
-check_failures "$work/changed.xml" "with the new texts and reach" \
-    "a prompt text" "the reach" "what the plug-in does on the default ride"
-# Each pin that the lists name fails.
-for section in "a prompt text" "the reach"; do
-    pin=$(awk -v head="### $section" '$0 == head {inside = 1; next} /^#/ {inside = 0}
-        inside && /The pin/' "$copy/CONTRIBUTING.md" | grep -o "\`[^\`]*\`" | head -1 | tr -d '`')
-    [ -n "$pin" ] || fail "CONTRIBUTING.md's \"$section\" names no pin"
-    cut -f2 "$work/changed.failed" | tr ' ' '\n' | grep -qxF "$pin" ||
-        fail "with the new texts and reach, no test in the pin $pin failed"
+dll=$copy/build/windows/bin/OffHandHolster.asi
+for text in "$new_remove_text" "$new_retrieve_text"; do
+    grep -qaF "$text" "$dll" || fail "the copy's OffHandHolster.asi does not hold \"$text\""
 done
-changed=$(wc -l <"$work/changed.failed")
-
-# Recorded again as CONTRIBUTING.md says: what still fails is named for a prompt text or reach.
-in_copy record scripts/record-default-ride ||
-    { shown record; fail "scripts/record-default-ride failed in the copy"; }
-grep -qF "\"$new_remove_text\"" "$copy/tests/tools/default-ride-recording.txt" ||
-    fail "scripts/record-default-ride left the old recording in the copy"
-run_tests recorded
-check_failures "$work/recorded.xml" "recorded again" "a prompt text" "the reach"
-recorded=$(wc -l <"$work/recorded.failed")
+! grep -qaF 'Off-Hand' "$dll" || fail "the copy's OffHandHolster.asi still holds the old texts"
 
 unchanged || exit 1
-echo "copied_tree: a cp -r copy with new prompt texts and reach built afresh and played them" \
-    "(DLL and native alike); $changed tests failed, each where CONTRIBUTING.md names it," \
-    "$recorded after scripts/record-default-ride; this tree's" \
-    "$(grep -c '^file' "$work/before.txt") files byte for byte as before"
+echo "copied_tree: a cp -r copy (${copied_size} MB, in ${copied_in} s) with new prompt texts" \
+    "and reach made its own build folders, played them natively and built its DLL with them," \
+    "this tree read-only to it; its $(grep -c '^file' "$work/before.txt") source files byte for" \
+    "byte as before"

@@ -4,6 +4,8 @@
 # and is shown only when it fails. A stage may write to $STAGE_SUMMARY a line that starts
 # "N passed, N failed, N skipped" (its counts), or to $STAGE_NOTE a line that says what it
 # checked (it then counts as one check), and to $STAGE_DETAIL what to show when it fails.
+# While stages run, a line names those that have run for a while: on a terminal one line that
+# stays below the stage lines and changes in place, elsewhere (a CI log) a line every 30 s.
 
 stage_logs=build/test-logs
 # shellcheck disable=SC2154  # root: scripts/common.sh, sourced before
@@ -12,6 +14,7 @@ declare -A stage_result=()
 stage_order=()
 background=()   # NAME:PID of the stages running side by side
 current_pid=""  # the stage running in the foreground
+alive_pid=""    # what shows the running stages
 total_passed=0 total_failed=0 total_skipped=0
 
 # The temporary files of every program of the run go to one folder of the build, removed at
@@ -25,10 +28,53 @@ start_stages() {
     set -m
     trap 'interrupted' INT TERM
     trap 'clean_up_stages' EXIT
+    show_running_stages &
+    alive_pid=$!
+}
+
+# The lines on the terminal, the stage lines and the running stages' line, one writer at a time.
+output_lock=$stage_logs/output.lock
+stop_showing_running_stages() {
+    [ -n "$alive_pid" ] || return 0
+    kill -TERM -- "-$alive_pid" 2>/dev/null || true
+    wait "$alive_pid" 2>/dev/null || true
+    alive_pid=""
+    [ ! -t 1 ] || printf '\r\033[K'
+}
+
+# The stages that started (NAME.start) and have not ended (no NAME.end), after a few seconds,
+# with their time so far: on a terminal every 2 s in one line, rewritten in place; otherwise a
+# line every 30 s.
+show_running_stages() {
+    local every=30 prefix="" suffix=$'\n' width=100000 start name now line
+    if [ -t 1 ]; then
+        # One line, or the carriage return would rewrite only its last part.
+        every=2 prefix=$'\r\033[K' suffix="" width=$(($(tput cols 2>/dev/null || echo 80) - 1))
+    fi
+    exec 9>"$output_lock"
+    while sleep "$every"; do
+        now=${EPOCHREALTIME/./}
+        line=""
+        for start in "$stage_logs"/*.start; do
+            name=${start##*/}
+            name=${name%.start}
+            [ -f "$start" ] || continue
+            [ ! -f "$stage_logs/$name.end" ] || continue
+            start=$(cat "$start" 2>/dev/null) || continue
+            [ $(((now - start) / 1000000)) -ge 5 ] || continue
+            line+="${line:+, }$name $(((now - start) / 1000000)) s"
+        done
+        [ -n "$line" ] || continue
+        line="... running: $line ($(((now - run_started) / 1000000)) s into the run)"
+        flock 9
+        printf '%s%s%s' "$prefix" "${line:0:width}" "$suffix"
+        flock -u 9
+    done
 }
 
 interrupted() {
     trap - INT TERM
+    stop_showing_running_stages
     echo
     echo "interrupted: ending the running stages and cleaning up" >&2
     local job pids=()
@@ -45,6 +91,7 @@ interrupted() {
 }
 
 clean_up_stages() {
+    stop_showing_running_stages
     stop_wine_servers
     remove_leftovers
     rm -rf "$stage_temp"
@@ -56,6 +103,7 @@ launch_stage() {
     local name=$1
     shift
     rm -f "$stage_logs/$name".{summary,note,detail,end}
+    echo "${EPOCHREALTIME/./}" >"$stage_logs/$name.start"
     (
         set -e
         export STAGE_SUMMARY=$stage_logs/$name.summary STAGE_NOTE=$stage_logs/$name.note \
@@ -98,6 +146,11 @@ report() {
         stage_result[$name]=FAILED
     fi
     stage_order+=("$name")
+    rm -f "$stage_logs/$name.start"  # also when the stage was killed before it wrote its end
+    # Below the running stages' line on a terminal, which takes its place, and is shown again.
+    exec 9>"$output_lock"
+    flock 9
+    [ ! -t 1 ] || printf '\r\033[K'
     printf '%-7s %-16s %8s  %s\n' "${stage_result[$name]}" "$name" "$seconds" "$counts"
     if [ "${stage_result[$name]}" = FAILED ]; then
         if [ -s "$stage_logs/$name.detail" ]; then
@@ -107,6 +160,7 @@ report() {
         fi
         [ ! -s "$stage_logs/$name.log" ] || echo "    (the whole output: $stage_logs/$name.log)"
     fi
+    exec 9>&-
 }
 
 # stage NAME COMMAND...: runs it now.
@@ -175,6 +229,7 @@ wait_background_stages() {
 # The closing line, in the form test runners close with; the exit code follows it.
 finish_stages() {
     local failed_stages=() name
+    stop_showing_running_stages
     for name in "${stage_order[@]}"; do
         [ "${stage_result[$name]}" = passed ] || failed_stages+=("$name")
     done

@@ -1,7 +1,11 @@
 // offhand-soak: a long seeded random ride in the game double, with the state file deleted,
 // corrupted, rewritten, made read-only or its folder removed at random moments. Every frame the
 // plug-in's host calls and file events are compared with the frame model's, and the few promises
-// that the model does not see (what the world then shows) are checked too.
+// that the model does not see (what the world then shows) are checked too. A difference or a
+// signal ends the soak with its game folder removed.
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +44,23 @@ std::string whyItDiffers() {
            "made in the model too: see CONTRIBUTING.md, To change a native\n";
 }
 
+std::atomic<int> stopSignal{0};
+
+void onSignal(int signal) {
+    stopSignal.store(signal);
+}
+
+// Ctrl-C, `timeout` and a closed terminal end the soak after its frame, not in it: the game
+// folder is then removed as after a difference.
+void stopOnSignal() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +71,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    stopOnSignal();
     sim::GameFolder folder;
     sim::resetGameDouble();
     sim::GameDouble& d = sim::gameDouble();
@@ -69,6 +91,11 @@ int main(int argc, char** argv) {
     const char* lastFileSystemChange = "none yet";
     const auto started = std::chrono::steady_clock::now();
     for (long long frame = 1; frame <= frames; ++frame) {
+        if (const int signal = stopSignal.load(); signal != 0) {
+            std::fprintf(stderr, "offhand-soak: ended by signal %d after %lld frames (seed %llu)\n",
+                         signal, frame - 1, seed);
+            return 128 + signal;
+        }
         const soak::RideStep step = ride.next();
         tally.forcedAnswers += step.forcedAnswer;
         if (step.fileSystemChange != nullptr) {
@@ -99,6 +126,7 @@ int main(int argc, char** argv) {
         d.trace.clear();
         sim::runFrames(1);
 
+        // The first broken promise ends the soak, through main's return: the game folder goes.
         auto broken = [&](const std::string& what) {
             std::fprintf(stderr,
                          "offhand-soak: frame %lld (seed %llu; replay with scripts/soak %lld %llu)"
@@ -109,13 +137,13 @@ int main(int argc, char** argv) {
                          expected.size() > frameEvents.size() ? " with the script's start-up" : "",
                          fileBefore.c_str(), lastFileSystemChange,
                          static_cast<double>(sample.distance), what.c_str());
-            std::exit(1);
+            return 1;
         };
         if (const auto difference = soak::firstDifference(expected, d.trace)) {
-            broken("the plug-in differs from the model\n" + *difference + whyItDiffers());
+            return broken("the plug-in differs from the model\n" + *difference + whyItDiffers());
         }
         if (const auto difference = soak::fileDifference(file)) {
-            broken(*difference);
+            return broken(*difference);
         }
         // What the world then shows, which the calls alone do not say (of this run of the script:
         // the game double keeps the prompts of an earlier one as they were left).
@@ -124,10 +152,10 @@ int main(int argc, char** argv) {
             shown += prompt.shown() && (prompt.id == prompts[0] || prompt.id == prompts[1]);
         }
         if (shown > 1) {
-            broken("two prompts shown at once");
+            return broken("two prompts shown at once");
         }
         if (!model.state().offHandWorn && world.wears(sim::leftHolsterCategory())) {
-            broken("removed, yet something is worn in holsters_left");
+            return broken("removed, yet something is worn in holsters_left");
         }
 
         tally.calls += static_cast<long long>(d.trace.size());
