@@ -161,7 +161,8 @@ struct RecordedItem {
     std::uint64_t loadTotal = 0;       // load: the bytes the plug-in's read took, when more
                                        // than the recording keeps (LOAD-LIMIT); else 0
     std::uint32_t waitTime = 0;        // wait
-    std::int64_t line = 0;             // the line of the recording that tells it
+    std::int64_t line = 0;             // the line of the recording it was read from (a
+                                       // folded frame's items keep their frame's lines)
 };
 // A frame's items in the order in which they happened, its wait last.
 using RecordedFrame = std::vector<RecordedItem>;

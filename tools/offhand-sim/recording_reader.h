@@ -65,6 +65,9 @@ class RecordedFrames {
     // It repeats the frame before ("same"), as do the frames still to come in its run.
     bool likeTheOneBefore() const { return like_; }
     long long likeFramesToCome() const { return left_; }
+    // The line of the recording that tells an item of this frame: a folded frame's "same" or
+    // "~" line, else the item's own.
+    std::int64_t lineOf(const offhand::recording::RecordedItem& item) const;
     // Moves past them: the next frame is the first after the run.
     void skipLikeFrames();
 
@@ -76,6 +79,7 @@ class RecordedFrames {
     bool entry_ = false;
     bool complete_ = true;
     bool like_ = false;
+    std::int64_t foldLine_ = 0;
 };
 
 }  // namespace offhand_sim

@@ -99,28 +99,45 @@ class Findings {
 
 class Survey {
   public:
-    std::vector<std::string> run(const Recording& recording) {
+    std::vector<std::string> run(const Recording& recording, std::uint64_t playedCalls) {
         RecordedFrames frames(recording);
-        bool steady = false;  // the last look left the state as it found it
+        const std::uint64_t budget = playedCalls + lookThroughAllowance;
+        std::uint64_t looked = 0;     // the calls looked at so far
+        long long notLookedFrom = 0;  // the first frame not looked at, when the budget ran out
+        bool steady = false;          // the last look left the state as it found it
+        bool again = false;           // frames frame_ to lastFrame_ are to be looked at again
         while (frames.next()) {
             stopIfRequested();
+            if (steady && frames.likeTheOneBefore()) {
+                // A frame like the one before sees what that one left, as each like frame after
+                // it does: one look stands for the whole run, and the runs after it for each
+                // other, told together.
+                if (!again) {
+                    frame_ = frames.number();
+                    again = true;
+                }
+                lastFrame_ = frames.number() + frames.likeFramesToCome();
+                frames.skipLikeFrames();
+                continue;
+            }
+            lookAgainIf(again);
+            if (looked >= budget) {
+                notLookedFrom = frames.number();
+                break;
+            }
+            looked += frames.frame().size();
             frame_ = lastFrame_ = frames.number();
             if (!frames.likeTheOneBefore()) {
                 look(frames.frame(), 1);
                 steady = false;
                 continue;
             }
-            // A frame like the one before sees what that one left, as each like frame after it
-            // does: one look stands for the whole run, and a run after it takes none.
             lastFrame_ += frames.likeFramesToCome();
-            if (steady) {
-                lookAgain();
-            } else {
-                look(frames.frame(), lastFrame_ - frame_ + 1);
-                steady = true;
-            }
+            look(frames.frame(), lastFrame_ - frame_ + 1);
+            steady = true;
             frames.skipLikeFrames();
         }
+        lookAgainIf(again);
         std::vector<std::string> lines = findings_.lines();
         for (const auto& [text, run] : longestRuns_) {
             if (run > 1) {
@@ -145,6 +162,12 @@ class Survey {
             }
             lines.push_back("componentAtIndex: the components worn in those frames: " + list);
         }
+        if (notLookedFrom > 0) {
+            lines.push_back(
+                "frames " + std::to_string(notLookedFrom) + " to " +
+                std::to_string(recording.frames) + " not looked through: the look takes at most " +
+                std::to_string(lookThroughAllowance) + " calls more than the replay played");
+        }
         return lines;
     }
 
@@ -157,8 +180,12 @@ class Survey {
     }
 
     // Frames frame_ to lastFrame_, each like the frame of the last look, which left the state as
-    // it found it: what that look found, found in them too.
-    void lookAgain() {
+    // it found it: what that look found, found in them too. Once, when `pending`.
+    void lookAgainIf(bool& pending) {
+        if (!pending) {
+            return;
+        }
+        pending = false;
         for (const std::size_t finding : lookedFound_) {
             findings_.addAgain(finding, frame_, lastFrame_);
         }
@@ -370,8 +397,8 @@ class Survey {
 
 }  // namespace
 
-std::vector<std::string> beyondTheDouble(const Recording& recording) {
-    return Survey().run(recording);
+std::vector<std::string> beyondTheDouble(const Recording& recording, std::uint64_t playedCalls) {
+    return Survey().run(recording, playedCalls);
 }
 
 }  // namespace offhand_sim
