@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "sim/call_format.h"
@@ -57,12 +59,17 @@ class Findings {
   public:
     // Found in each of the frames `first` to `last`, which come after every frame added before;
     // gives the finding's number, for addAgain.
-    std::size_t add(std::string_view native, const std::string& what, long long first,
+    std::size_t add(std::string_view native, std::string_view what, long long first,
                     long long last) {
-        std::string key = std::string(native) + '\n' + what;  // no native's name has a line end
-        const auto [at, isNew] = index_.try_emplace(std::move(key), findings_.size());
-        if (isNew) {
-            findings_.push_back({std::string(native), what, 0, first, 0});
+        // The key in a buffer of its own: a finding found again, as in each call of a large
+        // frame, allocates nothing.
+        key_.assign(native);
+        key_ += '\n';  // no native's name has a line end
+        key_ += what;
+        auto at = index_.find(key_);
+        if (at == index_.end()) {
+            at = index_.emplace(key_, findings_.size()).first;
+            findings_.push_back({std::string(native), std::string(what), 0, first, 0});
         }
         addAgain(at->second, first, last);
         return at->second;
@@ -95,6 +102,7 @@ class Findings {
     };
     std::vector<Finding> findings_;
     std::unordered_map<std::string, std::size_t> index_;
+    std::string key_;
 };
 
 class Survey {
@@ -172,12 +180,10 @@ class Survey {
     }
 
   private:
-    void note(std::string_view native, const std::string& what) {
+    void note(std::string_view native, std::string_view what) {
         lookedFound_.push_back(findings_.add(native, what, frame_, lastFrame_));
     }
-    void note(const offhand::NativeInfo& native, const std::string& what) {
-        note(native.name, what);
-    }
+    void note(const offhand::NativeInfo& native, std::string_view what) { note(native.name, what); }
 
     // Frames frame_ to lastFrame_, each like the frame of the last look, which left the state as
     // it found it: what that look found, found in them too. Once, when `pending`.

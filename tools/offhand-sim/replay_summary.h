@@ -11,9 +11,10 @@
 namespace offhand_sim {
 
 // The most calls that the look through takes beyond those that the replay played: a replay
-// that differs early in a long recording of large changed frames ("~") is not followed by a
-// look through the whole of it. About a second and a half at the limit, a large frame that
-// finds something in each call (the look through a frame costs about as much as its replay).
+// that differs early in a long recording of large changed frames ("~", each looked through
+// whole) is not followed by a look through all of them. About half a second natively and a
+// second under wine where every call of a frame of the most calls is a finding, as in the
+// hostile replays' most-calls-changed.
 inline constexpr std::uint64_t lookThroughAllowance = std::uint64_t{1} << 23;
 
 // One line per finding, "NATIVE: what, in N frames (first: frame F)"; none when the recorded
