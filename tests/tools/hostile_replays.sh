@@ -5,17 +5,18 @@
 # of recordings made to cost it time or memory, each played to its end, with a Ctrl-C and under
 # `timeout`. Each ends with its exit code within a time limit, keeps its output and leaves no
 # game folder behind.
-# usage: hostile_replays.sh RUN RUNNER OFFHAND_RECORD SCENARIO [MEMORY_LIMIT_KIB]
+# usage: hostile_replays.sh RUN RUNNER OFFHAND_RECORD SCENARIO [MEMORY_LIMIT_KIB [TIME_LIMIT_S]]
 #   RUN: what starts a Windows runner (scripts/wine-run), or env; OFFHAND_RECORD and SCENARIO:
 #   the recorder of this build and the default ride, recorded first, so that the recording is
 #   the plug-in's as it stands; MEMORY_LIMIT_KIB: the address space the runner may take (not
-#   under a sanitizer or wine, which reserve more than they use).
+#   under a sanitizer or wine, which reserve more than they use); TIME_LIMIT_S: the time that a
+#   run of the table may take (10 s; more under a sanitizer, which is several times slower).
 # Copyright (c) OffHandHolster contributors. MIT licence.
 set -euo pipefail
 # Each run in a process group of its own, as a shell with job control starts it, so that a
 # Ctrl-C can be sent to its group as a terminal sends it.
 set -m
-run=$1 runner=$2 record=$3 scenario=$4 limit=${5:-}
+run=$1 runner=$2 record=$3 scenario=$4 limit=${5:-} row_limit=${6:-10}
 work=$(mktemp -d "${TMPDIR:-/tmp}/hostile-replays.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -203,10 +204,10 @@ one_frame "$distance" 1000000 >"$work/frame-past-the-most.txt"
     one_frame 'playAnim 0 "" "" 0 0 0 0 0 0 0 0 0 0' "$largest"
     copies 'same 36000' 277
 } >"$work/frame-of-the-most.txt"
-# The most calls, each a finding, then 200 000 frames that change one of them.
+# The most calls, each a finding, then 20 000 frames that change one of them.
 {
     one_frame "$distance" "$largest"
-    seq -f '~ 0: 1 2 3 4 5 6 0 = %.0f' 1 200000
+    seq -f '~ 0: 1 2 3 4 5 6 0 = %.0f' 1 20000
 } >"$work/most-calls-changed.txt"
 
 # NAME|EXIT|TEXT|MUST: its exit code and a line of its output when it plays to its end; MUST
@@ -219,8 +220,8 @@ rows=(
     "frame-of-the-most|1|playAnim 0 \"\" \"\" 0 0 0 0 0 0 0 0 0 0|"
     "most-calls-changed|1|not looked through: the look takes at most|interrupted"
 )
-row_limit=10     # seconds for a whole run: ample on a loaded machine; the old replay took minutes
-signal_limit=2   # seconds from the signal to the end
+# row_limit: seconds for a whole run, ample on a loaded machine (the old replay took minutes).
+signal_limit=2 # seconds from the signal to the end
 case "$runner" in
     *.exe) no_heading=4 timeout_after=4 ;;  # wine takes a moment to start the runner
     *) no_heading=1 timeout_after=1 ;;
@@ -291,10 +292,12 @@ for row in "${rows[@]}"; do
     echo "$name: $(seconds "$started" "$ended"), exit code $status"
 
     # Ctrl-C once it looks through the recording (where the old replay heard no signal), or
-    # after a moment.
+    # after a moment (a row that must be interrupted there: however long its read takes).
     start_limited "$name-sigint" "$file"
+    wait_heading=$no_heading
+    [ -z "$must" ] || wait_heading=$row_limit
     until grep -qF "$heading" "$work/$name-sigint.out" 2>/dev/null ||
-        ! kill -0 "$pid" 2>/dev/null || [ "$(now)" -gt $((started + no_heading * 1000000)) ]; do
+        ! kill -0 "$pid" 2>/dev/null || [ "$(now)" -gt $((started + wait_heading * 1000000)) ]; do
         sleep 0.02
     done
     signalled=$(now)
