@@ -48,7 +48,8 @@ std::string itemText(const offhand::recording::RecordedItem& item, bool withAnsw
 class RecordingLines;
 
 // The frames of a recording one by one, each as it happened, read from its bytes as they come:
-// a recording of the largest size takes no more memory than its file and a frame.
+// a recording of the largest size takes no more memory than its file and two frames (the one
+// being read and the one before it, which "same" and "~" repeat).
 class RecordedFrames {
   public:
     explicit RecordedFrames(const Recording& recording);
