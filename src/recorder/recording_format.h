@@ -29,7 +29,8 @@ inline constexpr std::uint64_t sizeLimit = std::uint64_t{384} << 20;
 // last line is then "stopped FRAME-LIMIT".
 inline constexpr std::uint64_t frameLimit = 10'000'000;
 // Nor does one frame hold more calls than this, its loads and saves counted: a replay holds a
-// frame in memory whole (about 200 bytes a call). The plug-in makes 13 calls for each component
+// frame in memory whole (up to 1.2 KB a call, playAnim's 13 arguments; some 75 MB for a frame
+// of this many), and the one before it. The plug-in makes 13 calls for each component
 // that it scans, so this is a scan of some 5000; at one more the recording ends on the frame's
 // lines so far, with "stopped FRAME-SIZE".
 inline constexpr std::uint64_t largestFrame = 65536;
@@ -161,7 +162,8 @@ struct RecordedItem {
     std::uint64_t loadTotal = 0;       // load: the bytes the plug-in's read took, when more
                                        // than the recording keeps (LOAD-LIMIT); else 0
     std::uint32_t waitTime = 0;        // wait
-    std::int64_t line = 0;             // the line of the recording that tells it
+    std::int64_t line = 0;             // the line of the recording it was read from (a
+                                       // folded frame's items keep their frame's lines)
 };
 // A frame's items in the order in which they happened, its wait last.
 using RecordedFrame = std::vector<RecordedItem>;

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # The replay against recordings and signals that would turn it against its user, run as a user
 # runs it: a huge component count under a memory limit, a FIFO, a device and a folder given as
-# the recording, SIGTERM, two Ctrl-C and `timeout` in the middle of a long replay. Each ends with
-# its exit code within a time limit, keeps its output and leaves no game folder behind.
-# usage: hostile_replays.sh RUN RUNNER OFFHAND_RECORD SCENARIO [MEMORY_LIMIT_KIB]
+# the recording, SIGTERM, two Ctrl-C and `timeout` in the middle of a long replay, and a table
+# of recordings made to cost it time or memory, each played to its end, with a Ctrl-C and under
+# `timeout`. Each ends with its exit code within a time limit, keeps its output and leaves no
+# game folder behind.
+# usage: hostile_replays.sh RUN RUNNER OFFHAND_RECORD SCENARIO [MEMORY_LIMIT_KIB [TIME_LIMIT_S]]
 #   RUN: what starts a Windows runner (scripts/wine-run), or env; OFFHAND_RECORD and SCENARIO:
 #   the recorder of this build and the default ride, recorded first, so that the recording is
 #   the plug-in's as it stands; MEMORY_LIMIT_KIB: the address space the runner may take (not
-#   under a sanitizer or wine, which reserve more than they use).
+#   under a sanitizer or wine, which reserve more than they use); TIME_LIMIT_S: the time that a
+#   run of the table may take (10 s; more under a sanitizer, which is several times slower).
 # Copyright (c) OffHandHolster contributors. MIT licence.
 set -euo pipefail
 # Each run in a process group of its own, as a shell with job control starts it, so that a
 # Ctrl-C can be sent to its group as a terminal sends it.
 set -m
-run=$1 runner=$2 record=$3 scenario=$4 limit=${5:-}
+run=$1 runner=$2 record=$3 scenario=$4 limit=${5:-} row_limit=${6:-10}
 work=$(mktemp -d "${TMPDIR:-/tmp}/hostile-replays.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -141,6 +144,178 @@ timeout --preserve-status 4 "${runs[@]}" --replay "$work/long.txt" >"$work/timeo
     2>"$work/timeout.err" || status=$?
 expect timeout "$sigterm_exit" "$status" "Interrupted after"
 grep -q '^     1  ' "$work/timeout.out" || fail "timeout: the timeline before the signal is lost"
+
+# One table of recordings made to cost the replay time or memory: a large frame and the most
+# frames of standing still after it, the most distinct findings (in frames of the most calls,
+# and in one, then a million lines of standing still), a frame past the calls that
+# the recorder writes in one and one of exactly as many, and a frame of as many that is
+# changed in each of many frames ("~"). Each is played three times: to its end within a time
+# limit (natively under the memory limit too), with a Ctrl-C to its process group once it looks
+# through the recording (or after a moment, where it never gets there), and under `timeout`.
+# Interrupted, it ends within a few seconds of the signal with the signal's exit code and keeps
+# what it printed before; one that ended before the signal ends as it does alone; none leaves
+# a game folder.
+header=$work/header.txt
+sed '/^entry$/,$d' "$recording" >"$header"
+header_lines=$(wc -l <"$header")
+
+# COUNT copies of a line.
+copies() {
+    awk -v line="$1" -v count="$2" 'BEGIN { for (i = 0; i < count; i++) print line }'
+}
+# One frame of COUNT copies of a call, after the header.
+one_frame() {
+    cat "$header"
+    echo entry
+    copies "$1" "$2"
+    echo "wait 0"
+}
+
+distance='distanceBetweenCoords 1 2 3 4 5 6 0 = 5.196152'  # a finding in every call
+largest=65536  # the calls that the recorder writes in one frame (recording::largestFrame)
+# 10 000 calls, then the 9 972 000 frames of standing still that 277 lines fold.
+{
+    one_frame 'playerPed = 257' 10000
+    copies 'same 36000' 277
+} >"$work/frame-and-stands.txt"
+# 160 000 names that the game hashed otherwise than the double, each a finding of its own, in
+# frames of the most calls.
+{
+    cat "$header"
+    echo entry
+    for frame in 1 2 3; do
+        seq -f "hashOfName \"name-$frame-%.0f\" = 0x00000001" 1 \
+            $((frame < 3 ? largest : 160000 - 2 * largest))
+        echo "wait 0"
+    done
+} >"$work/distinct-findings.txt"
+# As many distinct findings in one frame, then a million frames of standing still, one a line.
+{
+    cat "$header"
+    echo entry
+    seq -f 'hashOfName "name-%.0f" = 0x00000001' 1 "$largest"
+    echo "wait 0"
+    copies 'same 1' 1000000
+} >"$work/findings-and-stands.txt"
+# A million calls in one frame (47 MB): refused at the first call past the most.
+one_frame "$distance" 1000000 >"$work/frame-past-the-most.txt"
+# The most calls, of the native with the most arguments, then standing still.
+{
+    one_frame 'playAnim 0 "" "" 0 0 0 0 0 0 0 0 0 0' "$largest"
+    copies 'same 36000' 277
+} >"$work/frame-of-the-most.txt"
+# The most calls, each a finding, then 20 000 frames that change one of them.
+{
+    one_frame "$distance" "$largest"
+    seq -f '~ 0: 1 2 3 4 5 6 0 = %.0f' 1 20000
+} >"$work/most-calls-changed.txt"
+
+# NAME|EXIT|TEXT|MUST: its exit code and a line of its output when it plays to its end; MUST
+# "interrupted": it is still looking through the recording a moment after it starts to.
+rows=(
+    "frame-and-stands|1|Difference in frame 1 at position 0|"
+    "distinct-findings|1|hashOfName: \"name-3-28928\" hashed to 0x1, the double's hash is|"
+    "findings-and-stands|1|in 1000001 frames (first: frame 1)|"
+    "frame-past-the-most|2|frame-past-the-most.txt:$((header_lines + 2 + largest)): frame 1 holds more than the $largest calls|"
+    "frame-of-the-most|1|playAnim 0 \"\" \"\" 0 0 0 0 0 0 0 0 0 0|"
+    "most-calls-changed|1|not looked through: the look takes at most|interrupted"
+)
+# row_limit: seconds for a whole run, ample on a loaded machine (the old replay took minutes).
+signal_limit=2 # seconds from the signal to the end
+case "$runner" in
+    *.exe) no_heading=4 timeout_after=4 ;;  # wine takes a moment to start the runner
+    *) no_heading=1 timeout_after=1 ;;
+esac
+heading="What the recorded game did that the game double never does:"
+
+now() {
+    echo "${EPOCHREALTIME/./}"
+}
+# Starts the runner on a recording in the background, under the memory limit; COMMAND... comes
+# first (timeout), if given.
+start_limited() {
+    local name=$1 file=$2
+    shift 2
+    (
+        [ -z "$limit" ] || ulimit -v "$limit"
+        exec "$@" "${runs[@]}" --replay "$file"
+    ) >"$work/$name.out" 2>"$work/$name.err" &
+    pid=$!
+    started=$(now)
+}
+# Waits for the run to end, at most SECONDS after START (microseconds); past them it is killed.
+# Its exit code in $status, its end in $ended.
+await() {
+    local deadline=$(($1 + $2 * 1000000))
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ "$(now)" -gt "$deadline" ]; then
+            kill -KILL -- "-$pid" 2>/dev/null || true
+            break
+        fi
+        sleep 0.05
+    done
+    ended=$(now)
+    status=0
+    wait "$pid" || status=$?
+}
+seconds() {
+    local tenths=$((($2 - $1) / 100000))
+    echo "$((tenths / 10)).$((tenths % 10)) s"
+}
+# The run ended as the row does alone, or as the signal ends it.
+ended_as() {
+    local name=$1 want=$2 text=$3 interrupted_exit=$4 must=$5
+    if grep -q '^Interrupted ' "$work/$name.out"; then
+        expect "$name" "$interrupted_exit" "$status" "Interrupted ${must:+after 1 frame, while the recording was looked through}"
+        # What it printed before the signal stays: the difference, found before the look.
+        if grep -qF "$heading" "$work/$name.out"; then
+            grep -qF "Difference in frame 1" "$work/$name.out" ||
+                fail "$name: the lines before the signal are lost"
+        fi
+    elif [ -n "$must" ]; then
+        fail "$name: not interrupted (exit code $status), though it was still looking through"
+        tail -n 3 "$work/$name.out" "$work/$name.err" >&2
+    else
+        expect "$name" "$want" "$status" "$text"
+    fi
+}
+
+for row in "${rows[@]}"; do
+    IFS='|' read -r name want text must <<<"$row"
+    file=$work/$name.txt
+
+    start_limited "$name" "$file"
+    await "$started" "$row_limit"
+    expect "$name" "$want" "$status" "$text"
+    [ $((ended - started)) -le $((row_limit * 1000000)) ] ||
+        fail "$name: still running after $row_limit s"
+    echo "$name: $(seconds "$started" "$ended"), exit code $status"
+
+    # Ctrl-C once it looks through the recording (where the old replay heard no signal), or
+    # after a moment (a row that must be interrupted there: however long its read takes).
+    start_limited "$name-sigint" "$file"
+    wait_heading=$no_heading
+    [ -z "$must" ] || wait_heading=$row_limit
+    until grep -qF "$heading" "$work/$name-sigint.out" 2>/dev/null ||
+        ! kill -0 "$pid" 2>/dev/null || [ "$(now)" -gt $((started + wait_heading * 1000000)) ]; do
+        sleep 0.02
+    done
+    signalled=$(now)
+    kill -INT -- "-$pid" 2>/dev/null || true
+    await "$signalled" "$signal_limit"
+    [ $((ended - signalled)) -le $((signal_limit * 1000000)) ] ||
+        fail "$name-sigint: still running $signal_limit s after Ctrl-C"
+    ended_as "$name-sigint" "$want" "$text" 130 "$must"
+    echo "$name-sigint: $(seconds "$signalled" "$ended") after the signal, exit code $status"
+
+    # `timeout`, which sends SIGTERM to the run and to its process group; the run's own exit code.
+    start_limited "$name-timeout" "$file" timeout --preserve-status "$timeout_after"
+    await "$started" $((timeout_after + signal_limit))
+    [ $((ended - started)) -le $(((timeout_after + signal_limit) * 1000000)) ] ||
+        fail "$name-timeout: still running $signal_limit s after timeout's signal"
+    ended_as "$name-timeout" "$want" "$text" "$sigterm_exit" ""
+    echo "$name-timeout: $(seconds "$started" "$ended"), exit code $status"
+done
 
 [ "$failed" = 0 ] && echo "hostile_replays: every hostile replay ended as it should"
 exit "$failed"

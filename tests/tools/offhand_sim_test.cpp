@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -300,6 +302,20 @@ TEST(ScenarioFileAsPlayer, AnUnreadableFileSaysSo) {
     EXPECT_EQ(errorOfFile("locked.txt"), "locked.txt: cannot be opened: no permission to read it");
 }
 #endif
+
+// Lines are counted in 64 bits, from the reader's count through the step to the timeline: a
+// scenario of more than 2^31 lines (2 GiB, too large to write here) names them as they are.
+TEST(ScenarioFile, LineNumbersPast32BitsAreShownAsTheyAre) {
+    static_assert(std::is_same_v<offhand_sim::LineNumber, std::int64_t>);
+    static_assert(std::is_same_v<decltype(offhand_sim::Step::line), offhand_sim::LineNumber>);
+    auto scenario = parseScenario("\nwait 1\n", "ride.txt");
+    ASSERT_EQ(scenario.steps.at(0).line, 2);
+    const offhand_sim::LineNumber past32Bits = offhand_sim::LineNumber{1} << 31;
+    scenario.steps[0].line += past32Bits;
+    std::ostringstream out;
+    offhand_sim::playScenario(scenario, {}, out);
+    EXPECT_THAT(out.str(), testing::HasSubstr("        line 2147483650: wait 1\n"));
+}
 
 TEST(ScenarioFile, TheHeaderShowsTheFileNameEscaped) {
     const sim::GameFolder folder;

@@ -447,6 +447,38 @@ TEST(Replay, TheLookThroughAFoldedRecordingTellsWhatTheUnfoldedOneTells) {
                                         "to 62 frames in a row; the double's completes for one"));
 }
 
+// The look through takes the calls of the frames that the replay played and an allowance more:
+// after a replay that differed at once, a long recording of large frames changed one call at a
+// time ("~", each a look of the whole frame) is looked through as far as the allowance goes,
+// and the last line says from which frame on it was not. Played as far, it is looked through
+// whole.
+TEST(Replay, TheLookThroughGoesAsFarAsTheReplayAndTheAllowance) {
+    constexpr long long frameCalls = 1000;  // 999 calls and the wait
+    constexpr long long frames = 10000;
+    Lines lines(ride().begin(), std::ranges::find(ride(), "entry"));
+    lines.push_back("entry");
+    lines.push_back("playerPed = 0");
+    lines.insert(lines.end(), frameCalls - 2, "playerHorse 0 = 514");
+    lines.push_back("wait 0");
+    lines.insert(lines.end(), frames - 1, "~ 0: = 0");
+    const offhand_sim::Recording recording = offhand_sim::parseRecording(joined(lines), "r.txt");
+    const long long lookedFrames = offhand_sim::lookThroughAllowance / frameCalls + 1;
+    EXPECT_THAT(offhand_sim::beyondTheDouble(recording),
+                testing::ElementsAre("playerPed: the player's handle 0, in " +
+                                         std::to_string(lookedFrames) + " frames (first: frame 1)",
+                                     "frames " + std::to_string(lookedFrames + 1) + " to " +
+                                         std::to_string(frames) +
+                                         " not looked through: the look takes at most " +
+                                         std::to_string(offhand_sim::lookThroughAllowance) +
+                                         " calls more than the replay played"));
+    EXPECT_THAT(offhand_sim::beyondTheDouble(recording, frames * frameCalls),
+                testing::ElementsAre("playerPed: the player's handle 0, in 10000 frames (first: "
+                                     "frame 1)"));
+    const Played played = replay(lines);
+    EXPECT_EQ(played.status, 1);
+    EXPECT_THAT(played.output, HasSubstr("  frames " + std::to_string(lookedFrames + 2) + " to "));
+}
+
 // The recording's own name heads the replay, its folders taken off and its bytes escaped once.
 TEST(Replay, TheRecordingsNameIsShownEscapedWithoutItsFolders) {
     const std::pair<const char*, const char*> cases[] = {
@@ -475,7 +507,7 @@ TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
     while (frames.next()) {
         std::string text = (frames.entry() ? "entry; " : "") + std::to_string(frames.number());
         for (const offhand::recording::RecordedItem& item : frames.frame()) {
-            text += ", " + offhand_sim::itemText(item) + "@" + std::to_string(item.line);
+            text += ", " + offhand_sim::itemText(item) + "@" + std::to_string(frames.lineOf(item));
         }
         seen.push_back(text);
     }
@@ -775,7 +807,7 @@ std::optional<Place> placeOf(const Lines& lines, int line, const offhand::Native
     while (frames.next()) {
         const offhand::recording::RecordedFrame& frame = frames.frame();
         for (std::size_t i = 0; i < frame.size(); ++i) {
-            if (frame[i].line == line &&
+            if (frames.lineOf(frame[i]) == line &&
                 frame[i].type == offhand::recording::RecordedItem::Type::native &&
                 frame[i].call.native->hash == native.hash) {
                 return Place{frames.number(), i};

@@ -67,6 +67,9 @@ struct Stretch {
     bool entry = false;
     bool complete = true;
     bool like = false;  // a "same" line: the frame before, again
+    // The "same" or "~" line that tells a folded frame; 0 for a frame written out whole, whose
+    // items each have their own line.
+    std::int64_t line = 0;
 };
 
 // The recording's lines, read one stretch at a time; every line is checked as it is read.
@@ -231,13 +234,14 @@ class RecordingLines {
         return true;
     }
 
-    void give(const RecordedFrame* frame, long long count, bool entry, bool like = false) {
+    void give(const RecordedFrame* frame, long long count, bool entry, bool like = false,
+              std::int64_t line = 0) {
         total_ += count;
         if (static_cast<std::uint64_t>(total_) > rec::frameLimit) {
             fail("more than the " + std::to_string(rec::frameLimit) +
                  " frames that a replay may take");
         }
-        given_ = Stretch{frame, count, entry, true, like};
+        given_ = Stretch{frame, count, entry, true, like, line};
         stretch_ = &given_;
     }
 
@@ -264,12 +268,6 @@ class RecordingLines {
         }
         if (wholeFrames_ == 0) {
             fail("\"" + std::string(word) + "\" before the first whole frame");
-        }
-    }
-
-    void linesOfLast(std::int64_t line) {
-        for (RecordedItem& item : last_) {
-            item.line = line;
         }
     }
 
@@ -323,6 +321,11 @@ class RecordingLines {
             item.waitTime = static_cast<std::uint32_t>(*time);
             add(std::move(item));
             last_.swap(current_);
+            // Looked up once here, not on each "~" after it: a fold line costs no more than its
+            // own length, however large the frame it changes.
+            lastHasFile_ = std::ranges::any_of(last_, [](const RecordedItem& i) {
+                return i.type == Type::load || i.type == Type::save;
+            });
             inFrame_ = false;
             ++wholeFrames_;
             give(&last_, 1, frameEntry_);
@@ -337,8 +340,7 @@ class RecordingLines {
                 fail("same " + std::to_string(*count) + ": more frames than the recorder folds " +
                      "into one line (" + std::to_string(rec::largestSameRun) + ")");
             }
-            linesOfLast(line_);
-            give(&last_, static_cast<long long>(*count), entryPending_, true);
+            give(&last_, static_cast<long long>(*count), entryPending_, true, line_);
             entryPending_ = false;
         } else if (word == rec::word::changed) {
             changed(line);
@@ -399,9 +401,7 @@ class RecordingLines {
 
     void changed(std::string_view line) {
         foldable("~");
-        if (std::ranges::any_of(last_, [](const RecordedItem& i) {
-                return i.type == Type::load || i.type == Type::save;
-            })) {
+        if (lastHasFile_) {
             fail("\"~\" after a frame with a load or a save; it folds only frames without them");
         }
         const std::string_view text = after(line, rec::word::changed).value_or("");
@@ -435,9 +435,8 @@ class RecordingLines {
             }
             item.call = std::move(*call);
         }
-        linesOfLast(line_);
         ++wholeFrames_;
-        give(&last_, 1, entryPending_);
+        give(&last_, 1, entryPending_, false, line_);
         entryPending_ = false;
     }
 
@@ -446,8 +445,9 @@ class RecordingLines {
     std::size_t at_ = 0;
     std::int64_t line_ = 0;
     std::set<const offhand::NativeInfo*> declared_;
-    RecordedFrame current_;  // the frame being read
-    RecordedFrame last_;     // the last whole frame, as it happened
+    RecordedFrame current_;     // the frame being read
+    RecordedFrame last_;        // the last whole frame, as it happened
+    bool lastHasFile_ = false;  // it has a load or a save
     long long wholeFrames_ = 0;
     Stretch given_;
     const Stretch* stretch_ = nullptr;  // the stretch that the last line completed, if any
@@ -464,13 +464,15 @@ class RecordingLines {
     std::string_view cutLine_;  // a last line without its end, not read
 };
 
-Recording parseRecording(std::string_view bytes, const std::string& fileName) {
-    Recording recording;
+namespace {
+
+// Reads the recording's own bytes, which it keeps to be read again frame by frame as it plays.
+void readInto(Recording& recording, const std::string& fileName) {
     recording.fileName = shownName(fileName);
     // Escaped after the folders are taken off: an escape's backslash is no folder's end.
     const std::size_t slash = fileName.find_last_of("/\\");
     recording.name = shownName(fileName.substr(slash == std::string::npos ? 0 : slash + 1));
-    RecordingLines lines(bytes, recording.fileName);
+    RecordingLines lines(recording.bytes, recording.fileName);
     lines.header(&recording);
     for (Stretch stretch; lines.next(stretch);) {
         recording.frames += stretch.count;
@@ -479,18 +481,26 @@ Recording parseRecording(std::string_view bytes, const std::string& fileName) {
     }
     recording.stoppedFor = lines.stoppedFor();
     recording.cut = lines.cut();
+}
+
+}  // namespace
+
+Recording parseRecording(std::string_view bytes, const std::string& fileName) {
+    Recording recording;
     recording.bytes = bytes;
+    readInto(recording, fileName);
     return recording;
 }
 
 Recording loadRecording(const std::string& path) {
-    std::string bytes;
+    Recording recording;
     try {
-        bytes = readRunnerFile(path);
+        recording.bytes = readRunnerFile(path);
     } catch (const ScenarioError& error) {
         throw RecordingError(error.what());
     }
-    return parseRecording(bytes, path);
+    readInto(recording, path);  // the file in memory once: moved in, not copied
+    return recording;
 }
 
 std::string itemText(const RecordedItem& item, bool withAnswer) {
@@ -559,8 +569,13 @@ bool RecordedFrames::next() {
     entry_ = stretch.entry;
     complete_ = stretch.complete;
     like_ = stretch.like;
+    foldLine_ = stretch.line;
     ++number_;
     return true;
+}
+
+std::int64_t RecordedFrames::lineOf(const RecordedItem& item) const {
+    return foldLine_ != 0 ? foldLine_ : item.line;
 }
 
 void RecordedFrames::skipLikeFrames() {

@@ -48,7 +48,8 @@ std::string itemText(const offhand::recording::RecordedItem& item, bool withAnsw
 class RecordingLines;
 
 // The frames of a recording one by one, each as it happened, read from its bytes as they come:
-// a recording of the largest size takes no more memory than its file and a frame.
+// a recording of the largest size takes no more memory than its file and two frames (the one
+// being read and the one before it, which "same" and "~" repeat).
 class RecordedFrames {
   public:
     explicit RecordedFrames(const Recording& recording);
@@ -65,6 +66,9 @@ class RecordedFrames {
     // It repeats the frame before ("same"), as do the frames still to come in its run.
     bool likeTheOneBefore() const { return like_; }
     long long likeFramesToCome() const { return left_; }
+    // The line of the recording that tells an item of this frame: a folded frame's "same" or
+    // "~" line, else the item's own.
+    std::int64_t lineOf(const offhand::recording::RecordedItem& item) const;
     // Moves past them: the next frame is the first after the run.
     void skipLikeFrames();
 
@@ -76,6 +80,7 @@ class RecordedFrames {
     bool entry_ = false;
     bool complete_ = true;
     bool like_ = false;
+    std::int64_t foldLine_ = 0;
 };
 
 }  // namespace offhand_sim

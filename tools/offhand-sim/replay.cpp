@@ -58,11 +58,12 @@ struct Difference {
 
 constexpr std::size_t contextCalls = 3;
 
-Difference at(const RecordedFrame& recorded, std::size_t position, std::string what,
+Difference at(const RecordedFrames& frames, std::size_t position, std::string what,
               std::string replayed) {
+    const RecordedFrame& recorded = frames.frame();
     Difference difference{
         position,
-        recorded.empty() ? 0 : recorded[std::min(position, recorded.size() - 1)].line,
+        recorded.empty() ? 0 : frames.lineOf(recorded[std::min(position, recorded.size() - 1)]),
         std::move(what),
         std::move(replayed),
         {}};
@@ -88,8 +89,9 @@ std::optional<RecordedItem> lastDoing() {
 // Where the frame just replayed left the recorded one, as the game double followed it: at the
 // doing that ended the frame, or (a whole recorded frame) where the plug-in's frame ended
 // before the recorded one did. A frame that the recording ends inside is followed up to its cut.
-std::optional<Difference> firstDifference(const RecordedFrame& recorded,
+std::optional<Difference> firstDifference(const RecordedFrames& frames,
                                           const sim::ReplayedFrame& replay) {
+    const RecordedFrame& recorded = frames.frame();
     const std::size_t next = sim::nextFollowedItem(replay);
     if (replay.left) {
         if (next == recorded.size() && !replay.complete) {
@@ -98,12 +100,12 @@ std::optional<Difference> firstDifference(const RecordedFrame& recorded,
         const std::optional<RecordedItem> made = lastDoing();
         const std::string replayed = made ? replayedText(*made) : "nothing";
         if (next == recorded.size()) {
-            return at(recorded, next, "nothing more: the frame has ended", replayed);
+            return at(frames, next, "nothing more: the frame has ended", replayed);
         }
-        return at(recorded, next, itemText(recorded[next]), replayed);
+        return at(frames, next, itemText(recorded[next]), replayed);
     }
     if (next < recorded.size() && replay.complete) {
-        return at(recorded, next, itemText(recorded[next]),
+        return at(frames, next, itemText(recorded[next]),
                   "nothing more: the plug-in's frame has ended");
     }
     return std::nullopt;
@@ -189,7 +191,7 @@ class Replay {
         out_.flush();
         std::vector<std::string> findings;
         try {
-            findings = beyondTheDouble(recording_);
+            findings = beyondTheDouble(recording_, playedCalls_);
         } catch (const Stopped& stopped) {
             out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames")
                  << ", while the recording was looked through\n";
@@ -259,13 +261,14 @@ class Replay {
             }
             noteTheGame(frame);
             distance_ = recordedDistance(frame, distance_);
+            playedCalls_ += frame.size();
             sim::replayFrame(&frame, frames.complete());
             timeline_.runFrame(distance_);
             const sim::ReplayedFrame followed = sim::gameDouble().replay;
             sim::replayFrame(nullptr);
             keepLoadedFile(frame);
 
-            if (auto difference = firstDifference(frame, followed)) {
+            if (auto difference = firstDifference(frames, followed)) {
                 tellDifference(frames.number(), *difference);
                 return difference;
             }
@@ -391,6 +394,7 @@ class Replay {
     std::set<std::uint32_t> lastMembers_;
     long long calls_ = 0;
     long long saves_ = 0;
+    std::uint64_t playedCalls_ = 0;  // the items of the frames played, for the look through
 };
 
 }  // namespace

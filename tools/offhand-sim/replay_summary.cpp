@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "sim/call_format.h"
@@ -57,12 +59,17 @@ class Findings {
   public:
     // Found in each of the frames `first` to `last`, which come after every frame added before;
     // gives the finding's number, for addAgain.
-    std::size_t add(std::string_view native, const std::string& what, long long first,
+    std::size_t add(std::string_view native, std::string_view what, long long first,
                     long long last) {
-        std::string key = std::string(native) + '\n' + what;  // no native's name has a line end
-        const auto [at, isNew] = index_.try_emplace(std::move(key), findings_.size());
-        if (isNew) {
-            findings_.push_back({std::string(native), what, 0, first, 0});
+        // The key in a buffer of its own: a finding found again, as in each call of a large
+        // frame, allocates nothing.
+        key_.assign(native);
+        key_ += '\n';  // no native's name has a line end
+        key_ += what;
+        auto at = index_.find(key_);
+        if (at == index_.end()) {
+            at = index_.emplace(key_, findings_.size()).first;
+            findings_.push_back({std::string(native), std::string(what), 0, first, 0});
         }
         addAgain(at->second, first, last);
         return at->second;
@@ -95,32 +102,50 @@ class Findings {
     };
     std::vector<Finding> findings_;
     std::unordered_map<std::string, std::size_t> index_;
+    std::string key_;
 };
 
 class Survey {
   public:
-    std::vector<std::string> run(const Recording& recording) {
+    std::vector<std::string> run(const Recording& recording, std::uint64_t playedCalls) {
         RecordedFrames frames(recording);
-        bool steady = false;  // the last look left the state as it found it
+        const std::uint64_t budget = playedCalls + lookThroughAllowance;
+        std::uint64_t looked = 0;     // the calls looked at so far
+        long long notLookedFrom = 0;  // the first frame not looked at, when the budget ran out
+        bool steady = false;          // the last look left the state as it found it
+        bool again = false;           // frames frame_ to lastFrame_ are to be looked at again
         while (frames.next()) {
             stopIfRequested();
+            if (steady && frames.likeTheOneBefore()) {
+                // A frame like the one before sees what that one left, as each like frame after
+                // it does: one look stands for the whole run, and the runs after it for each
+                // other, told together.
+                if (!again) {
+                    frame_ = frames.number();
+                    again = true;
+                }
+                lastFrame_ = frames.number() + frames.likeFramesToCome();
+                frames.skipLikeFrames();
+                continue;
+            }
+            lookAgainIf(again);
+            if (looked >= budget) {
+                notLookedFrom = frames.number();
+                break;
+            }
+            looked += frames.frame().size();
             frame_ = lastFrame_ = frames.number();
             if (!frames.likeTheOneBefore()) {
                 look(frames.frame(), 1);
                 steady = false;
                 continue;
             }
-            // A frame like the one before sees what that one left, as each like frame after it
-            // does: one look stands for the whole run, and a run after it takes none.
             lastFrame_ += frames.likeFramesToCome();
-            if (steady) {
-                lookAgain();
-            } else {
-                look(frames.frame(), lastFrame_ - frame_ + 1);
-                steady = true;
-            }
+            look(frames.frame(), lastFrame_ - frame_ + 1);
+            steady = true;
             frames.skipLikeFrames();
         }
+        lookAgainIf(again);
         std::vector<std::string> lines = findings_.lines();
         for (const auto& [text, run] : longestRuns_) {
             if (run > 1) {
@@ -145,20 +170,28 @@ class Survey {
             }
             lines.push_back("componentAtIndex: the components worn in those frames: " + list);
         }
+        if (notLookedFrom > 0) {
+            lines.push_back(
+                "frames " + std::to_string(notLookedFrom) + " to " +
+                std::to_string(recording.frames) + " not looked through: the look takes at most " +
+                std::to_string(lookThroughAllowance) + " calls more than the replay played");
+        }
         return lines;
     }
 
   private:
-    void note(std::string_view native, const std::string& what) {
+    void note(std::string_view native, std::string_view what) {
         lookedFound_.push_back(findings_.add(native, what, frame_, lastFrame_));
     }
-    void note(const offhand::NativeInfo& native, const std::string& what) {
-        note(native.name, what);
-    }
+    void note(const offhand::NativeInfo& native, std::string_view what) { note(native.name, what); }
 
     // Frames frame_ to lastFrame_, each like the frame of the last look, which left the state as
-    // it found it: what that look found, found in them too.
-    void lookAgain() {
+    // it found it: what that look found, found in them too. Once, when `pending`.
+    void lookAgainIf(bool& pending) {
+        if (!pending) {
+            return;
+        }
+        pending = false;
         for (const std::size_t finding : lookedFound_) {
             findings_.addAgain(finding, frame_, lastFrame_);
         }
@@ -370,8 +403,8 @@ class Survey {
 
 }  // namespace
 
-std::vector<std::string> beyondTheDouble(const Recording& recording) {
-    return Survey().run(recording);
+std::vector<std::string> beyondTheDouble(const Recording& recording, std::uint64_t playedCalls) {
+    return Survey().run(recording, playedCalls);
 }
 
 }  // namespace offhand_sim

@@ -76,7 +76,7 @@ struct Token {
 
 class LineReader {
   public:
-    LineReader(const std::string& file, std::int64_t line) : file_(file), line_(line) {}
+    LineReader(const std::string& file, LineNumber line) : file_(file), line_(line) {}
 
     [[noreturn]] void fail(const std::string& what) const {
         throw ScenarioError(file_ + ":" + std::to_string(line_) + ": " + what);
@@ -235,7 +235,7 @@ class LineReader {
     }
 
     const std::string& file_;
-    std::int64_t line_;
+    LineNumber line_;
 };
 
 // One line being read, and where it goes in the scenario.
@@ -243,7 +243,7 @@ struct Parse {
     Scenario& scenario;
     const LineReader& reader;
     const std::vector<Token>& t;
-    std::int64_t line;
+    LineNumber line;
     std::string_view written;
 
     Step& step(Step::Kind kind) {
@@ -437,8 +437,8 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
     const std::string file = shownName(fileName);
     Scenario scenario;
     // The line of each start directive given once.
-    std::map<std::string_view, std::int64_t> givenOn;
-    std::int64_t lineNumber = 0;  // 64 bits: no file that a system can hold has more lines
+    std::map<std::string_view, LineNumber> givenOn;
+    LineNumber lineNumber = 0;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);

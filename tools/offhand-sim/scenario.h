@@ -24,6 +24,10 @@ inline constexpr int holdUntilLimit = 600;
 inline constexpr int maxStepFrames = 1'000'000;
 inline constexpr long long maxScenarioFrames = 10'000'000;
 
+// A line's number in a file, from 1: 64 bits, so that no file that a system can hold has more
+// lines than it counts (a file of 2^31 empty lines is 2 GiB).
+using LineNumber = std::int64_t;
+
 // What the state file is when the ride starts, or when a step changes it.
 struct StateFileSetup {
     enum class Kind { text, none, noFolder } kind = Kind::none;
@@ -41,7 +45,7 @@ struct Step {
         stateFile
     };
     Kind kind = Kind::wait;
-    std::int64_t line = 0;
+    LineNumber line = 0;
     std::string text;  // the line as written, without its comment, for the timeline
     int frames = 0;
     sim::Vec3 target{};

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -64,8 +65,8 @@ std::wstring wide(const std::string& utf8) {
 }
 #endif
 
-// Whether the path names a plain file; says why not otherwise.
-void checkPlainFile(const std::string& path) {
+// Whether the path names a plain file, and its size; says why not otherwise.
+std::uint64_t checkPlainFile(const std::string& path) {
 #ifdef _WIN32
     struct _stat64 status {};
     int result = _wstat64(wide(path).c_str(), &status);
@@ -105,6 +106,7 @@ void checkPlainFile(const std::string& path) {
     if ((status.st_mode & S_IFMT) != S_IFREG) {
         refuse(path, "it is no plain file (a device or a pipe)");
     }
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ std::string readRunnerFile(const std::string& path) {
     if (!device.empty()) {
         refuse(path, shownToken(device) + " is a name that Windows keeps for a device");
     }
-    checkPlainFile(path);
+    const std::uint64_t size = checkPlainFile(path);
 #ifdef _WIN32
     std::FILE* opened = _wfopen(wide(path).c_str(), L"rb");
 #else
@@ -143,6 +145,9 @@ std::string readRunnerFile(const std::string& path) {
     }
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     std::string bytes;
+    // Room for the whole file at once: grown as it is read, the text would take twice its size
+    // for a moment. A file that grows meanwhile is read to its end all the same.
+    bytes.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
