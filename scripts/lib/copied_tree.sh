@@ -11,14 +11,27 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 
-new_remove_text="Take Off Holster"
-new_retrieve_text="Put Holster Back"
-new_reach=4.5f
-
 fail() {
     echo "copied_tree: $*" >&2
     exit 1
 }
+
+# The texts and the reach as the plug-in's headers hold them now, and new ones unlike them.
+header_value() {
+    sed -n "s/^inline constexpr $2 = \(.*\);\$/\1/p" "$root/src/holster/$1"
+}
+old_remove_text=$(header_value holster_prompts.h 'const char\* removePromptText')
+old_retrieve_text=$(header_value holster_prompts.h 'const char\* retrievePromptText')
+old_reach=$(header_value holster_controller.h 'float horseReach')
+[ -n "$old_remove_text" ] || fail "src/holster/holster_prompts.h holds no removePromptText"
+[ -n "$old_retrieve_text" ] || fail "src/holster/holster_prompts.h holds no retrievePromptText"
+[ -n "$old_reach" ] || fail "src/holster/holster_controller.h holds no horseReach"
+old_remove_text=${old_remove_text//\"/} old_retrieve_text=${old_retrieve_text//\"/}
+new_remove_text="Take Off Holster"
+new_retrieve_text="Put Holster Back"
+[ "$old_remove_text" != "$new_remove_text" ] || new_remove_text="Take Off The Holster"
+[ "$old_retrieve_text" != "$new_retrieve_text" ] || new_retrieve_text="Put The Holster Back"
+new_reach=$(awk -v r="${old_reach%f}" 'BEGIN { printf "%.1f", r + 1.5 }')f
 
 # The copy and its scratch files: in the build folder, on the disk that holds the builds.
 work=$root/build/copied-tree
@@ -111,9 +124,9 @@ replace() {
 text = open(path).read()
 open(path, "w").write(text.replace(old, new))' "$file" "$2" "$3"
 }
-replace src/holster/holster_prompts.h '"Remove Off-Hand"' "\"$new_remove_text\""
-replace src/holster/holster_prompts.h '"Retrieve Off-Hand"' "\"$new_retrieve_text\""
-replace src/holster/holster_controller.h 'horseReach = 3.0f' "horseReach = $new_reach"
+replace src/holster/holster_prompts.h "\"$old_remove_text\"" "\"$new_remove_text\""
+replace src/holster/holster_prompts.h "\"$old_retrieve_text\"" "\"$new_retrieve_text\""
+replace src/holster/holster_controller.h "horseReach = $old_reach" "horseReach = $new_reach"
 
 # The runner, natively first: it finds the copied build folders and makes its own.
 in_copy native scripts/offhand-sim --native scenarios/default-ride.txt ||
@@ -125,7 +138,7 @@ for text in "$new_remove_text" "$new_retrieve_text"; do
     grep -q "\"$text\" completed" "$work/native-timeline.txt" ||
         { shown native; fail "the copy's plug-in never completed \"$text\""; }
 done
-! grep -q 'Off-Hand' "$work/native-timeline.txt" ||
+! grep -qF -e "\"$old_remove_text\"" -e "\"$old_retrieve_text\"" "$work/native-timeline.txt" ||
     { shown native; fail "the copy's plug-in still shows the old texts"; }
 # Then side by side: the real DLL under wine, built afresh with its wine prefix, and the rest of
 # the native build for the tests. The DLL gives the same timeline.
