@@ -19,10 +19,7 @@ namespace frame_model {
 namespace {
 
 // The native catalogue, as the plug-in must call it.
-constexpr std::uint64_t hashOfName = 0xFD340785ADF8CFB7;
-constexpr std::uint64_t distance = 0x0BE7F4E3CDBAFB28;
 constexpr std::uint64_t isWearing = 0xFB4891BD7578CDC1;
-constexpr std::uint64_t componentCount = 0x90403E8107B60E81;
 constexpr std::uint64_t registerBegin = 0x04F97DE45A519419;
 constexpr std::uint64_t setControl = 0xB5352B7494A08258;
 constexpr std::uint64_t holdCompleted = 0xC92AC953F0A982AE;

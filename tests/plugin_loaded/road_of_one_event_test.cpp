@@ -34,7 +34,7 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     EXPECT_FALSE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
     // Within reach: the remove prompt is offered; the player holds sprint for three frames.
-    walkTo(12.5f);
+    walkWithinReach();
     world().holdSprint(true);
     EXPECT_EQ(frames(3), "2779093147 1 1");
     EXPECT_EQ(callsOf(lastFrameText(), "removeOutfitItem"), 0) << "not yet complete";
