@@ -4,9 +4,9 @@
 # files the repository's bytes with Windows line ends, no file or folder that another mod may
 # ship too, no empty folder, a Tandrel that an update unpacks over the player's state file
 # without touching it, and a read-me, changelog and licence that a player can find and read,
-# the read-me naming the prompts and the reach that the plug-in's sources (SOURCE_DIR, by
-# default the tree this script is in) have (check_release_package_readme.sh), the changelog's
-# newest section the zip's version.
+# the read-me naming the prompts, the reach and the holster set that the plug-in's sources
+# (SOURCE_DIR, by default the tree this script is in) have (check_release_package_readme.sh),
+# the changelog's newest section the zip's version.
 # usage: check_release_package.sh ZIP [PACKAGE_CONTENTS [SOURCE_DIR]]
 set -euo pipefail
 zip=$1
