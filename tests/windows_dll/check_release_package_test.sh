@@ -13,9 +13,10 @@ failures=0
 # CASE: a name, a sed edit of one header, and what the check's message must say.
 expect_failure() {
     local name=$1 header=$2 edit=$3 message=$4
-    rm -rf "$work/src" && mkdir -p "$work/src/holster"
+    rm -rf "$work/src" && mkdir -p "$work/src/holster" "$work/src/persistence"
     cp "$repo"/src/holster/holster_prompts.h "$repo"/src/holster/holster_controller.h \
         "$repo"/src/holster/component_scan.h "$work/src/holster/"
+    cp "$repo"/src/persistence/holster_state_file.h "$work/src/persistence/"
     sed -i "$edit" "$work/src/holster/$header"
     cmp -s "$repo/src/holster/$header" "$work/src/holster/$header" &&
         { echo "$name: the edit changed nothing in $header" >&2; failures=$((failures + 1)); return; }
