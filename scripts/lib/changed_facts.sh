@@ -15,6 +15,7 @@ fail() {
     echo "changed_facts: $*" >&2
     exit 1
 }
+read_modders_facts || fail "the change cannot be made"
 
 # The copy and its scratch files: in the build folder, on the disk that holds the builds.
 work=$root/build/changed-facts

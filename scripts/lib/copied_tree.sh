@@ -17,6 +17,7 @@ fail() {
     echo "copied_tree: $*" >&2
     exit 1
 }
+read_modders_facts || fail "the change cannot be made"
 
 # The copy and its scratch files: in the build folder, on the disk that holds the builds.
 work=$root/build/copied-tree
@@ -137,11 +138,15 @@ for text in "$new_remove_text" "$new_retrieve_text"; do
     grep -q "\"$text\" completed" "$work/native.txt" ||
         { shown native; fail "the copy's plug-in never completed \"$text\""; }
 done
-! grep -q 'Off-Hand' "$work/native.txt" ||
+! grep -qF -e "\"$old_remove_text\"" -e "\"$old_retrieve_text\"" "$work/native.txt" ||
     { shown native; fail "the copy's plug-in still shows the old texts"; }
 # The default ride walks up to the horse: with the new reach the prompt comes beyond the old.
-awk '/within reach/ && $2 > 3.0 {found = 1} END {exit !found}' "$work/native.txt" ||
-    { shown native; fail "the copy's plug-in never offered the prompt beyond 3 m, the old reach"; }
+awk -v old="${old_reach%f}" '/within reach/ && $2 > old {found = 1} END {exit !found}' \
+    "$work/native.txt" ||
+    {
+        shown native
+        fail "the copy's plug-in never offered the prompt beyond ${old_reach%f} m, the old reach"
+    }
 if [ "$dll_status" != 0 ] || [ ! -f "$work/dll.txt" ]; then
     [ ! -f "$work/dll.txt" ] || shown dll
     fail "the copy's Windows build of the DLL failed"
@@ -150,7 +155,8 @@ dll=$copy/build/windows/bin/OffHandHolster.asi
 for text in "$new_remove_text" "$new_retrieve_text"; do
     grep -qaF "$text" "$dll" || fail "the copy's OffHandHolster.asi does not hold \"$text\""
 done
-! grep -qaF 'Off-Hand' "$dll" || fail "the copy's OffHandHolster.asi still holds the old texts"
+! grep -qaF -e "$old_remove_text" -e "$old_retrieve_text" "$dll" ||
+    fail "the copy's OffHandHolster.asi still holds the old texts"
 
 unchanged || exit 1
 echo "copied_tree: a cp -r copy (${copied_size} MB, in ${copied_in} s) with new prompt texts" \

@@ -63,7 +63,8 @@ class HolsterControllerTest : public testing::Test {
 };
 
 // Without a horse the game answers handle 0 with the origin and prompt group 0; nothing tests
-// the handle, so the prompts go by the distance to the origin.
+// the handle, so the prompts go by the distance to the origin: half the reach off the axis, and
+// the reach itself (the reach's pins are the hand-worked offer table's).
 TEST_F(HolsterControllerTest, WithoutAHorseOffersByTheDistanceToWhatTheGameGivesForIt) {
     world().horse = 0;
     struct Case {
@@ -71,10 +72,11 @@ TEST_F(HolsterControllerTest, WithoutAHorseOffersByTheDistanceToWhatTheGameGives
         sim::Vec3 player;
         bool offered;
     };
+    const sim::Vec3 halfTheReach = {0.3f * horseReach, 0.4f * horseReach, 0.0f};
     const Case cases[] = {
-        {true, {1.0f, 2.0f, 0.0f}, true},
-        {false, {1.0f, 2.0f, 0.0f}, true},
-        {true, {3.0f, 0.0f, 0.0f}, true},
+        {true, halfTheReach, true},
+        {false, halfTheReach, true},
+        {true, {horseReach, 0.0f, 0.0f}, true},
         {true, {10.0f, 0.0f, 0.0f}, false},  // where the horse was
         {false, {10.0f, 0.0f, 0.0f}, false},
     };

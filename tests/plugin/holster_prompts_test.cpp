@@ -24,6 +24,8 @@ class HolsterPromptsTest : public testing::Test {
 // The twenty calls that make the prompts are pinned with the frame model's in
 // tests/plugin_and_model/.
 TEST_F(HolsterPromptsTest, CreatesBothPromptsDisabledAndHiddenWithTheirTexts) {
+    SCOPED_TRACE(
+        "the texts pinned here; a changed one: see CONTRIBUTING.md, To change a prompt text");
     world().nextPromptId = -5;  // ids pass through unchanged, negative ones too
     const HolsterPrompts prompts = createHolsterPrompts();
 

@@ -1,5 +1,5 @@
 // The state file on a real file system: what a load leaves where it cannot read, and the exact
-// bytes of a save. What a save does in each situation of the file system is
+// bytes of a save. What a save does in each situation of the file system is in
 // state_file_situations_test.
 #include <gtest/gtest.h>
 

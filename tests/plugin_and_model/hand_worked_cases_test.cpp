@@ -41,6 +41,8 @@ class HandWorked : public testing::Test {
         return doings;
     }
 
+    // Every failure of the case names its subject, and for the model the file to edit.
+    testing::ScopedTrace blame{__FILE__, __LINE__, Subject::blame};
     Subject subject;
 };
 
@@ -240,7 +242,7 @@ TYPED_TEST(HandWorked, OffersThePromptThatTheStateAndTheOutfitCallFor) {
         SCOPED_TRACE("worn " + std::to_string(c.worn) + " wearing " + std::to_string(c.wearing) +
                      " distance " + exactFloat(c.distance) +
                      " (the reach pinned here: 3; horseReach " + exactFloat(offhand::horseReach) +
-                     ")");
+                     "; a changed reach: see CONTRIBUTING.md, To change the reach)");
         this->subject.startUp(c.worn ? "5 1 1" : "5 0 0");
         FrameAnswers answers;
         answers.wearing = c.wearing;

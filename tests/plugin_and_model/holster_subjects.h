@@ -64,6 +64,8 @@ struct Outcome {
 class PluginSubject {
   public:
     static constexpr const char* name = "plug-in";
+    // What each failure of a case says of its subject.
+    static constexpr const char* blame = "the plug-in (src/), in the game double";
     // False where the platform does not show the plug-in's reads of the file (Windows).
     static bool seesLoads();
 
@@ -85,6 +87,10 @@ class PluginSubject {
 class ModelSubject {
   public:
     static constexpr const char* name = "model";
+    static constexpr const char* blame =
+        "the frame model: where the plug-in passes, model/frame_model.cpp holds another copy of "
+        "a fact of the plug-in's headers (a prompt text, the reach, the holster set, a native): "
+        "see CONTRIBUTING.md, To change ... (the soak names which)";
     static bool seesLoads() { return true; }
 
     Outcome startUp(const std::optional<std::string>& file);

@@ -16,7 +16,7 @@ TEST_F(ComponentRecord, OfTheLongestKnownSizeLeavesRemoveAndRetrieveAsTheyAre) {
     world().wear(0xA5A5989B, sim::leftHolsterCategory());
     load();
 
-    walkTo(12.5f);
+    walkWithinReach();
     world().holdSprint(true);
     EXPECT_EQ(frames(4), "2779093147 0 1");
     EXPECT_FALSE(world().wearsComponent(0xA5A5989B));

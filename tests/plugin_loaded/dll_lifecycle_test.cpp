@@ -71,7 +71,7 @@ TEST_F(PluginLifecycle, ARestartedScriptStartsOverFromTheStateFile) {
     frames(1);
     EXPECT_EQ(testing_support::countCalls("promptRegisterBegin"), 2) << "start-up ran again";
     ASSERT_EQ(world().prompts.size(), 4u);
-    EXPECT_TRUE(world().prompts[2].shown()) << "the new \"Remove Off-Hand\" is offered";
+    EXPECT_TRUE(world().prompts[2].shown()) << "the new remove prompt is offered";
     EXPECT_FALSE(world().prompts[3].shown());
 }
 

@@ -33,8 +33,8 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     EXPECT_EQ(callsOf(lastFrameText(), "stripCategory"), 0);
     EXPECT_FALSE(testing_support::promptWithText(world(), offhand::removePromptText).shown());
 
-    // Within reach: "Remove Off-Hand" is offered; the player holds sprint for three frames.
-    walkTo(12.5f);
+    // Within reach: the remove prompt is offered; the player holds sprint for three frames.
+    walkWithinReach();
     world().holdSprint(true);
     EXPECT_EQ(frames(3), "2779093147 1 1");
     EXPECT_EQ(callsOf(lastFrameText(), "removeOutfitItem"), 0) << "not yet complete";
@@ -51,7 +51,7 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     EXPECT_FALSE(world().unlocked("SP_WEAPON_DUALWIELD"));
     world().holdSprint(false);
 
-    // The next frame synchronises the file; "Retrieve Off-Hand" is offered from now on.
+    // The next frame synchronises the file; the retrieve prompt is offered from now on.
     EXPECT_EQ(frames(), "2779093147 0 0");
     EXPECT_EQ(callsOf(lastFrameText(), "stripCategory"), 1) << "kept off";
     EXPECT_TRUE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
@@ -63,7 +63,7 @@ TEST_F(RoadOfOneEvent, RemoveAndRetrieveAtTheHorse) {
     EXPECT_FALSE(world().wears(sim::leftHolsterCategory()));
     EXPECT_FALSE(testing_support::promptWithText(world(), offhand::retrievePromptText).shown());
 
-    // Hold sprint again until "Retrieve Off-Hand" completes.
+    // Hold sprint again until the retrieve prompt completes.
     world().holdSprint(true);
     EXPECT_EQ(frames(3), "2779093147 0 0");
     EXPECT_EQ(frames(), "2779093147 1 0");

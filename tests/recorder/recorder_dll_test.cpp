@@ -14,6 +14,7 @@
 #include "sim/game_folder.h"
 #include "sim/game_names.h"
 #include "sim/plugin_loader.h"
+#include "src/holster/holster_controller.h"
 #include "src/persistence/holster_state_file.h"
 #include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
@@ -172,9 +173,11 @@ std::vector<Frame> randomRide(std::uint64_t seed, int count, bool withRecorder) 
     const auto pick = [&](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
+    // Beside the horse (10 0 0), either side of the plug-in's reach, and away.
+    const float reachOfHorse = 10.0f + offhand::horseReach;
     const sim::Vec3 places[] = {{11.0f, 0.0f, 0.0f},
-                                {12.9f, 0.5f, 0.0f},
-                                {13.1f, 0.0f, 0.0f},
+                                {reachOfHorse - 0.1f, 0.5f, 0.0f},
+                                {reachOfHorse + 0.1f, 0.0f, 0.0f},
                                 {40.0f, 5.0f, 0.25f},
                                 {0.0f, 0.0f, 0.0f}};
     const char* texts[] = {"2779093147 1 1", "2779093147 0 0", "1 1", "x", "899611344 0 1"};

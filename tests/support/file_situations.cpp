@@ -27,7 +27,9 @@ using sim::statePath;
 
 constexpr const char* tempPath = offhand::holsterStateTempPath;
 constexpr const char* outsideText = "a file outside Tandrel";
-constexpr const char* packageNotePath = "Tandrel/OffHandHolster-Tandrel-README.txt";
+// The package's note (cmake/windows_targets.cmake), in the folder that the plug-in's header names.
+const fs::path packageNotePath =
+    fs::path(offhand::holsterStateFolder) / "OffHandHolster-Tandrel-README.txt";
 constexpr const char* packageNoteText = "This folder belongs to the Off-Hand Holster plug-in.\r\n";
 
 std::string bytesOf(const fs::path& path) {
@@ -295,7 +297,7 @@ std::vector<FileSituation> makeSituations() {
          .check = []() -> std::string {
              return bytesOf(packageNotePath) == packageNoteText ? "" : "the note was changed";
          },
-         .tandrel = {fs::path(packageNotePath).filename().string(), stateFileName}},
+         .tandrel = {packageNotePath.filename().string(), stateFileName}},
         {.name = "AFolderInThePlaceOfTheFile",
          .after = folder,
          .setUp =

@@ -12,6 +12,7 @@
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
+#include "tests/support/within_reach.h"
 
 namespace testing_support {
 
@@ -45,6 +46,7 @@ class ScenarioTest : public testing::Test {
         return sim::readStateFile();
     }
     void walkTo(float x) { world().playerPosition = {x, 0.0f, 0.0f}; }
+    void walkWithinReach() { walkTo(withinReachOf(world().horsePosition.x)); }
 
     sim::GameFolder folder;
 

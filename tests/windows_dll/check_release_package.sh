@@ -4,9 +4,9 @@
 # files the repository's bytes with Windows line ends, no file or folder that another mod may
 # ship too, no empty folder, a Tandrel that an update unpacks over the player's state file
 # without touching it, and a read-me, changelog and licence that a player can find and read,
-# the read-me naming the prompts and the reach that the plug-in's sources (SOURCE_DIR, by
-# default the tree this script is in) have (check_release_package_readme.sh), the changelog's
-# newest section the zip's version.
+# the read-me naming the prompts, the reach and the holster set that the plug-in's sources
+# (SOURCE_DIR, by default the tree this script is in) have (check_release_package_readme.sh),
+# the changelog's newest section the zip's version.
 # usage: check_release_package.sh ZIP [PACKAGE_CONTENTS [SOURCE_DIR]]
 set -euo pipefail
 zip=$1
@@ -17,6 +17,15 @@ fail() {
     exit 1
 }
 member() { unzip -p "$zip" "$1"; }
+# The plug-in's own folder and its state file, as the plug-in's header names them.
+state_header=src/persistence/holster_state_file.h
+state_value() {
+    sed -n "s/^inline constexpr const char\* $1 = \"\(.*\)\";\$/\1/p" "$sources/$state_header"
+}
+folder=$(state_value holsterStateFolder)
+state_file=$(state_value holsterStatePath)
+[ -n "$folder" ] || fail "no holsterStateFolder in $sources/$state_header"
+[ -n "$state_file" ] || fail "no holsterStatePath in $sources/$state_header"
 
 listing=$(unzip -Z1 "$zip" | sort)
 
@@ -51,21 +60,21 @@ fi
 # may be another mod's, which an uninstall must not touch. Tandrel's name is the state file's.
 while read -r path; do
     [[ $path == */ || $path == *OffHandHolster* ]] || fail "$path does not carry the plug-in's name"
-    [[ $path != */ || $path == Tandrel/ || ${path%/} == *OffHandHolster* ]] ||
+    [[ $path != */ || $path == "$folder/" || ${path%/} == *OffHandHolster* ]] ||
         fail "the folder $path does not carry the plug-in's name"
 done <<<"$listing"
 grep -qx "OffHandHolster.asi" <<<"$listing" || fail "no OffHandHolster.asi at the top"
 # Tools that skip empty folders would drop Tandrel: it holds the plug-in's note.
-grep -q "^Tandrel/OffHandHolster.*\.txt$" <<<"$listing" || fail "no note of the plug-in in Tandrel"
+grep -q "^$folder/OffHandHolster.*\.txt$" <<<"$listing" || fail "no note of the plug-in in $folder"
 
 # An update unpacks over the game folder: the player's state file stays as it was.
 game=$(mktemp -d)
 trap 'rm -rf "$game"' EXIT
-mkdir "$game/Tandrel"
-printf '2779093147 0 0' >"$game/Tandrel/donotedit.dat"
+mkdir "$game/$folder"
+printf '2779093147 0 0' >"$game/$state_file"
 unzip -q -o "$zip" -d "$game"
-[ "$(cat "$game/Tandrel/donotedit.dat")" = "2779093147 0 0" ] ||
-    fail "unpacked over a game folder, the package changes Tandrel/donotedit.dat"
+[ "$(cat "$game/$state_file")" = "2779093147 0 0" ] ||
+    fail "unpacked over a game folder, the package changes $state_file"
 
 readme=OffHandHolster-README.txt
 grep -qx "$readme" <<<"$listing" || fail "no $readme"

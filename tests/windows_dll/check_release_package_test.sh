@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# check_release_package.sh against sources whose prompt text or reach changed while the
-# package's read-me stayed as it was: each must fail, naming what the read-me lacks.
+# check_release_package.sh against sources whose prompt text, reach or holster set changed while
+# the package's read-me stayed as it was: each must fail, naming what the read-me lacks.
 # usage: check_release_package_test.sh ZIP
 set -euo pipefail
 zip=$1
@@ -13,9 +13,10 @@ failures=0
 # CASE: a name, a sed edit of one header, and what the check's message must say.
 expect_failure() {
     local name=$1 header=$2 edit=$3 message=$4
-    rm -rf "$work/src" && mkdir -p "$work/src/holster"
+    rm -rf "$work/src" && mkdir -p "$work/src/holster" "$work/src/persistence"
     cp "$repo"/src/holster/holster_prompts.h "$repo"/src/holster/holster_controller.h \
-        "$work/src/holster/"
+        "$repo"/src/holster/component_scan.h "$work/src/holster/"
+    cp "$repo"/src/persistence/holster_state_file.h "$work/src/persistence/"
     sed -i "$edit" "$work/src/holster/$header"
     cmp -s "$repo/src/holster/$header" "$work/src/holster/$header" &&
         { echo "$name: the edit changed nothing in $header" >&2; failures=$((failures + 1)); return; }
@@ -48,5 +49,13 @@ new=$(awk -v r="${reach%f}" 'BEGIN { printf "%g", r + 0.5 }')
 expect_failure "another reach" holster_controller.h \
     "s/^\(inline constexpr float horseReach = \).*;\$/\1${new}f;/" \
     "gives the reach as '$shown metre(s)', not '$new metre(s)'"
+# A holster more, and one by another name: a name no member has now, so that it is new.
+expect_failure "a holster more" component_scan.h \
+    's/^\(inline constexpr std::array<const char\*, \)\([0-9]*\)\(> offHandComponentNames = {\)$/\1\2\3\n    "offhand_holster_not_yet_known",/' \
+    "does not say 'knows"
+expect_failure "a holster renamed" component_scan.h \
+    '/offHandComponentNames = {/,/};/{0,/^ *"[^"]*",$/s/^ *"[^"]*",$/    "offhand_holster_not_yet_known",/}' \
+    "does not name the holster offhand_holster_not_yet_known"
 [ "$failures" -eq 0 ] || exit 1
-echo "check_release_package_test: a stale prompt text or reach in the read-me fails the check"
+echo "check_release_package_test: a stale prompt text, reach or holster set in the read-me fails" \
+    "the check"

@@ -16,6 +16,7 @@
 #include "sim/plugin_loader.h"
 #include "tests/support/test_holster.h"
 #include "tests/support/trace_view.h"
+#include "tests/support/within_reach.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ Ride ride(bool withThreads) {
         };
     }
     sim::runFrames(2);
-    world.playerPosition = {12.5f, 0.0f, 0.0f};
+    world.playerPosition = {testing_support::withinReachOf(world.horsePosition.x), 0.0f, 0.0f};
     for (bool hold : {true, false, true, false}) {
         world.holdSprint(hold);
         sim::runFrames(5);

@@ -12,6 +12,7 @@
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
 #include "sim/game_names.h"
+#include "src/holster/holster_controller.h"
 #include "src/host/native_catalogue.h"
 
 namespace soak {
@@ -90,9 +91,11 @@ const FileSystemChange changes[] = {
      true},
 };
 
-// Where the player walks to: beside the horse (10 0 0), about the reach, and away.
-const sim::Vec3 places[] = {{11.0f, 0.0f, 0.0f}, {12.9f, 0.0f, 0.0f}, {13.0f, 0.0f, 0.0f},
-                            {13.1f, 0.0f, 0.0f}, {40.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
+// Where the player walks to: beside the horse (10 0 0), about the plug-in's reach, and away.
+constexpr float reachOfHorse = 10.0f + offhand::horseReach;
+const sim::Vec3 places[] = {{11.0f, 0.0f, 0.0f},        {reachOfHorse - 0.1f, 0.0f, 0.0f},
+                            {reachOfHorse, 0.0f, 0.0f}, {reachOfHorse + 0.1f, 0.0f, 0.0f},
+                            {40.0f, 5.0f, 0.0f},        {0.0f, 0.0f, 0.0f},
                             {1.0f, 2.0f, 0.0f}};
 
 }  // namespace

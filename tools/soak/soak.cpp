@@ -35,7 +35,7 @@ struct Tally {
 
 // What the plug-in's headers and the model's copies of their facts say of a difference.
 std::string whyItDiffers() {
-    const std::string facts = soak::modelFactsDiffering();
+    std::string facts = soak::modelFactsDiffering();
     if (!facts.empty()) {
         return facts;
     }
@@ -180,5 +180,8 @@ int main(int argc, char** argv) {
         frames, seed, seconds, static_cast<double>(frames) / seconds, tally.calls, tally.fileEvents,
         tally.removes, tally.retrieves, tally.fileSystemChanges, tally.restarts,
         tally.forcedAnswers);
+    // The script's context goes with the game double's here, not in the static's destructor,
+    // which would leave its stack and context pointing only at each other for the leak check.
+    sim::resetGameDouble();
     return 0;
 }
