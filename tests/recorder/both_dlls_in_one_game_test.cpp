@@ -129,6 +129,7 @@ Ride ride(const std::vector<const char*>& dlls, const char* watched) {
     sim::skipStateFileEvents();
 
     std::vector<std::unique_ptr<LoadedDll>> loaded;
+    loaded.reserve(std::size(dlls));
     for (const char* file : dlls) {
         loaded.push_back(std::make_unique<LoadedDll>(file));
     }

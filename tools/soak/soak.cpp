@@ -74,6 +74,12 @@ int main(int argc, char** argv) {
     stopOnSignal();
     sim::GameFolder folder;
     sim::resetGameDouble();
+    // On every way out, the script's context goes with the game double's before the folder, not
+    // in the static's destructor, which would leave its stack and context pointing only at each
+    // other for the leak check.
+    struct ReleaseTheScript {
+        ~ReleaseTheScript() { sim::resetGameDouble(); }
+    } releaseTheScript;
     sim::GameDouble& d = sim::gameDouble();
     sim::GameWorld& world = d.world;
     d.fileEvents = true;
@@ -180,8 +186,5 @@ int main(int argc, char** argv) {
         frames, seed, seconds, static_cast<double>(frames) / seconds, tally.calls, tally.fileEvents,
         tally.removes, tally.retrieves, tally.fileSystemChanges, tally.restarts,
         tally.forcedAnswers);
-    // The script's context goes with the game double's here, not in the static's destructor,
-    // which would leave its stack and context pointing only at each other for the leak check.
-    sim::resetGameDouble();
     return 0;
 }
