@@ -3,8 +3,11 @@
 
 #include <atomic>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
+#include <system_error>
+#include <vector>
 
 namespace sim {
 
@@ -22,15 +25,57 @@ GameFolder::GameFolder(bool withStateFolder) : previous_(std::filesystem::curren
     std::filesystem::current_path(path_);
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Links and folders nested deeper than this are not gone into: under wine a Unix link to a
+// folder looks like the folder, and one to a folder above would lead round for ever.
+constexpr int deepestFolder = 16;
+
+// Removes what the folder holds, then the folder: each entry tried once, a folder's entries
+// listed before any of them goes, so that what cannot be removed (under wine a pipe, or a link
+// that lost its file) is passed over and named in `left`, never tried again. A folder made
+// read-only is made writable first, so that its entries can go.
+void removeTree(const fs::path& folder, int depth, std::vector<fs::path>& left) {
+    std::error_code ignored;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(folder, ignored), end; !ignored && it != end;
+         it.increment(ignored)) {
+        entries.push_back(it->path());
+    }
+    for (const fs::path& entry : entries) {
+        const fs::file_status status = fs::symlink_status(entry, ignored);
+        if (fs::is_directory(status) && depth < deepestFolder) {
+            removeTree(entry, depth + 1, left);
+            continue;
+        }
+        if (fs::is_regular_file(status)) {
+            fs::permissions(entry, fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add, ignored);
+        }
+        std::error_code error;
+        if (!fs::remove(entry, error) || error) {
+            left.push_back(entry);
+        }
+    }
+    std::error_code error;
+    if (!fs::remove(folder, error) || error) {
+        left.push_back(folder);
+    }
+}
+
+}  // namespace
+
 GameFolder::~GameFolder() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
-    // Undo what a test may have made read-only, so the folder can go.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+    std::vector<std::filesystem::path> left;
+    removeTree(path_, 0, left);
+    for (const std::filesystem::path& entry : left) {
+        std::cerr << "the game folder's clean-up could not remove " << entry.string() << "\n";
     }
-    std::filesystem::remove_all(path_, ignored);
 }
 
 void writeStateFile(std::string_view bytes) {
