@@ -232,6 +232,12 @@ class Replay {
                                             : "after frame " + std::to_string(recording_.frames))
                  << ": the plain plug-in, OffHandHolster.asi, ran in the same game and did its "
                     "work alone. To record, move OffHandHolster.asi out of the game folder.\n";
+        } else if (recording_.stoppedFor == rec::word::nameTakenReason) {
+            out_ << "The recorder recorded nothing: something else had the recording's name, "
+                 << rec::recordingPath
+                 << " (a link, or a second name of another file such as the state file), and "
+                    "nothing is written through it. This file took its place; nothing else was "
+                    "touched. To record, remove what had that name.\n";
         }
         const std::string counts =
             std::to_string(played) + (played == 1 ? " frame" : " frames") +
