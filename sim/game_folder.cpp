@@ -2,10 +2,11 @@
 #include "sim/game_folder.h"
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -78,21 +79,68 @@ GameFolder::~GameFolder() {
     }
 }
 
-void writeStateFile(std::string_view bytes) {
-    std::ofstream out(statePath, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+namespace {
+
+// What a failed read or write of the double's own makes of it: the run's failure, not the
+// plug-in's, with the reason the C library gives where it gives one.
+[[noreturn]] void failed(const char* what) {
+    const int error = errno;
+    std::string message = std::string("the game folder's ") + statePath + " could not be " + what;
+    if (error != 0) {
+        message += ": " + std::generic_category().message(error);
+    }
+    throw std::runtime_error(message);
 }
 
-std::optional<std::string> readStateFile() {
+}  // namespace
+
+void writeStateFile(std::string_view bytes) {
+    errno = 0;
+    std::ofstream out(statePath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        failed("written");
+    }
+}
+
+namespace {
+
+// The bytes, nothing where no regular file has the name, or `unreadable`.
+std::optional<std::string> stateFileBytes(bool& unreadable) {
+    unreadable = false;
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(statePath, ignored)) {
         return std::nullopt;  // reading a folder would throw
     }
+    errno = 0;
     std::ifstream in(statePath, std::ios::binary);
-    if (!in.is_open()) {
+    std::string bytes;
+    char piece[4096];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.is_open() || in.bad()) {
+        unreadable = true;
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> readStateFile() {
+    bool unreadable = false;
+    return stateFileBytes(unreadable);
+}
+
+std::optional<std::string> readStateFileChecked() {
+    bool unreadable = false;
+    std::optional<std::string> bytes = stateFileBytes(unreadable);
+    if (unreadable) {
+        failed("read");
+    }
+    return bytes;
 }
 
 }  // namespace sim

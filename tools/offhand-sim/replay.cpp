@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
 
 #include "sim/call_format.h"
 #include "sim/game_double.h"
@@ -170,6 +171,16 @@ class Replay {
             out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames") << "\n";
             sim::resetGameDouble();
             return stopped.exitCode;
+        } catch (...) {  // the run's own failure: the plug-in goes before it is told
+            sim::replayFrame(nullptr);
+            if (module != nullptr) {
+                sim::unloadPlugin(module);
+            }
+            if (progress_) {
+                progress_->clear();
+            }
+            sim::resetGameDouble();
+            throw;
         }
         if (module != nullptr) {
             sim::unloadPlugin(module);
@@ -269,6 +280,9 @@ class Replay {
             timeline_.runFrame(distance_);
             const sim::ReplayedFrame followed = sim::gameDouble().replay;
             sim::replayFrame(nullptr);
+            if (!followed.fault.empty()) {
+                throw std::runtime_error(followed.fault);  // no difference of the plug-in's
+            }
             keepLoadedFile(frame);
 
             if (auto difference = firstDifference(frame, followed)) {
