@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "src/platform/read_file.h"
+
 namespace sim {
 
 GameFolder::GameFolder(bool withStateFolder) : previous_(std::filesystem::current_path()) {
@@ -111,17 +113,20 @@ std::optional<std::string> stateFileBytes(bool& unreadable) {
     unreadable = false;
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(statePath, ignored)) {
-        return std::nullopt;  // reading a folder would throw
+        return std::nullopt;  // a folder, a pipe: no state file
     }
     errno = 0;
-    std::ifstream in(statePath, std::ios::binary);
+    offhand::files::ReadFile in(statePath, std::ios::binary);  // nothing that took the name waits
     std::string bytes;
     char piece[4096];
     while (in.read(piece, sizeof piece) || in.gcount() > 0) {
         bytes.append(piece, static_cast<std::size_t>(in.gcount()));
     }
     if (!in.is_open() || in.bad()) {
-        unreadable = true;
+        const int error = errno;
+        // Unless it went, or became a pipe, since it was looked at.
+        unreadable = in.is_open() || std::filesystem::is_regular_file(statePath, ignored);
+        errno = error;
         return std::nullopt;
     }
     return bytes;
