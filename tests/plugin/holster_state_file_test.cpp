@@ -121,8 +121,9 @@ TEST(HolsterStateLoad, APipeInTheFilesPlaceIsNeverWaitedOn) {
                        offhand::StateFileRead::notOpened);
          }},
     };
-    for (const auto& [what, read] : reads) {
-        SCOPED_TRACE(what);
+    for (const auto& entry : reads) {
+        SCOPED_TRACE(entry.first);
+        const auto& read = entry.second;
         sim::GameFolder folder;
         ASSERT_EQ(::mkfifo(sim::statePath, 0644), 0);
         HolsterState state = before;

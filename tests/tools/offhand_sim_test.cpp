@@ -558,8 +558,9 @@ TEST(RunnerOnAFullDisk, ALaidOutStateFileThatDoesNotLandIsTheRunnersFailure) {
         {"the replay",
          [&](std::ostream& out) { return offhand_sim::playRecording(recording, {}, out); }},
     };
-    for (const auto& [what, play] : runs) {
-        SCOPED_TRACE(what);
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.first);
+        const auto& play = run.second;
         std::ostringstream out;
         std::ostringstream err;
         const int code = offhand_sim::runReporting("offhand-sim", err, [&] { return play(out); });
