@@ -24,6 +24,7 @@ class ReadFile : public std::istream {
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;
 
+    // NOLINTNEXTLINE(readability-identifier-naming): std::ifstream's, which Windows builds use.
     bool is_open() const { return descriptor_ >= 0; }
 
   private:
