@@ -30,7 +30,8 @@ foreach(wrapped IN LISTS OFFHAND_RECORDER_WRAPPED)
     list(APPEND OFFHAND_RECORDER_LINK "-Wl,--wrap=${CMAKE_MATCH_2}")
     list(APPEND OFFHAND_RECORDER_HOOK_NAMES "OFFHAND_WRAPPED_${CMAKE_MATCH_1}=\"${CMAKE_MATCH_2}\"")
 endforeach()
-set(OFFHAND_RECORDER_SOURCES src/recorder/recorder.cpp src/recorder/recorder_hooks.cpp)
+set(OFFHAND_RECORDER_SOURCES src/recorder/recorder.cpp src/recorder/recorder_hooks.cpp
+    src/platform/recording_name.cpp)
 if(WIN32)
     list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_win32.cpp
          src/platform/plain_plugin_win32.cpp)

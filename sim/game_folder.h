@@ -29,8 +29,14 @@ class GameFolder {
 
 inline constexpr const char* statePath = offhand::holsterStatePath;
 
+// Lays out the state file with these bytes; throws std::runtime_error, with the reason, where
+// they do not all land (a full disk): a run must not go on with a file other than it laid out.
 void writeStateFile(std::string_view bytes);
-// The state file's bytes, or nothing when there is no regular file to read.
+// The state file's bytes, or nothing when there is no regular file to read or it cannot be read
+// (a test's situation holds it open without sharing).
 std::optional<std::string> readStateFile();
+// As readStateFile for a run, which makes nothing that could keep it from its reads: throws
+// std::runtime_error, with the reason, where a file is there that cannot be read.
+std::optional<std::string> readStateFileChecked();
 
 }  // namespace sim

@@ -3,8 +3,11 @@
 #include "sim/replay_host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -19,15 +22,32 @@ namespace {
 namespace rec = offhand::recording;
 using Type = rec::RecordedItem::Type;
 
-void placeStateFile(const std::optional<std::string>& bytes) {
+// The file as the recorded load found it. What does not land (a full disk) is the run's own
+// failure, kept in `fault`: the plug-in's frame then holds no answer of the recording's.
+void placeStateFile(ReplayedFrame& replay, const std::optional<std::string>& bytes) {
     namespace fs = std::filesystem;
-    std::error_code ignored;
-    fs::create_directories(offhand::holsterStateFolder, ignored);
-    if (bytes) {
+    errno = 0;
+    std::error_code error;
+    std::string failed;
+    fs::create_directories(offhand::holsterStateFolder, error);
+    if (error) {
+        failed = "made: " + error.message();
+    } else if (bytes) {
         std::ofstream out(offhand::holsterStatePath, std::ios::binary | std::ios::trunc);
         out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    } else {
-        fs::remove(offhand::holsterStatePath, ignored);
+        out.close();
+        if (!out) {
+            failed = "written";
+            if (errno != 0) {
+                failed += ": " + std::generic_category().message(errno);
+            }
+        }
+    } else if (fs::remove(offhand::holsterStatePath, error); error) {
+        failed = "removed: " + error.message();
+    }
+    if (!failed.empty() && replay.fault.empty()) {
+        replay.fault = std::string("the game folder's ") + offhand::holsterStatePath +
+                       ", as the recording's load found it, could not be " + failed;
     }
     if (gameDouble().fileEvents) {
         skipStateFileEvents();  // the game's doing, not the plug-in's
@@ -50,10 +70,10 @@ ResultSlots withUnreadBytes(const rec::AnswerSlots& answer, const offhand::Nativ
 }
 
 // The loads from `from` up to the next native.
-void placeLoads(const rec::RecordedFrame& frame, std::size_t from) {
+void placeLoads(ReplayedFrame& replay, const rec::RecordedFrame& frame, std::size_t from) {
     for (std::size_t i = from; i < frame.size() && frame[i].type != Type::native; ++i) {
         if (frame[i].type == Type::load) {
-            placeStateFile(frame[i].bytes);
+            placeStateFile(replay, frame[i].bytes);
         }
     }
 }
@@ -94,9 +114,11 @@ std::size_t skipUnseen(const rec::RecordedFrame& frame, std::size_t at) {
 
 void replayFrame(const rec::RecordedFrame* frame, bool complete) {
     ReplayedFrame& replay = gameDouble().replay;
-    replay = ReplayedFrame{frame, complete};
+    replay = ReplayedFrame{};
+    replay.recorded = frame;
+    replay.complete = complete;
     if (frame != nullptr) {
-        placeLoads(*frame, 0);
+        placeLoads(replay, *frame, 0);
     }
 }
 
@@ -186,7 +208,7 @@ bool followRecording(ReplayedFrame& replay, const HostCall& call) {
     }
     ++replay.next;
     if (made->type == Type::native) {
-        placeLoads(frame, replay.next);
+        placeLoads(replay, frame, replay.next);
     }
     return true;
 }

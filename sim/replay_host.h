@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "sim/host_call.h"
 #include "sim/sim_api.h"
@@ -23,6 +24,9 @@ struct ReplayedFrame {
     // The plug-in did what the recorded frame does not hold at `next` (or went past its end),
     // and its frame was ended there; the doing is the trace's last.
     bool left = false;
+    // What the double could not lay out for the frame (a state file on a full disk): the run's
+    // own failure, which makes the plug-in's frame say nothing of it; empty where all is laid out.
+    std::string fault;
 };
 
 // Hands the recorded frame to the double for the next frame and lays out the state file for

@@ -4,10 +4,10 @@
 #include "src/persistence/holster_state_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "src/platform/file_access.h"
+#include "src/platform/read_file.h"
 
 namespace offhand {
 
@@ -18,7 +18,7 @@ StateFileRead readHolsterStateIfReadable(HolsterState& state) noexcept {
         if (std::filesystem::is_directory(holsterStatePath, ignored)) {
             return StateFileRead::notOpened;
         }
-        std::ifstream in(holsterStatePath);
+        files::ReadFile in(holsterStatePath);
         if (!in.is_open()) {
             return StateFileRead::notOpened;
         }

@@ -1,6 +1,7 @@
-// The recording's file, as the platform opens and writes it: made anew, written in whole
-// pieces, and shared so that nothing else's use of the folder meets it (on Windows it may be
-// read, written and deleted while open, so that the Tandrel folder can still be removed).
+// The recording's file, as the platform opens and writes it: made anew where nothing but an
+// earlier recording has its name, written in whole pieces, and shared so that nothing else's use of
+// the folder meets it (on Windows it may be read, written and deleted while open, so that the
+// Tandrel folder can still be removed).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,30 @@ namespace offhand::platform {
 using RecordingFile = std::intptr_t;
 inline constexpr RecordingFile noRecordingFile = -1;
 
-// Makes the file anew (an earlier one is cut), or noRecordingFile where it cannot be made.
-RecordingFile createRecordingFile(const char* path) noexcept;
+// What had the recording's name when the recorder came to make its file, as the save's file
+// access (file_access.h) sees a name: no link is followed, and a file that has another name too
+// is not the recording's to write.
+enum class RecordingName {
+    own,      // nothing, or an earlier recording (one name, no link): the file is made anew
+    taken,    // a link, one of a file's several names, or no file (a device): never written
+    refused,  // it does not open for writing (a folder, a read-only file, no Tandrel folder)
+};
+
+struct RecordingOpen {
+    RecordingName name = RecordingName::refused;
+    // own: the file, empty. taken: an empty file of its own in the name's place, to say why in,
+    // where the name could go without what it led to going too (a link itself, one name of
+    // several); otherwise none.
+    RecordingFile file = noRecordingFile;
+};
+
+// Opens the recording's file at the script's start (recording_name.cpp).
+RecordingOpen openRecordingFile(const char* path) noexcept;
+
+// The platform's two opens that openRecordingFile takes, neither through a link nor waiting on
+// what is no file: a new file where nothing has the name, and an earlier recording cut to zero.
+RecordingFile createNewRecordingFile(const char* path) noexcept;
+RecordingFile reopenRecordingFile(const char* path) noexcept;
 // The whole text, or false (a full disk, a failing device): then some of it may have landed.
 bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size) noexcept;
 // Cuts the file back to its first `size` bytes (what an unfinished write left after them goes).

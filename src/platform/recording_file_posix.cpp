@@ -10,8 +10,15 @@
 
 namespace offhand::platform {
 
-RecordingFile createRecordingFile(const char* path) noexcept {
-    const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+RecordingFile createNewRecordingFile(const char* path) noexcept {
+    const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    return file >= 0 ? file : noRecordingFile;
+}
+
+RecordingFile reopenRecordingFile(const char* path) noexcept {
+    // Whatever took the name since it was looked at, a link or a pipe, is neither followed nor
+    // waited on.
+    const int file = open(path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     return file >= 0 ? file : noRecordingFile;
 }
 

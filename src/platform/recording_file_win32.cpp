@@ -9,11 +9,23 @@
 
 namespace offhand::platform {
 
-RecordingFile createRecordingFile(const char* path) noexcept {
+namespace {
+
+RecordingFile openShared(const char* path, DWORD disposition) {
     const HANDLE file =
         CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     return file == INVALID_HANDLE_VALUE ? noRecordingFile : reinterpret_cast<RecordingFile>(file);
+}
+
+}  // namespace
+
+RecordingFile createNewRecordingFile(const char* path) noexcept {
+    return openShared(path, CREATE_NEW);
+}
+
+RecordingFile reopenRecordingFile(const char* path) noexcept {
+    return openShared(path, TRUNCATE_EXISTING);
 }
 
 bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size) noexcept {

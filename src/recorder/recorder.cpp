@@ -29,7 +29,6 @@ namespace {
 using recording::TextOut;
 namespace word = recording::word;
 using platform::closeRecordingFile;
-using platform::createRecordingFile;
 using platform::cutRecordingFile;
 using platform::noRecordingFile;
 using platform::RecordingFile;
@@ -57,12 +56,13 @@ constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
 constexpr std::string_view frameStopLine = "stopped FRAME-LIMIT\n";
 constexpr std::string_view frameSizeStopLine = "stopped FRAME-SIZE\n";
 constexpr std::string_view plainStopLine = "stopped PLAIN-LOADED\n";
+constexpr std::string_view nameTakenStopLine = "stopped NAME-TAKEN\n";
 // A frame that outgrows the replay's is written out before it does: its lines are all whole.
 static_assert(frameEvents < recording::largestFrame);
 // Room kept below the size limit for whichever closing line comes.
 constexpr std::size_t longestStopLine =
     std::max({sizeStopLine.size(), diskStopLine.size(), frameStopLine.size(),
-              frameSizeStopLine.size(), plainStopLine.size()});
+              frameSizeStopLine.size(), plainStopLine.size(), nameTakenStopLine.size()});
 constexpr std::uint64_t diskLookEvery = std::uint64_t{64} << 10;
 // A stand (frames like the one before) is written in pieces that grow with it, from about ten
 // seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
@@ -733,15 +733,21 @@ void putHeader(State& s) {
     }
 }
 
+// The file, where the recording's name is free or its own; where something else has it, the
+// header and the one line why, in a file that stands in for the name only where that is safe.
 void open(State& s) {
-    const RecordingFile file = createRecordingFile(recording::recordingPath);
-    if (file == noRecordingFile) {
+    const platform::RecordingOpen opened = platform::openRecordingFile(recording::recordingPath);
+    if (opened.file == noRecordingFile) {
         return;
     }
-    s.file = file;
+    s.file = opened.file;
     s.gate.store(gateBusy);
     putHeader(s);
-    flushText(s);
+    if (opened.name == platform::RecordingName::taken) {
+        stopAtLimit(s, nameTakenStopLine);
+    } else {
+        flushText(s);
+    }
     s.active = s.file != noRecordingFile;
     updateLive(s);
     releaseOutput(s);
@@ -757,8 +763,7 @@ void onLoad() noexcept {
     }
     s.gate.store(gateClosed);
     s.started = false;
-    s.active = false;
-    s.paused = false;
+    s.active = false;  // `paused` is the program's, not the load's: it stays
     updateLive(s);
     buffers.frames[0].clear();
     buffers.frames[1].clear();
@@ -777,7 +782,9 @@ void onEntry() noexcept {
     State& s = state;
     if (!s.started) {
         s.started = true;
-        open(s);
+        if (!s.paused) {
+            open(s);
+        }
     }
     if (s.live) {
         keepEvent(s, EventKind::entry, {});
@@ -788,7 +795,9 @@ void onStandAside() noexcept {
     State& s = state;
     if (!s.started) {
         s.started = true;
-        open(s);
+        if (!s.paused) {
+            open(s);
+        }
     }
     if (!acquireOutput(s)) {
         return;  // never made, or already ended

@@ -16,7 +16,9 @@ namespace offhand::recorder {
 // recorder sees several loads in one process).
 void onLoad() noexcept;
 // The host called the script entry. The first call opens the recording and writes its
-// header; where the file cannot be made, nothing is recorded from then on.
+// header; where the file cannot be made, nothing is recorded from then on. Where something else
+// has the recording's name (a link, a file's second name), nothing is written through it: the
+// recording ends with "stopped NAME-TAKEN" where a file of its own can take the name's place.
 void onEntry() noexcept;
 
 // The plain plug-in runs in the same game, and the plug-in stands aside: the recording, made
@@ -49,7 +51,9 @@ void onUnregister() noexcept;
 
 // True while the file is open and being written.
 bool recording() noexcept;
-// While paused, calls pass unrecorded (the benchmarks replay bare native sequences so).
+// While paused, calls pass unrecorded (the benchmarks replay bare native sequences so), and a
+// script start opens nothing (the tests play the plug-in without a recorder so); a load of the
+// DLL leaves it as it is.
 void setPaused(bool paused) noexcept;
 
 }  // namespace offhand::recorder

@@ -62,6 +62,9 @@ inline constexpr std::string_view frameSizeReason = "FRAME-SIZE";
 // "stopped PLAIN-LOADED", right after the header: the plain plug-in runs in the same game, so the
 // recorder build stood aside and offered, saved and recorded nothing.
 inline constexpr std::string_view plainLoadedReason = "PLAIN-LOADED";
+// "stopped NAME-TAKEN", right after the header: a link or another file's second name had the
+// recording's name; nothing was written through it, and nothing was recorded.
+inline constexpr std::string_view nameTakenReason = "NAME-TAKEN";
 // "load "BYTES" LOAD-LIMIT N": the read took N bytes, more than the recording keeps of a load;
 // BYTES are the first of them.
 inline constexpr std::string_view loadLimitReason = "LOAD-LIMIT";

@@ -3,14 +3,21 @@
 // state_file_situations_test.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 
 #include "sim/game_folder.h"
 #include "src/persistence/holster_state_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -62,6 +69,38 @@ TEST(HolsterStateLoad, LeavesTheValuesWhenTheFileCannotBeOpened) {
         EXPECT_EQ(state, before);
     }
 }
+
+#if !defined(_WIN32)
+// A pipe in the file's place, which nothing may ever write to, is no state file and is never
+// waited on, at the start nor at the retrieve's read. Each read is given 10 s; one still waiting
+// then is let go by a writer, and fails the test.
+TEST(HolsterStateLoad, APipeInTheFilesPlaceIsNeverWaitedOn) {
+    const HolsterState before{Hash{42}, false, true};
+    const std::pair<const char*, std::function<void(HolsterState&)>> reads[] = {
+        {"the start's load", [](HolsterState& state) { loadHolsterState(state); }},
+        {"the retrieve's read",
+         [](HolsterState& state) {
+             EXPECT_EQ(offhand::readHolsterStateIfReadable(state),
+                       offhand::StateFileRead::notOpened);
+         }},
+    };
+    for (const auto& entry : reads) {
+        SCOPED_TRACE(entry.first);
+        const auto& read = entry.second;
+        sim::GameFolder folder;
+        ASSERT_EQ(::mkfifo(sim::statePath, 0644), 0);
+        HolsterState state = before;
+        auto done = std::async(std::launch::async, [&] { read(state); });
+        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waits on the pipe";
+            const int writer = ::open(sim::statePath, O_WRONLY | O_NONBLOCK);
+            ::close(writer);  // the read's open goes on, and it reads the end at once
+            done.wait();
+        }
+        EXPECT_EQ(state, before);
+    }
+}
+#endif
 
 TEST(HolsterStateLoad, NeverReadsALeftOverTemporaryFile) {
     sim::GameFolder folder;

@@ -42,6 +42,12 @@ std::string bytesLine(std::string_view keyword, std::string_view bytes) {
     return line;
 }
 
+bool closingLine(const std::string& line) {
+    return line == "stopped SIZE-LIMIT" || line == "stopped DISK-RESERVE" ||
+           line == "stopped FRAME-SIZE" || line == "stopped PLAIN-LOADED" ||
+           line == "stopped NAME-TAKEN";
+}
+
 }  // namespace
 
 ExpandedRecording expandRecording(const std::string& text) {
@@ -62,7 +68,7 @@ ExpandedRecording expandRecording(const std::string& text) {
             fail("after the closing line");
             break;
         }
-        if (!inFrame && result.frames.empty() && line != "entry") {
+        if (!inFrame && result.frames.empty() && line != "entry" && !closingLine(line)) {
             result.header.push_back(line);
             continue;
         }
@@ -115,8 +121,7 @@ ExpandedRecording expandRecording(const std::string& text) {
                 }
             }
             result.frames.push_back(changed);
-        } else if (line == "stopped SIZE-LIMIT" || line == "stopped DISK-RESERVE" ||
-                   line == "stopped FRAME-SIZE" || line == "stopped PLAIN-LOADED") {
+        } else if (closingLine(line)) {
             result.stopped = line.substr(line.find(' ') + 1);
         } else {
             const bool event = line == "entry" || line == "load none" ||

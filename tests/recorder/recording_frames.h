@@ -17,8 +17,8 @@ using Frame = std::vector<std::string>;
 struct ExpandedRecording {
     std::vector<std::string> header;  // up to and without the first "entry"
     std::vector<Frame> frames;
-    // The closing line's reason after a frame: "SIZE-LIMIT", "DISK-RESERVE", "PLAIN-LOADED", or
-    // none (a closing line before every frame is the header's last).
+    // The closing line's reason, after the header or after a frame: "SIZE-LIMIT",
+    // "DISK-RESERVE", "FRAME-SIZE", "PLAIN-LOADED", "NAME-TAKEN", or none.
     std::string stopped;
     bool endsMidFrame = false;
     std::string fault;  // "" when every line was understood

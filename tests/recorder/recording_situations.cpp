@@ -16,6 +16,7 @@
 #include "sim/state_file_watch.h"
 #include "src/persistence/holster_state_file.h"
 #include "src/recorder/recording_format.h"
+#include "tests/support/file_situations.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/test_holster.h"
 
@@ -24,6 +25,9 @@
 
 #include "tools/record/plugin_choice.h"
 #else
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "src/recorder/recorder.h"
 #endif
 
@@ -70,9 +74,30 @@ void undoReadOnly() {
 #endif
 }
 
+const char* makeHardLink() {
+    fs::create_hard_link(offhand::holsterStatePath, recordingPath);
+    return nullptr;
+}
+
+const char* makeSymbolicLink() {
+    return testing_support::makeSymbolicLink("donotedit.dat", recordingPath);
+}
+
+#if !defined(_WIN32)
+const char* makePipe() {
+    return ::mkfifo(recordingPath, 0644) == 0 ? nullptr : "a pipe cannot be made";
+}
+
+// One like /dev/null, which takes every write.
+const char* makeDevice() {
+    const bool made = ::mknod(recordingPath, S_IFCHR | 0666, makedev(1, 3)) == 0;
+    return made && opensForWriting(recordingPath) ? nullptr : "a device cannot be made here";
+}
+#endif
+
 std::vector<RecordingSituation> makeSituations() {
     using enum RecordingAfter;
-    return {
+    std::vector<RecordingSituation> rows = {
         {"AWritableFolder", written, [] { return static_cast<const char*>(nullptr); }},
         {"NoTandrelFolder", none,
          [] {
@@ -86,7 +111,17 @@ std::vector<RecordingSituation> makeSituations() {
          }},
         {"ReadOnly", untouched, makeReadOnly, undoReadOnly},
         {"FullDisk", empty, testing_support::fillTheDisk, [] { fs::remove("filler"); }},
+        // What else may have the recording's name: the state file's second name, a link to it,
+        // a device. Written through, the recording would stand in for the player's choice.
+        {"AHardLinkToTheStateFile", nameTaken, makeHardLink},
+        {"ASymbolicLinkToTheStateFile", nameTaken, makeSymbolicLink},
     };
+#if !defined(_WIN32)
+    rows.push_back({"ADeviceInItsPlace", nameTaken, makeDevice});
+    // Never waited on: a pipe that nobody reads does not open for writing.
+    rows.push_back({"APipeInItsPlace", none, makePipe});
+#endif
+    return rows;
 }
 
 constexpr std::size_t rideFrames = 39;
@@ -173,6 +208,23 @@ std::string checkRecording(const RecordingSituation& situation) {
             const auto recorded = expandRecording(bytes);
             if (!recorded.fault.empty() || recorded.frames.size() > rideFrames) {
                 return "the recording does not read back: " + recorded.fault;
+            }
+            return "";
+        }
+        case RecordingAfter::nameTaken: {
+            const std::string bytes = bytesOf(recordingPath);
+            if (fs::equivalent(recordingPath, offhand::holsterStatePath, ignored)) {
+                // The link stayed (under wine a Unix link cannot go without its file): nothing
+                // was written through it.
+                return bytes.starts_with("offhand-recording")
+                           ? "the recording went through the link"
+                           : "";
+            }
+            const auto recorded = expandRecording(bytes);
+            if (!fs::is_regular_file(fs::symlink_status(recordingPath, ignored)) ||
+                !recorded.fault.empty() || recorded.stopped != "NAME-TAKEN" ||
+                !recorded.frames.empty() || !bytes.starts_with("offhand-recording 1\n")) {
+                return "the recording is not its header and its closing line: " + bytes;
             }
             return "";
         }

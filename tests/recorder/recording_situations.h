@@ -16,8 +16,10 @@ namespace recorder_tests {
 inline constexpr const char* earlierRecording = "an earlier recording, not to be touched\n";
 
 // What Tandrel/offhand-recording.txt holds after the ride. `wholeLines`: a recording of the
-// ride or of its first frames, ending on a whole line, maybe with a closing line.
-enum class RecordingAfter { written, none, untouched, empty, wholeLines };
+// ride or of its first frames, ending on a whole line, maybe with a closing line. `nameTaken`:
+// its header and "stopped NAME-TAKEN" alone in a file of its own, or (where the name cannot go
+// without what it leads to, as a Unix link under wine) still the link, nothing written through.
+enum class RecordingAfter { written, none, untouched, empty, wholeLines, nameTaken };
 
 // The first line of what rideAtTheHorse gives where the situation cannot be made real.
 inline constexpr const char* notMadeHere = "cannot be made here: ";

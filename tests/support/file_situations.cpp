@@ -125,7 +125,7 @@ std::vector<std::string> afterALinkAtTheTemporaryName() {
 
 // A symbolic link as Windows makes it or, under wine, which makes none itself, as its Unix host
 // does; nullptr, or why there can be none here.
-const char* makeSymbolicLink(const std::string& target, const char* link) {
+const char* windowsSymbolicLink(const std::string& target, const char* link) {
     std::string windowsTarget = target;
     std::replace(windowsTarget.begin(), windowsTarget.end(), '/', '\\');
     // Wine's CreateSymbolicLinkA does nothing and reports success.
@@ -435,7 +435,7 @@ std::vector<FileSituation> makeSituations() {
          .setUp =
              [] {
                  fs::rename(statePath, "real.dat");
-                 return makeSymbolicLink("../real.dat", statePath);
+                 return windowsSymbolicLink("../real.dat", statePath);
              },
          .check = []() -> std::string {
              return leadsTo(statePath) == "real.dat" && bytesOf("real.dat") == newState
@@ -448,7 +448,7 @@ std::vector<FileSituation> makeSituations() {
          .setUp =
              [] {
                  write("outside.dat", outsideText);
-                 return makeSymbolicLink("../outside.dat", tempPath);
+                 return windowsSymbolicLink("../outside.dat", tempPath);
              },
          .check = outsideUntouched,
          .tandrel = afterALinkAtTheTemporaryName(),
@@ -460,7 +460,7 @@ std::vector<FileSituation> makeSituations() {
              [] {
                  write("outside.dat", outsideText);
                  SetFileAttributesA("outside.dat", FILE_ATTRIBUTE_READONLY);
-                 return makeSymbolicLink("../outside.dat", tempPath);
+                 return windowsSymbolicLink("../outside.dat", tempPath);
              },
          .check = []() -> std::string {
              const bool readOnly =
@@ -554,6 +554,16 @@ std::vector<FileSituation> makeSituations() {
 
 void PrintTo(const FileSituation& situation, std::ostream* out) {
     *out << situation.name;
+}
+
+const char* makeSymbolicLink(const std::string& target, const char* link) {
+#if defined(_WIN32)
+    return windowsSymbolicLink(target, link);
+#else
+    std::error_code refused;
+    fs::create_symlink(target, link, refused);
+    return refused ? "symbolic links cannot be made here" : nullptr;
+#endif
 }
 
 const std::vector<FileSituation>& fileSituations() {

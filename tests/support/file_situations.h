@@ -45,6 +45,11 @@ void PrintTo(const FileSituation& situation, std::ostream* out);
 // The situations that exist on this platform.
 const std::vector<FileSituation>& fileSituations();
 
+// A symbolic link at `link` to `target` (a path from the link's folder, with '/'): as the
+// platform makes it, or under wine, which makes none, as its Unix host does. nullptr, or why
+// there can be none here.
+const char* makeSymbolicLink(const std::string& target, const char* link);
+
 // Checks the row's own promises, releases the situation, then checks the state file's bytes
 // and both listings. "" when everything holds.
 std::string checkAfterSave(const FileSituation& situation);

@@ -1,5 +1,5 @@
-// The scenario runner: its file format's errors, how it reads files, its progress line, and
-// timelines that agree with the plug-in's own reach and prompt texts.
+// The scenario runner: its file format's errors, how it reads files, its progress line,
+// timelines that agree with the plug-in's own reach and prompt texts, and its own failures.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -25,8 +26,12 @@
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"
+#include "tests/support/full_disk.h"
 #include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/progress.h"
+#include "tools/offhand-sim/recording_reader.h"
+#include "tools/offhand-sim/replay.h"
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
@@ -549,6 +554,56 @@ TEST(Timeline, CountsFramesAndQuotesTextsAsTheFileWritesThem) {
     EXPECT_THAT(timeline, testing::HasSubstr("state file " + quoted + ", no horse"));
     EXPECT_THAT(timeline, testing::HasSubstr("End after 1 frame: wearing nothing"));
     EXPECT_THAT(timelineOf("wait 2\n"), testing::HasSubstr("End after 2 frames:"));
+}
+
+// On a full disk (scripts/lib/run_on_full_disk.sh makes one) the state file that a scenario
+// sets up, or that a recorded load found, does not land: the runner's own failure, exit 4 with
+// the reason, never a ride or a replay told as the plug-in's doing. Both builds run it.
+TEST(RunnerOnAFullDisk, ALaidOutStateFileThatDoesNotLandIsTheRunnersFailure) {
+    const auto scenario =
+        offhand_sim::loadScenario(OFFHAND_SOURCE_DIR "/scenarios/default-ride.txt");
+    const auto recording =
+        offhand_sim::loadRecording(OFFHAND_SOURCE_DIR "/tests/tools/default-ride-recording.txt");
+    sim::GameFolder folder;  // on the disk of the runner's game folders, which it fills
+    if (const char* notHere = testing_support::fillTheDisk()) {
+        GTEST_SKIP() << notHere;
+    }
+    const std::pair<const char*, std::function<int(std::ostream&)>> runs[] = {
+        {"the scenario",
+         [&](std::ostream& out) { return offhand_sim::playScenario(scenario, {}, out); }},
+        {"the replay",
+         [&](std::ostream& out) { return offhand_sim::playRecording(recording, {}, out); }},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.first);
+        const auto& play = run.second;
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = offhand_sim::runReporting("offhand-sim", err, [&] { return play(out); });
+        EXPECT_EQ(code, offhand_sim::exitFault) << out.str();
+        EXPECT_THAT(err.str(), testing::HasSubstr("Tandrel/donotedit.dat"));
+        EXPECT_THAT(err.str(), testing::HasSubstr("could not be written"));
+        EXPECT_THAT(out.str(), testing::Not(testing::HasSubstr("Difference")));
+        EXPECT_THAT(out.str(), testing::Not(testing::HasSubstr("End after")));
+    }
+}
+
+// Output that the terminal, pipe or file does not take (a full disk) fails the run whatever it
+// found; a signal's exit code stays.
+TEST(RunnerOutput, WhatTheOutputDoesNotTakeIsTheRunnersFailure) {
+    struct Refusing : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } refusing;
+    std::ostream refused(&refusing);
+    refused << "End after 1 frame\n";
+    std::ostringstream err;
+    EXPECT_EQ(offhand_sim::checkOutput("offhand-sim", refused, err, 0), offhand_sim::exitFault);
+    EXPECT_EQ(err.str(),
+              "offhand-sim: the output could not be written (a full disk, a closed pipe)\n");
+    EXPECT_EQ(offhand_sim::checkOutput("offhand-sim", refused, err, 130), 130);
+    std::ostringstream taken;
+    taken << "End after 1 frame\n";
+    EXPECT_EQ(offhand_sim::checkOutput("offhand-sim", taken, err, 1), 1);
 }
 
 // Ctrl-C asks for this: the ride ends between frames as at its end, its game folder removed

@@ -313,7 +313,7 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
          "rec.txt:11: nothing may follow \"stopped\""},
         {header + frame + "stopped early\n",
          "rec.txt:10: expected: stopped SIZE-LIMIT | stopped DISK-RESERVE | stopped FRAME-LIMIT | "
-         "stopped FRAME-SIZE | stopped PLAIN-LOADED, not \"stopped early\""},
+         "stopped FRAME-SIZE | stopped PLAIN-LOADED | stopped NAME-TAKEN, not \"stopped early\""},
         // Counts beyond what the recorder writes, refused before they are played.
         {header + frame + "same 36001\n",
          "rec.txt:10: same 36001: more frames than the recorder folds into one line (36000)"},
@@ -547,14 +547,20 @@ TEST(Replay, ARecordingThatTheRecorderStoppedPlaysWhatIsThere) {
     }
 }
 
-// A recorder that stopped before its first frame: beside the plain plug-in it stood aside (and
-// the end says what to do), or the disk was full from the start; nothing to play, nothing cut.
+// A recorder that stopped before its first frame: beside the plain plug-in it stood aside, or
+// something else had the recording's name (and the end says what to do), or the disk was full
+// from the start; nothing to play, nothing cut.
 TEST(Replay, ARecordingStoppedBeforeItsFirstFrameSaysWhy) {
     const std::pair<const char*, const char*> reasons[] = {
         {"PLAIN-LOADED",
          "The recorder build stood aside at the start: the plain plug-in, OffHandHolster.asi, ran "
          "in the same game and did its work alone. To record, move OffHandHolster.asi out of the "
          "game folder.\n"},
+        {"NAME-TAKEN",
+         "The recorder recorded nothing: something else had the recording's name, "
+         "Tandrel/offhand-recording.txt (a link, or a second name of another file such as the "
+         "state file), and nothing is written through it. This file took its place; nothing else "
+         "was touched. To record, remove what had that name.\n"},
         {"DISK-RESERVE", "The recording stopped after frame 0 "}};
     for (const auto& [reason, told] : reasons) {
         SCOPED_TRACE(reason);

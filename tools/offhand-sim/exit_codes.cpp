@@ -23,4 +23,12 @@ int runReporting(std::string_view program, std::ostream& err, const std::functio
     }
 }
 
+int checkOutput(std::string_view program, std::ostream& out, std::ostream& err, int code) {
+    if (out.flush()) {
+        return code;
+    }
+    err << program << ": the output could not be written (a full disk, a closed pipe)\n";
+    return code >= exitBySignal ? code : exitFault;
+}
+
 }  // namespace offhand_sim

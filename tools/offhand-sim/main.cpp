@@ -85,7 +85,7 @@ int run(const std::vector<std::string>& args) {
         arguments.options.progressLines = &std::cerr;
     }
     stopOnInterrupt();
-    return offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
+    const int code = offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
         if (arguments.replay) {
             try {
                 const offhand_sim::Recording recording =
@@ -99,6 +99,7 @@ int run(const std::vector<std::string>& args) {
         const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
         return offhand_sim::playScenario(scenario, arguments.options, std::cout);
     });
+    return offhand_sim::checkOutput("offhand-sim", std::cout, std::cerr, code);
 }
 
 #ifdef _WIN32

@@ -348,12 +348,13 @@ class RecordingLines {
             const std::string_view reason = after(line, word).value_or("");
             if (reason != rec::word::sizeLimitReason && reason != rec::word::diskReserveReason &&
                 reason != rec::word::frameLimitReason && reason != rec::word::frameSizeReason &&
-                reason != rec::word::plainLoadedReason) {
+                reason != rec::word::plainLoadedReason && reason != rec::word::nameTakenReason) {
                 fail("expected: stopped " + std::string(rec::word::sizeLimitReason) +
                      " | stopped " + std::string(rec::word::diskReserveReason) + " | stopped " +
                      std::string(rec::word::frameLimitReason) + " | stopped " +
                      std::string(rec::word::frameSizeReason) + " | stopped " +
-                     std::string(rec::word::plainLoadedReason) + ", not " + shown(line));
+                     std::string(rec::word::plainLoadedReason) + " | stopped " +
+                     std::string(rec::word::nameTakenReason) + ", not " + shown(line));
             }
             stoppedFor_ = std::string(reason);
         } else if (const offhand::NativeInfo* native = offhand::findNativeInfo(word)) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
 
 #include "sim/call_format.h"
 #include "sim/game_double.h"
@@ -172,6 +173,16 @@ class Replay {
             out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames") << "\n";
             sim::resetGameDouble();
             return stopped.exitCode;
+        } catch (...) {  // the run's own failure: the plug-in goes before it is told
+            sim::replayFrame(nullptr);
+            if (module != nullptr) {
+                sim::unloadPlugin(module);
+            }
+            if (progress_) {
+                progress_->clear();
+            }
+            sim::resetGameDouble();
+            throw;
         }
         if (module != nullptr) {
             sim::unloadPlugin(module);
@@ -234,6 +245,12 @@ class Replay {
                                             : "after frame " + std::to_string(recording_.frames))
                  << ": the plain plug-in, OffHandHolster.asi, ran in the same game and did its "
                     "work alone. To record, move OffHandHolster.asi out of the game folder.\n";
+        } else if (recording_.stoppedFor == rec::word::nameTakenReason) {
+            out_ << "The recorder recorded nothing: something else had the recording's name, "
+                 << rec::recordingPath
+                 << " (a link, or a second name of another file such as the state file), and "
+                    "nothing is written through it. This file took its place; nothing else was "
+                    "touched. To record, remove what had that name.\n";
         }
         const std::string counts =
             std::to_string(played) + (played == 1 ? " frame" : " frames") +
@@ -266,6 +283,9 @@ class Replay {
             timeline_.runFrame(distance_);
             const sim::ReplayedFrame followed = sim::gameDouble().replay;
             sim::replayFrame(nullptr);
+            if (!followed.fault.empty()) {
+                throw std::runtime_error(followed.fault);  // no difference of the plug-in's
+            }
             keepLoadedFile(frame);
 
             if (auto difference = firstDifference(frames, followed)) {

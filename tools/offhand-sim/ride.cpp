@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "sim/call_format.h"
 #include "sim/game_double.h"
@@ -28,14 +30,25 @@ using sim::statePath;
 // The plug-in's own reach, so that "within reach" in the timeline is where it offers.
 constexpr float reach = offhand::horseReach;
 
+// The game folder as the scenario sets it up; what the runner cannot make so is its own
+// failure, thrown with the reason, never a ride that starts from something else.
 void applyStateFile(const StateFileSetup& setup) {
-    std::error_code ignored;
+    std::error_code error;
+    const auto check = [&](const char* done, const char* path) {
+        if (error) {
+            throw std::runtime_error(std::string("the game folder's ") + path + " could not be " +
+                                     done + ": " + error.message());
+        }
+    };
     if (setup.kind == StateFileSetup::Kind::noFolder) {
-        fs::remove_all(offhand::holsterStateFolder, ignored);
+        fs::remove_all(offhand::holsterStateFolder, error);
+        check("removed", offhand::holsterStateFolder);
         return;
     }
-    fs::create_directories(offhand::holsterStateFolder, ignored);
-    fs::remove(statePath, ignored);
+    fs::create_directories(offhand::holsterStateFolder, error);
+    check("made", offhand::holsterStateFolder);
+    fs::remove(statePath, error);
+    check("removed", statePath);
     if (setup.kind == StateFileSetup::Kind::text) {
         sim::writeStateFile(setup.text);
     }
@@ -91,14 +104,18 @@ class Ride {
             timeline_.showProgress(&*progress_);
         }
         const HINSTANCE module = sim::loadPlugin();
-        timeline_.stateFileIs(sim::readStateFile());
         std::optional<Stopped> stopped;
         try {
+            timeline_.stateFileIs(sim::readStateFileChecked());
             for (const Step& step : scenario_.steps) {
                 playStep(step);
             }
         } catch (const Stopped& stop) {
             stopped = stop;
+        } catch (...) {  // the run's own failure: the plug-in goes before it is told
+            sim::unloadPlugin(module);
+            sim::resetGameDouble();
+            throw;
         }
         sim::unloadPlugin(module);
         if (stopped) {
@@ -205,7 +222,7 @@ class Ride {
                 break;
             case Step::Kind::stateFile:
                 applyStateFile(step.stateFile);
-                timeline_.stateFileIs(sim::readStateFile());
+                timeline_.stateFileIs(sim::readStateFileChecked());
                 timeline_.note("now " + describe(step.stateFile));
                 break;
         }
@@ -283,7 +300,7 @@ std::string Timeline::runFrame(float distance) {
                 lastFile_ = call.bytes;
             }
         }
-    } else if (const auto file = sim::readStateFile(); file != lastFile_) {
+    } else if (const auto file = sim::readStateFileChecked(); file != lastFile_) {
         events.push_back(file ? "state file written: " + sim::quotedText(*file)
                               : "state file gone");
         lastFile_ = file;

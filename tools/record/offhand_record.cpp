@@ -29,9 +29,17 @@ int main(int argc, char** argv) {
         return offhand_sim::exitRefused;
     }
     options.trace = trace;
-    return offhand_sim::runReporting("offhand-record", std::cerr, [&] {
+    int code = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
         offhand_record::keepRecordingAt(argv[argc - 1]);
         const offhand_sim::Scenario scenario = offhand_sim::loadScenario(argv[argc - 2]);
         return offhand_sim::playScenario(scenario, options, std::cout);
     });
+    const offhand_record::KeepFailure& kept = offhand_record::keepFailure();
+    if (!kept.why.empty()) {
+        std::cerr << "offhand-record: " << kept.why << "\n";
+        if (kept.made && code < offhand_sim::exitBySignal) {
+            code = offhand_sim::exitFault;
+        }
+    }
+    return offhand_sim::checkOutput("offhand-record", std::cout, std::cerr, code);
 }

@@ -18,6 +18,30 @@ namespace {
 
 std::string chosen = recorderFile;
 std::filesystem::path kept;
+KeepFailure failure;
+
+// The game folder's recording copied to `kept`, every byte of it, or why not.
+KeepFailure keep() {
+    namespace fs = std::filesystem;
+    const fs::path made = offhand::recording::recordingPath;
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(made, error))) {
+        return {"the recorder made no recording (" + made.generic_string() +
+                    "); nothing was "
+                    "kept at " +
+                    kept.string(),
+                false};
+    }
+    if (fs::is_directory(kept, error)) {
+        return {"the recording could not be kept at " + kept.string() + ": that is a folder", true};
+    }
+    fs::copy_file(made, kept, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        return {"the recording could not be kept at " + kept.string() + ": " + error.message(),
+                true};
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -27,6 +51,10 @@ void choosePlugin(const std::string& fileName) {
 
 void keepRecordingAt(const std::filesystem::path& path) {
     kept = path.empty() ? path : std::filesystem::absolute(path);
+}
+
+const KeepFailure& keepFailure() {
+    return failure;
 }
 
 }  // namespace offhand_record
@@ -57,9 +85,7 @@ void unloadPlugin(HINSTANCE module) {
     DllMain(module, 0, nullptr);
 #endif
     if (!offhand_record::kept.empty()) {
-        std::error_code ignored;
-        std::filesystem::copy_file(offhand::recording::recordingPath, offhand_record::kept,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        offhand_record::failure = offhand_record::keep();
     }
 }
 

@@ -16,5 +16,13 @@ inline constexpr const char* plainFile = "OffHandHolster.asi";
 void choosePlugin(const std::string& fileName);
 // Where each unload copies Tandrel/offhand-recording.txt to; empty: nowhere.
 void keepRecordingAt(const std::filesystem::path& path);
+// Why the last unload kept no recording, or "" where it kept one or had none to keep. `made`:
+// the game folder held a recording, which did not land (a destination that is a folder or in
+// none, a full disk): the program's own failure, not the recorder's.
+struct KeepFailure {
+    std::string why;
+    bool made = false;
+};
+const KeepFailure& keepFailure();
 
 }  // namespace offhand_record

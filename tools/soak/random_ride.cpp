@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
@@ -43,14 +44,19 @@ void removeTheFile() {
     fs::remove_all(statePath, ignored);
 }
 
+// A file put in the state file's place; with the state folder removed there is nowhere to put
+// it, and the change leaves the game folder as it is.
+void putTheFile(std::string_view bytes) {
+    removeTheFile();
+    std::error_code ignored;
+    if (fs::is_directory(offhand::holsterStateFolder, ignored)) {
+        sim::writeStateFile(bytes);
+    }
+}
+
 const FileSystemChange changes[] = {
     {"the state file deleted", removeTheFile, true},
-    {"the state file corrupted",
-     [] {
-         removeTheFile();
-         sim::writeStateFile("corrupted by hand");
-     },
-     true},
+    {"the state file corrupted", [] { putTheFile("corrupted by hand"); }, true},
     {"the state file made read-only",
      [] {
          std::error_code ignored;
@@ -70,18 +76,9 @@ const FileSystemChange changes[] = {
          fs::create_directories(statePath, ignored);
      },
      true},
-    {"another component, removed",
-     [] {
-         removeTheFile();
-         sim::writeStateFile("1234 0 0");
-     },
-     true},
+    {"another component, removed", [] { putTheFile("1234 0 0"); }, true},
     {"a worn holster not yet synchronised, with a line break",
-     [] {
-         removeTheFile();
-         sim::writeStateFile("3000000000 1 0\n");
-     },
-     true},
+     [] { putTheFile("3000000000 1 0\n"); }, true},
     {"the state folder back and the state file writable again",
      [] {
          std::error_code ignored;

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     frame_model::FrameModel model;
     std::int32_t prompts[2] = {0, 0};
     bool startUp = true;
-    sim::loadPlugin();
+    const HINSTANCE module = sim::loadPlugin();
 
     Tally tally;
     const char* lastFileSystemChange = "none yet";
@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // As the game ends: the script's context goes with the plug-in, not left to the exit.
+    sim::unloadPlugin(module);
+    sim::resetGameDouble();
     std::printf(
         "offhand-soak: %lld frames (seed %llu) in %.1f s, %.0f frames/s\n"
         "  every frame equal to the model: %lld host calls and state file events (%lld loads and "
