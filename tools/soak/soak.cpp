@@ -178,7 +178,6 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // As the game ends: the script's context goes with the plug-in, not left to the exit.
     sim::unloadPlugin(module);
-    sim::resetGameDouble();
     std::printf(
         "offhand-soak: %lld frames (seed %llu) in %.1f s, %.0f frames/s\n"
         "  every frame equal to the model: %lld host calls and state file events (%lld loads and "
