@@ -16,6 +16,7 @@
 #include "sim/call_format.h"
 #include "sim/game_double.h"
 #include "sim/game_hash.h"
+#include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"
 #include "tests/plugin_and_model/holster_subjects.h"
@@ -116,6 +117,28 @@ constexpr std::uint32_t secondOfTheHashes = 0xA5A5989B;  // the test holster
 constexpr std::uint32_t seventhOfTheHashes = 0xA5A5999C;
 constexpr std::uint32_t lastOfTheHashes = 0x7AA0C153;
 static_assert(secondOfTheHashes == testing_support::testHolster);
+
+// The set written out above is the plug-in's: a holster changed in the header alone fails here
+// first, naming the list to change with it.
+TEST(HolsterSet, IsTheOneWrittenOutForTheSharedCases) {
+    const std::vector<std::string> header(offhand::offHandComponentNames.begin(),
+                                          offhand::offHandComponentNames.end());
+    const std::vector<std::string> written(std::begin(offHandNames), std::end(offHandNames));
+    EXPECT_EQ(header, written)
+        << "offHandNames in tests/plugin_and_model/hand_worked_cases_test.cpp is not "
+           "offHandComponentNames of src/holster/component_scan.h: see CONTRIBUTING.md, To "
+           "change a holster";
+    const auto hash = [](std::size_t at) {
+        return static_cast<std::uint32_t>(offhand::offHandComponentHashes.at(at));
+    };
+    const std::size_t last = offhand::offHandComponentHashes.size() - 1;
+    EXPECT_EQ((std::vector<std::uint32_t>{hash(0), hash(1), hash(6), hash(last)}),
+              (std::vector<std::uint32_t>{firstOfTheHashes, secondOfTheHashes, seventhOfTheHashes,
+                                          lastOfTheHashes}))
+        << "the four hashes written out in tests/plugin_and_model/hand_worked_cases_test.cpp are "
+           "not the first, second, seventh and last of offHandComponentHashes of "
+           "src/holster/component_scan.h: see CONTRIBUTING.md, To change a holster";
+}
 
 // ---- Start-up.
 
