@@ -97,7 +97,7 @@ std::string component(std::uint32_t hash) {
 
 // The holster set as the game knows it, written out here on purpose: the plug-in's header and
 // the model's copy are each held to these, so that a name, its place or a hash changed in both
-// alike still fails. The twelve names in the order they are hashed, and four of the eight hashes.
+// alike still fails. Every name in the order it is hashed, and four of the hashes.
 constexpr const char* offHandNames[] = {
     "clothing_sp_offhand_000",
     "upgrade_offhand_holster",
@@ -284,8 +284,8 @@ TYPED_TEST(HandWorked, OffersThePromptThatTheStateAndTheOutfitCallFor) {
 
 // While something is worn in the category, every index below the game's count is asked, with one
 // scratch buffer for both of its arguments; the member at the highest index is recorded (the
-// file holds 555 before). Each component is held against the twelve names, hashing each anew,
-// up to the first that matches, then against the eight hashes. The scan alone writes nothing.
+// file holds 555 before). Each component is held against the names, hashing each anew,
+// up to the first that matches, then against the hashes. The scan alone writes nothing.
 TYPED_TEST(HandWorked, ScanRecordsTheMemberAtTheHighestIndex) {
     constexpr int names = static_cast<int>(std::size(offHandNames));
     const std::uint32_t first = sim::gameHash(offHandNames[0]);
