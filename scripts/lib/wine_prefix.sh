@@ -77,3 +77,28 @@ copy_wine_prefix() {
         done
     done
 }
+
+# runs_in_own_folders WINE_RUN RUNNER WORK: the game folders of RUNNER's runs are made in a
+# temporary folder of WORK's own (under wine in a prefix of WORK's own, made from the build's,
+# so that no other test's folder shows there); exports TMPDIR (and WINEPREFIX), sets $games to
+# where the game folders appear, and removes WORK (stopping its wine server) at the exit.
+runs_in_own_folders() {
+    local wine_run=$1 runner=$2 work=$3
+    mkdir -p "$work/tmp"
+    export TMPDIR=$work/tmp
+    case "$runner" in
+        *.exe)
+            make_wine_prefix "$wine_run" "$(dirname "$(dirname "$runner")")/wine" "$work/wine"
+            export WINEPREFIX=$work/wine
+            # shellcheck disable=SC2064  # the folders as they are now
+            trap "WINEPREFIX='$work/wine' '$wine_run' wineserver -k 2>/dev/null || true; rm -rf '$work'" EXIT
+            games=$work/wine/drive_c/users
+            ;;
+        *)
+            # shellcheck disable=SC2064
+            trap "rm -rf '$work'" EXIT
+            # shellcheck disable=SC2034  # read by the script that sources this one
+            games=$work/tmp
+            ;;
+    esac
+}

@@ -26,20 +26,9 @@ fail() {
     failed=1
 }
 
-# The game folders of a run are made in the temporary folder that the runner sees: one of
-# this test's own (under wine a prefix of its own, so that no other test's folder shows there).
-mkdir -p "$work/tmp"
-export TMPDIR=$work/tmp
-case "$runner" in
-    *.exe)
-        source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/lib/wine_prefix.sh"
-        make_wine_prefix "$run" "$(dirname "$(dirname "$runner")")/wine" "$work/wine"
-        export WINEPREFIX=$work/wine
-        trap 'WINEPREFIX=$work/wine "$run" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-        games=$work/wine/drive_c/users
-        ;;
-    *) games=$work/tmp ;;
-esac
+# The game folders in a temporary folder of this test's own, removed at the exit.
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/lib/wine_prefix.sh"
+runs_in_own_folders "$run" "$runner" "$work"
 
 # Under wine a signal reaches the runner as Ctrl-C (wine itself would end it at once), as
 # scripts/offhand-sim runs it: the exit code is then Ctrl-C's.

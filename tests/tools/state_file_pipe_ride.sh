@@ -13,20 +13,9 @@ run=$1 runner=$2 limit=${3:-120}
 work=$(mktemp -d "${TMPDIR:-/tmp}/state-file-pipe.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The game folder is made in the temporary folder that the runner sees: one of this test's own
-# (under wine a prefix of its own, so that no other test's folder shows there).
-mkdir -p "$work/tmp"
-export TMPDIR=$work/tmp
-case "$runner" in
-    *.exe)
-        source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/lib/wine_prefix.sh"
-        make_wine_prefix "$run" "$(dirname "$(dirname "$runner")")/wine" "$work/wine"
-        export WINEPREFIX=$work/wine
-        trap 'WINEPREFIX=$work/wine "$run" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-        games=$work/wine/drive_c/users
-        ;;
-    *) games=$work/tmp ;;
-esac
+# The game folders in a temporary folder of this test's own, removed at the exit.
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/lib/wine_prefix.sh"
+runs_in_own_folders "$run" "$runner" "$work"
 
 # The remove, then a long ride away (the pipe comes in at its start), then the retrieve, which
 # reads the state file again and saves.
