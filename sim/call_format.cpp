@@ -14,8 +14,6 @@
 namespace sim {
 namespace {
 
-using Kind = offhand::NativeKind;
-
 constexpr std::string_view otherNames[] = {
     offhand::leftHolsterCategoryName, offhand::sprintControlName, offhand::dualWieldUnlockName};
 
@@ -25,32 +23,32 @@ std::string hex(std::uint64_t value) {
     return text;
 }
 
-std::string argument(Kind kind, std::uint64_t slot, const std::string& text) {
+std::string argument(offhand::ValueForm form, std::uint64_t slot, const std::string& text) {
+    using Form = offhand::ValueForm;
     const auto low = static_cast<std::uint32_t>(slot);
-    const bool wide = kind == Kind::string || kind == Kind::buffer || kind == Kind::text;
-    if (!wide && (slot >> 32) != 0) {
-        return hex(slot);  // a 32-bit value whose slot is not zero-extended, shown whole
+    if (!offhand::slotFits(form, slot)) {
+        return hex(slot);  // a value its slot does not hold (not zero-extended), shown whole
     }
-    switch (kind) {
-        case Kind::hash: {
+    switch (form) {
+        case Form::hash32: {
             const std::string name = hashName(low);
             return name.starts_with("0x") ? name : hex(low) + "(" + name + ")";
         }
-        case Kind::real: {
+        case Form::real: {
             char number[32];
             std::snprintf(number, sizeof number, "%g", std::bit_cast<float>(low));
             return number;
         }
-        case Kind::boolean:
-            return slot == 1 ? "true" : slot == 0 ? "false" : hex(slot);
-        case Kind::string:
+        case Form::flag:
+            return slot == 1 ? "true" : "false";
+        case Form::text:
             return '"' + text + '"';
-        case Kind::buffer:
+        case Form::buffer:
             return "&scratch";
-        case Kind::text:
-            return hex(slot);
-        default:
+        case Form::signed32:
             return std::to_string(static_cast<std::int32_t>(low));
+        default:
+            return hex(slot);
     }
 }
 
@@ -87,9 +85,9 @@ std::string formatCall(const HostCall& call) {
     std::string out = native != nullptr ? std::string(native->name) : "unknown " + hex(call.hash);
     out += '(';
     for (std::size_t i = 0; i < call.args.size(); ++i) {
-        const Kind kind =
-            native != nullptr && i < native->params.size() ? native->params[i] : Kind::text;
-        out += (i == 0 ? "" : ", ") + argument(kind, call.args[i], call.strings.at(i));
+        const offhand::ValueForm form =
+            offhand::argumentForm(offhand::kindOfSlot(offhand::paramsOf(native), i));
+        out += (i == 0 ? "" : ", ") + argument(form, call.args[i], call.strings.at(i));
     }
     return out + ')';
 }

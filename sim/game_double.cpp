@@ -194,17 +194,10 @@ UINT64* nativeCall() {
     ++d.hostOperations;
     HostCall call = std::move(sim::pending);
     sim::pending = HostCall{};
-    call.strings.resize(call.args.size());
-    if (const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash)) {
-        for (std::size_t i = 0; i < call.args.size() && i < native->params.size(); ++i) {
-            if (native->params[i] == offhand::NativeKind::string && call.args[i] != 0) {
-                call.strings[i] = reinterpret_cast<const char*>(call.args[i]);
-            }
-        }
-    }
+    call.strings = offhand::stringsOf(call.hash, call.args);
     sim::recordFileEvents(d);  // a load before the call moves the replay past it first
     sim::resultBuffer = d.world.answer(call, sim::recordedAnswer(d.replay, call));
-    call.result = sim::resultBuffer;
+    call.answer = offhand::answerOf(call.hash, sim::resultBuffer.data());
     sim::recordOne(d, std::move(call));
     sim::endFrameIfLeft();
     return sim::resultBuffer.data();

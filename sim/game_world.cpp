@@ -22,17 +22,17 @@ namespace {
 constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
 constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
 
-ResultSlots word(std::uint32_t value) {
+ResultSlots fourBytes(std::uint32_t value) {
     return {unusedBits | value, unusedSlot, unusedSlot};
 }
-ResultSlots word(std::int32_t value) {
-    return word(static_cast<std::uint32_t>(value));
+ResultSlots fourBytes(std::int32_t value) {
+    return fourBytes(static_cast<std::uint32_t>(value));
 }
-ResultSlots word(bool value) {
-    return word(static_cast<std::uint32_t>(value ? 1 : 0));
+ResultSlots fourBytes(bool value) {
+    return fourBytes(static_cast<std::uint32_t>(value ? 1 : 0));
 }
-ResultSlots word(float value) {
-    return word(std::bit_cast<std::uint32_t>(value));
+ResultSlots fourBytes(float value) {
+    return fourBytes(std::bit_cast<std::uint32_t>(value));
 }
 ResultSlots position(const Vec3& p) {
     return {unusedBits | std::bit_cast<std::uint32_t>(p.x),
@@ -93,33 +93,33 @@ using C = HostCall;
 
 constexpr NativeAnswer nativeAnswers[] = {
     // Sampling the player and the horse, and the component scan.
-    {&n::hashOfName, [](W&, const C& c) { return word(gameHash(c.strings.at(0))); }},
-    {&n::playerPed, [](W& w, const C&) { return word(w.player); }},
-    {&n::playerHorse, [](W& w, const C&) { return word(w.horse); }},
+    {&n::hashOfName, [](W&, const C& c) { return fourBytes(gameHash(c.strings.at(0))); }},
+    {&n::playerPed, [](W& w, const C&) { return fourBytes(w.player); }},
+    {&n::playerHorse, [](W& w, const C&) { return fourBytes(w.horse); }},
     {&n::entityCoords, [](W& w, const C& c) { return position(entityPosition(w, i32(c, 0))); }},
     {&n::distanceBetweenCoords,
      [](W&, const C& c) {
          const float dx = f32(c, 0) - f32(c, 3);
          const float dy = f32(c, 1) - f32(c, 4);
          const float dz = i32(c, 6) != 0 ? f32(c, 2) - f32(c, 5) : 0.0f;
-         return word(std::sqrt(dx * dx + dy * dy + dz * dz));
+         return fourBytes(std::sqrt(dx * dx + dy * dy + dz * dz));
      }},
     {&n::promptGroupOfEntity,
      [](W& w, const C& c) {
-         return word(i32(c, 0) == w.horse && w.horse != 0 ? w.horseGroup : 0);
+         return fourBytes(i32(c, 0) == w.horse && w.horse != 0 ? w.horseGroup : 0);
      }},
     {&n::isWearingCategory,
-     [](W& w, const C& c) { return word(i32(c, 0) == w.player && w.wears(u32(c, 1))); }},
-    {&n::variationRefreshBlocked, [](W& w, const C&) { return word(w.refreshBlocked); }},
+     [](W& w, const C& c) { return fourBytes(i32(c, 0) == w.player && w.wears(u32(c, 1))); }},
+    {&n::variationRefreshBlocked, [](W& w, const C&) { return fourBytes(w.refreshBlocked); }},
     {&n::componentCount,
      [](W& w, const C& c) {
-         return word(i32(c, 0) == w.player ? static_cast<std::int32_t>(w.outfit.size()) : 0);
+         return fourBytes(i32(c, 0) == w.player ? static_cast<std::int32_t>(w.outfit.size()) : 0);
      }},
     {&n::componentAtIndex,
      [](W& w, const C& c) {
          const std::int32_t index = i32(c, 1);
          if (i32(c, 0) != w.player || index < 0 || index >= std::ssize(w.outfit)) {
-             return word(0u);
+             return fourBytes(0u);
          }
          // The game fills the caller's two scratch slots: through the fourth argument its
          // record, the category first and a pattern after it, through the fifth the category.
@@ -129,7 +129,7 @@ constexpr NativeAnswer nativeAnswers[] = {
          std::memset(record, 0xA5, w.componentRecordBytes);
          std::memcpy(record, &category, std::min(sizeof category, w.componentRecordBytes));
          std::memcpy(reinterpret_cast<void*>(c.args.at(4)), &category, sizeof category);
-         return word(item.component);
+         return fourBytes(item.component);
      }},
     // Prompts.
     {&n::promptRegisterBegin,
@@ -137,7 +137,7 @@ constexpr NativeAnswer nativeAnswers[] = {
          GamePrompt prompt;
          prompt.id = w.nextPromptId++;
          w.prompts.push_back(prompt);
-         return word(prompt.id);
+         return fourBytes(prompt.id);
      }},
     {&n::promptSetControlAction, nullptr,
      [](W& w, const C& c) {
@@ -188,11 +188,11 @@ constexpr NativeAnswer nativeAnswers[] = {
     {&n::promptHoldCompleted,
      [](W& w, const C& c) {
          const GamePrompt* prompt = promptById(w, i32(c, 0));
-         return word(prompt != nullptr && prompt->completed);
+         return fourBytes(prompt != nullptr && prompt->completed);
      }},
     // Animation and outfit.
     {&n::animDictExists,
-     [](W& w, const C& c) { return word(w.animDictionaries.contains(c.strings.at(0))); }},
+     [](W& w, const C& c) { return fourBytes(w.animDictionaries.contains(c.strings.at(0))); }},
     {&n::requestAnimDict, nullptr,
      [](W& w, const C& c) { w.requestedDictionaries.push_back(c.strings.at(0)); }},
     {&n::playAnim, nullptr,
@@ -250,7 +250,7 @@ constexpr bool everyNativeAnsweredOnce() {
                 continue;
             }
             ++rows;
-            const bool hasResult = native.result != offhand::NativeKind::none;
+            const bool hasResult = offhand::hasAnswer(native.result);
             if ((row.answer != nullptr) != hasResult || (row.effect != nullptr) == hasResult) {
                 return false;
             }

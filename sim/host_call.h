@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "src/host/host_api.h"
+#include "src/host/native_call.h"
 
 namespace sim {
 
 using ResultSlots = std::array<UINT64, 3>;
 
-struct HostCall {
+// A native call (its hash, slots, strings and answer) and the host's other doings around it.
+struct HostCall : offhand::NativeCall {
     // fileRead and fileWrite are the plug-in's loads and saves of the state file, recorded
     // where the platform shows them (see state_file_watch.h).
     enum class Type { scriptRegister, scriptUnregister, scriptWait, native, fileRead, fileWrite };
@@ -20,11 +22,7 @@ struct HostCall {
     HINSTANCE module = nullptr;  // registration calls
     HINSTANCE script = nullptr;  // the module whose script made the call; null outside scripts
     std::uint32_t waitTime = 0;  // scriptWait
-    std::uint64_t hash = 0;      // natives
-    std::vector<std::uint64_t> args;
-    std::vector<std::string> strings;  // the text behind each string argument, read at call time
-    std::string bytes;                 // fileRead: the bytes read; fileWrite: the bytes written
-    ResultSlots result{};              // natives: the result buffer as the plug-in was given it
+    std::string bytes;           // fileRead: the bytes read; fileWrite: the bytes written
 
     bool isNative(std::uint64_t nativeHash) const {
         return type == Type::native && hash == nativeHash;

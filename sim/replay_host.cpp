@@ -55,18 +55,11 @@ void placeStateFile(ReplayedFrame& replay, const std::optional<std::string>& byt
 }
 
 // The bytes that the plug-in must not read carry the pattern that the world's answers carry.
-ResultSlots withUnreadBytes(const rec::AnswerSlots& answer, const offhand::NativeInfo& native) {
-    constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
+ResultSlots withUnreadBytes(const offhand::NativeCall& call) {
     constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
-    const auto word = [&](std::uint64_t slot) { return unusedBits | (slot & 0xFFFFFFFF); };
-    switch (native.result) {
-        case offhand::NativeKind::text:
-            return {answer[0], unusedSlot, unusedSlot};
-        case offhand::NativeKind::position:
-            return {word(answer[0]), word(answer[1]), word(answer[2])};
-        default:
-            return {word(answer[0]), unusedSlot, unusedSlot};
-    }
+    const offhand::AnswerSlots slots = offhand::withUnreadBytes(
+        offhand::answerForm(offhand::resultOf(call.info())), call.answer, unusedSlot);
+    return {slots[0], slots[1], slots[2]};
 }
 
 // The loads from `from` up to the next native.
@@ -90,10 +83,7 @@ bool sameItem(const rec::RecordedItem& recorded, const rec::RecordedItem& made) 
     }
     switch (recorded.type) {
         case Type::native:
-            // By hash: each module (the host DLL, the program) has its own catalogue.
-            return made.call.native != nullptr &&
-                   recorded.call.native->hash == made.call.native->hash &&
-                   recorded.call.arguments == made.call.arguments;
+            return made.call.info() != nullptr && sameRecordedCall(recorded.call, made.call);
         case Type::load:
         case Type::save:
             return recorded.bytes == made.bytes;
@@ -122,37 +112,11 @@ void replayFrame(const rec::RecordedFrame* frame, bool complete) {
     }
 }
 
-rec::RecordedCall recordedCallOf(const HostCall& call) {
-    rec::RecordedCall recorded;
-    const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
-    recorded.native = native;
-    std::vector<std::uint64_t> buffers;
-    for (std::size_t i = 0; i < call.args.size(); ++i) {
-        rec::RecordedArgument argument;
-        argument.kind = native != nullptr && i < native->params.size() ? native->params[i]
-                                                                       : offhand::NativeKind::text;
-        if (argument.kind == offhand::NativeKind::string) {
-            argument.text = call.strings.at(i);
-        } else if (argument.kind == offhand::NativeKind::buffer) {
-            auto at = std::ranges::find(buffers, call.args[i]);
-            if (at == buffers.end()) {
-                at = buffers.insert(buffers.end(), call.args[i]);
-            }
-            argument.buffer = static_cast<unsigned>(at - buffers.begin()) + 1;
-        } else {
-            argument.slot = call.args[i];
-        }
-        recorded.arguments.push_back(std::move(argument));
-    }
-    std::ranges::copy(call.result, recorded.answer.begin());
-    return recorded;
-}
-
 std::optional<rec::RecordedItem> recordedItemOf(const HostCall& call) {
     rec::RecordedItem item;
     switch (call.type) {
         case HostCall::Type::native:
-            item.call = recordedCallOf(call);
+            item.call = call;
             return item;
         case HostCall::Type::fileRead:
             item.type = Type::load;
@@ -184,12 +148,11 @@ std::optional<ResultSlots> recordedAnswer(const ReplayedFrame& replay, const Hos
     if (at == frame.size() || frame[at].type != Type::native) {
         return std::nullopt;
     }
-    const rec::RecordedCall& recorded = frame[at].call;
-    if (recorded.native->hash != call.hash ||
-        recorded.native->result == offhand::NativeKind::none) {
+    const offhand::NativeCall& recorded = frame[at].call;
+    if (recorded.hash != call.hash || !offhand::hasAnswer(offhand::resultOf(recorded.info()))) {
         return std::nullopt;
     }
-    return withUnreadBytes(recorded.answer, *recorded.native);
+    return withUnreadBytes(recorded);
 }
 
 bool followRecording(ReplayedFrame& replay, const HostCall& call) {

@@ -34,9 +34,6 @@ struct ReplayedFrame {
 // frame has run.
 SIM_API void replayFrame(const offhand::recording::RecordedFrame* frame, bool complete = true);
 
-// A call of the double's trace in the recording's terms: arguments by the catalogue's kinds
-// (strings by their text, buffers numbered by first use) and the answer as it was given.
-SIM_API offhand::recording::RecordedCall recordedCallOf(const HostCall& call);
 // A native call, a save or a wait of the trace as a recorded item; nothing for the others
 // (the loads too where the platform does not show them).
 SIM_API std::optional<offhand::recording::RecordedItem> recordedItemOf(const HostCall& call);

@@ -1,8 +1,10 @@
-// The game natives that the plug-in calls: one typed wrapper per native, each taking its hash
-// from the catalogue and passing its arguments, in the native's order, to invokeNative.
+// The game natives that the plug-in calls: one typed wrapper per native, each passing its
+// arguments, in the native's order, through invokeNative to the native that the catalogue names.
+// The wrappers' types are held to the catalogue's kinds: one that disagrees does not build.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "src/host/native_catalogue.h"
 #include "src/host/native_invoke.h"
@@ -13,123 +15,137 @@ using Int = Exactly<std::int32_t>;
 using Bool = Exactly<bool>;
 using Float = Exactly<float>;
 
+// The result read as the type the wrapper returns.
+template <class R>
+R readResult(const UINT64* result) {
+    if constexpr (std::is_same_v<R, Hash>) {
+        return Hash{resultUint32(result)};
+    } else if constexpr (std::is_same_v<R, GameText>) {
+        return GameText{resultUint64(result)};
+    } else if constexpr (std::is_same_v<R, bool>) {
+        return resultBool(result);
+    } else if constexpr (std::is_same_v<R, float>) {
+        return resultFloat(result);
+    } else if constexpr (std::is_same_v<R, Position>) {
+        return resultPosition(result);
+    } else {
+        return R{resultInt32(result)};  // a handle, an id, a count
+    }
+}
+
+// One call of `native` with the wrapper's arguments; a result of R, read at once.
+template <const NativeInfo& native, class R = void, class... Args>
+inline R callNative(Args... args) {
+    static_assert(kindsAgree<R, Args...>(native.params, native.result),
+                  "the wrapper's argument or result types disagree with the catalogue's kinds");
+    const UINT64* result = invokeNative(native.hash, argSlot(args)...);
+    if constexpr (!std::is_void_v<R>) {
+        return readResult<R>(result);
+    }
+}
+
 // Sampling the player and the horse.
 inline Hash hashOfName(const char* name) {
-    return Hash{resultUint32(invokeNative(natives::hashOfName.hash, argSlot(name)))};
+    return callNative<natives::hashOfName, Hash>(name);
 }
 inline Entity playerPed() {
-    return Entity{resultInt32(invokeNative(natives::playerPed.hash))};
+    return callNative<natives::playerPed, Entity>();
 }
 inline Entity playerHorse(Int player) {
-    return Entity{resultInt32(invokeNative(natives::playerHorse.hash, argSlot(player)))};
+    return callNative<natives::playerHorse, Entity>(player);
 }
 inline Position entityCoords(Entity entity, Int alive, Int realCoords) {
-    return resultPosition(invokeNative(natives::entityCoords.hash, argSlot(entity), argSlot(alive),
-                                       argSlot(realCoords)));
+    return callNative<natives::entityCoords, Position>(entity, alive, realCoords);
 }
 inline float distanceBetweenCoords(Float x1, Float y1, Float z1, Float x2, Float y2, Float z2,
                                    Int useZ) {
-    return resultFloat(invokeNative(natives::distanceBetweenCoords.hash, argSlot(x1), argSlot(y1),
-                                    argSlot(z1), argSlot(x2), argSlot(y2), argSlot(z2),
-                                    argSlot(useZ)));
+    return callNative<natives::distanceBetweenCoords, float>(x1, y1, z1, x2, y2, z2, useZ);
 }
 inline PromptGroup promptGroupOfEntity(Entity entity) {
-    return PromptGroup{
-        resultInt32(invokeNative(natives::promptGroupOfEntity.hash, argSlot(entity)))};
+    return callNative<natives::promptGroupOfEntity, PromptGroup>(entity);
 }
 inline bool isWearingCategory(Entity ped, Hash category) {
-    return resultBool(
-        invokeNative(natives::isWearingCategory.hash, argSlot(ped), argSlot(category)));
+    return callNative<natives::isWearingCategory, bool>(ped, category);
 }
 inline bool variationRefreshBlocked() {
-    return resultBool(invokeNative(natives::variationRefreshBlocked.hash));
+    return callNative<natives::variationRefreshBlocked, bool>();
 }
 inline std::int32_t componentCount(Entity ped) {
-    return resultInt32(invokeNative(natives::componentCount.hash, argSlot(ped)));
+    return callNative<natives::componentCount, std::int32_t>(ped);
 }
 inline Hash componentAtIndex(Entity ped, Int index, Int flag, std::uint64_t* scratch1,
                              std::uint64_t* scratch2) {
-    return Hash{
-        resultUint32(invokeNative(natives::componentAtIndex.hash, argSlot(ped), argSlot(index),
-                                  argSlot(flag), argSlot(scratch1), argSlot(scratch2)))};
+    return callNative<natives::componentAtIndex, Hash>(ped, index, flag, scratch1, scratch2);
 }
 
 // Prompts.
 inline HoldPrompt promptRegisterBegin() {
-    return HoldPrompt{resultInt32(invokeNative(natives::promptRegisterBegin.hash))};
+    return callNative<natives::promptRegisterBegin, HoldPrompt>();
 }
 inline void promptSetControlAction(HoldPrompt prompt, Hash control) {
-    invokeNative(natives::promptSetControlAction.hash, argSlot(prompt), argSlot(control));
+    callNative<natives::promptSetControlAction>(prompt, control);
 }
 inline GameText createVarString(Int flags, const char* format, const char* text) {
-    return GameText{resultUint64(invokeNative(natives::createVarString.hash, argSlot(flags),
-                                              argSlot(format), argSlot(text)))};
+    return callNative<natives::createVarString, GameText>(flags, format, text);
 }
 inline void promptSetText(HoldPrompt prompt, GameText text) {
-    invokeNative(natives::promptSetText.hash, argSlot(prompt), argSlot(text));
+    callNative<natives::promptSetText>(prompt, text);
 }
 inline void promptSetStandardMode(HoldPrompt prompt, Int mode) {
-    invokeNative(natives::promptSetStandardMode.hash, argSlot(prompt), argSlot(mode));
+    callNative<natives::promptSetStandardMode>(prompt, mode);
 }
 inline void promptRegisterEnd(HoldPrompt prompt) {
-    invokeNative(natives::promptRegisterEnd.hash, argSlot(prompt));
+    callNative<natives::promptRegisterEnd>(prompt);
 }
 inline void promptSetPriority(HoldPrompt prompt, Int priority) {
-    invokeNative(natives::promptSetPriority.hash, argSlot(prompt), argSlot(priority));
+    callNative<natives::promptSetPriority>(prompt, priority);
 }
 inline void promptSetGroup(HoldPrompt prompt, PromptGroup group, Int tab) {
-    invokeNative(natives::promptSetGroup.hash, argSlot(prompt), argSlot(group), argSlot(tab));
+    callNative<natives::promptSetGroup>(prompt, group, tab);
 }
 inline void promptSetEnabled(HoldPrompt prompt, Bool enabled) {
-    invokeNative(natives::promptSetEnabled.hash, argSlot(prompt), argSlot(enabled));
+    callNative<natives::promptSetEnabled>(prompt, enabled);
 }
 inline void promptSetVisible(HoldPrompt prompt, Bool visible) {
-    invokeNative(natives::promptSetVisible.hash, argSlot(prompt), argSlot(visible));
+    callNative<natives::promptSetVisible>(prompt, visible);
 }
 inline bool promptHoldCompleted(HoldPrompt prompt, Int unused) {
-    return resultBool(
-        invokeNative(natives::promptHoldCompleted.hash, argSlot(prompt), argSlot(unused)));
+    return callNative<natives::promptHoldCompleted, bool>(prompt, unused);
 }
 
 // Animation and outfit.
 inline bool animDictExists(const char* dictionary) {
-    return resultBool(invokeNative(natives::animDictExists.hash, argSlot(dictionary)));
+    return callNative<natives::animDictExists, bool>(dictionary);
 }
 inline void requestAnimDict(const char* dictionary) {
-    invokeNative(natives::requestAnimDict.hash, argSlot(dictionary));
+    callNative<natives::requestAnimDict>(dictionary);
 }
 inline void playAnim(Entity ped, const char* dictionary, const char* clip, Float blendIn,
                      Float blendOut, Int duration, Int flags, Float playbackRate, Int p9, Int p10,
                      Int p11, Int p12, Int p13) {
-    invokeNative(natives::playAnim.hash, argSlot(ped), argSlot(dictionary), argSlot(clip),
-                 argSlot(blendIn), argSlot(blendOut), argSlot(duration), argSlot(flags),
-                 argSlot(playbackRate), argSlot(p9), argSlot(p10), argSlot(p11), argSlot(p12),
-                 argSlot(p13));
+    callNative<natives::playAnim>(ped, dictionary, clip, blendIn, blendOut, duration, flags,
+                                  playbackRate, p9, p10, p11, p12, p13);
 }
 inline void removeOutfitItem(Entity ped, Hash component, Int p3, Int p4) {
-    invokeNative(natives::removeOutfitItem.hash, argSlot(ped), argSlot(component), argSlot(p3),
-                 argSlot(p4));
+    callNative<natives::removeOutfitItem>(ped, component, p3, p4);
 }
 inline void afterItemRemoved(Entity ped, Int p2) {
-    invokeNative(natives::afterItemRemoved.hash, argSlot(ped), argSlot(p2));
+    callNative<natives::afterItemRemoved>(ped, p2);
 }
 inline void applyOutfitItem(Entity ped, Hash component, Int p3, Int p4, Int p5) {
-    invokeNative(natives::applyOutfitItem.hash, argSlot(ped), argSlot(component), argSlot(p3),
-                 argSlot(p4), argSlot(p5));
+    callNative<natives::applyOutfitItem>(ped, component, p3, p4, p5);
 }
 inline void stripCategory(Entity ped, Hash category, Int p3, Int p4) {
-    invokeNative(natives::stripCategory.hash, argSlot(ped), argSlot(category), argSlot(p3),
-                 argSlot(p4));
+    callNative<natives::stripCategory>(ped, category, p3, p4);
 }
 inline void setUnlocked(Hash unlock, Bool on) {
-    invokeNative(natives::setUnlocked.hash, argSlot(unlock), argSlot(on));
+    callNative<natives::setUnlocked>(unlock, on);
 }
 inline void updatePedVariation(Entity ped, Int p2, Int p3, Int p4, Int p5, Int p6) {
-    invokeNative(natives::updatePedVariation.hash, argSlot(ped), argSlot(p2), argSlot(p3),
-                 argSlot(p4), argSlot(p5), argSlot(p6));
+    callNative<natives::updatePedVariation>(ped, p2, p3, p4, p5, p6);
 }
 inline void finishOutfitChange(Entity ped) {
-    invokeNative(natives::finishOutfitChange.hash, argSlot(ped));
+    callNative<natives::finishOutfitChange>(ped);
 }
 
 }  // namespace offhand

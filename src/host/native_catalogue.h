@@ -11,23 +11,9 @@
 #include <span>
 #include <string_view>
 
-namespace offhand {
+#include "src/host/native_kind.h"
 
-// How a native's argument slot or result is to be read (see native_invoke.h for the encoding).
-enum class NativeKind {
-    entity,
-    hash,
-    prompt,
-    group,
-    integer,
-    boolean,
-    real,
-    string,
-    buffer,
-    text,
-    position,
-    none,
-};
+namespace offhand {
 
 struct NativeInfo {
     std::uint64_t hash;
@@ -49,7 +35,7 @@ inline constexpr std::array entityHash{K::entity, K::hash};
 inline constexpr std::array componentAt{K::entity, K::integer, K::integer, K::buffer, K::buffer};
 inline constexpr std::array promptHash{K::prompt, K::hash};
 inline constexpr std::array varString{K::integer, K::string, K::string};
-inline constexpr std::array promptText{K::prompt, K::text};
+inline constexpr std::array promptText{K::prompt, K::rawSlot};
 inline constexpr std::array promptInt{K::prompt, K::integer};
 inline constexpr std::array prompt{K::prompt};
 inline constexpr std::array promptGroupInt{K::prompt, K::group, K::integer};
@@ -93,7 +79,7 @@ inline constexpr NativeInfo promptRegisterBegin{0x04F97DE45A519419, "promptRegis
 inline constexpr NativeInfo promptSetControlAction{0xB5352B7494A08258, "promptSetControlAction",
                                                    p::promptHash, K::none};
 inline constexpr NativeInfo createVarString{0xFA925AC00EB830B9, "createVarString", p::varString,
-                                            K::text};
+                                            K::rawSlot};
 inline constexpr NativeInfo promptSetText{0x5DD02A8318420DD7, "promptSetText", p::promptText,
                                           K::none};
 inline constexpr NativeInfo promptSetStandardMode{0xCC6656799977741B, "promptSetStandardMode",

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <optional>
 #include <span>
 #include <utility>
 
+#include "src/host/native_call.h"
 #include "src/host/native_catalogue.h"
 #include "src/platform/recording_file.h"
 #include "src/recorder/recording_format.h"
@@ -38,8 +40,8 @@ using platform::writeRecordingFile;
 constexpr std::size_t mostStringParams() {
     std::size_t most = 0;
     for (const NativeInfo& native : nativeCatalogue) {
-        const auto strings =
-            std::count(native.params.begin(), native.params.end(), NativeKind::string);
+        const auto strings = std::ranges::count_if(
+            native.params, [](NativeKind kind) { return argumentForm(kind) == ValueForm::text; });
         most = std::max(most, static_cast<std::size_t>(strings));
     }
     return most;
@@ -51,18 +53,14 @@ constexpr std::size_t frameEvents = std::size_t{1} << 13;
 constexpr std::size_t frameBytes = std::size_t{1} << 18;    // two loads of the largest kept
 constexpr std::size_t loadCapacity = std::size_t{1} << 16;  // of a load: the rest is counted
 constexpr std::size_t outputCapacity = std::size_t{1} << 20;
-constexpr std::string_view sizeStopLine = "stopped SIZE-LIMIT\n";
-constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
-constexpr std::string_view frameStopLine = "stopped FRAME-LIMIT\n";
-constexpr std::string_view frameSizeStopLine = "stopped FRAME-SIZE\n";
-constexpr std::string_view plainStopLine = "stopped PLAIN-LOADED\n";
-constexpr std::string_view nameTakenStopLine = "stopped NAME-TAKEN\n";
 // A frame that outgrows the replay's is written out before it does: its lines are all whole.
 static_assert(frameEvents < recording::largestFrame);
-// Room kept below the size limit for whichever closing line comes.
+// Room kept below the size limit for whichever closing line comes, "stopped REASON\n".
 constexpr std::size_t longestStopLine =
-    std::max({sizeStopLine.size(), diskStopLine.size(), frameStopLine.size(),
-              frameSizeStopLine.size(), plainStopLine.size(), nameTakenStopLine.size()});
+    word::stopped.size() + 2 +
+    std::max({word::sizeLimitReason.size(), word::diskReserveReason.size(),
+              word::frameLimitReason.size(), word::frameSizeReason.size(),
+              word::plainLoadedReason.size(), word::nameTakenReason.size()});
 constexpr std::uint64_t diskLookEvery = std::uint64_t{64} << 10;
 // A stand (frames like the one before) is written in pieces that grow with it, from about ten
 // seconds to about ten minutes of frames at 60 a second: a game that ends in the middle of one
@@ -74,14 +72,11 @@ constexpr std::uint64_t largestStandPiece = recording::largestSameRun;
 
 enum class EventKind : std::uint8_t { call, entry, load, loadNone, save };
 
-// The answer as the plug-in reads it from the result buffer, in the buffer's layout: 32-bit
-// kinds in the low four bytes of slot 0, text in slot 0, a position in the low four bytes of
-// slots 0, 1 and 2; zero elsewhere.
-using Answer = std::array<std::uint64_t, 3>;
+using Answer = AnswerSlots;
 
-// One thing the plug-in did in a frame. A call keeps its slots as pushed, but a buffer as its
-// number (1, 2, ...: "&1" in the text, whatever its address in this frame) and a string as 0,
-// its text in `texts`; slots past slotCount mean nothing.
+// One thing the plug-in did in a frame. A call keeps its slots as a recording holds them
+// (recordedSlots), its strings' texts in `texts`; slots past slotCount mean nothing. Not a
+// NativeCall: a frame's events sit in fixed storage, for nothing is allocated in the game.
 struct Event {
     EventKind kind = EventKind::call;
     std::uint8_t slotCount = 0;
@@ -93,42 +88,6 @@ struct Event {
     std::string_view bytes;       // a load's or a save's
     std::uint64_t bytesRead = 0;  // a load's: all the read took, more than `bytes` past the limit
 };
-
-NativeKind slotKind(const Event& call, std::size_t slot) {
-    const NativeInfo* native = call.native;
-    return native != nullptr && slot < native->params.size() ? native->params[slot]
-                                                             : NativeKind::text;  // raw
-}
-
-NativeKind resultKind(const Event& call) {
-    return call.native != nullptr ? call.native->result : NativeKind::text;
-}
-
-Answer answerOf(NativeKind kind, const void* result) {
-    const auto* bytes = static_cast<const unsigned char*>(result);
-    Answer answer{};
-    const auto low32 = [&](std::size_t slot) {
-        std::uint32_t value;
-        std::memcpy(&value, bytes + 8 * slot, 4);
-        answer[slot] = value;
-    };
-    switch (kind) {
-        case NativeKind::none:
-            break;
-        case NativeKind::text:
-            std::memcpy(answer.data(), bytes, 8);
-            break;
-        case NativeKind::position:
-            low32(0);
-            low32(1);
-            low32(2);
-            break;
-        default:
-            low32(0);
-            break;
-    }
-    return answer;
-}
 
 bool sameShape(const Event& a, const Event& b) {
     return a.kind == b.kind && a.native == b.native && a.hash == b.hash &&
@@ -213,39 +172,22 @@ bool makeCall(const PendingCall& call, const void* result, Frame* keepIn, Event&
     into.texts = {};
     into.bytes = {};
     into.bytesRead = 0;
-    std::array<std::uint64_t, maxSlots> buffers;  // distinct buffer addresses, in order
-    std::size_t bufferCount = 0;
+    const std::span<const NativeKind> params = paramsOf(into.native);
+    recordedSlots(params, std::span(call.slots.data(), call.count), into.slots);
     std::size_t textCount = 0;
     for (std::size_t i = 0; i < call.count; ++i) {
-        const std::uint64_t slot = call.slots[i];
-        switch (slotKind(into, i)) {
-            case NativeKind::string: {
-                const auto* text = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(slot));
-                std::optional<std::string_view> kept = text != nullptr ? text : "";
-                if (keepIn != nullptr && !(kept = keepIn->keepBytes(*kept))) {
-                    return false;
-                }
-                into.texts[textCount++] = *kept;
-                into.slots[i] = 0;
-                break;
-            }
-            case NativeKind::buffer: {
-                std::size_t number = 0;
-                while (number < bufferCount && buffers[number] != slot) {
-                    ++number;
-                }
-                if (number == bufferCount) {
-                    buffers[bufferCount++] = slot;
-                }
-                into.slots[i] = number + 1;
-                break;
-            }
-            default:
-                into.slots[i] = slot;
-                break;
+        if (argumentForm(kindOfSlot(params, i)) != ValueForm::text) {
+            continue;
         }
+        const auto* text =
+            reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[i]));
+        std::optional<std::string_view> kept = text != nullptr ? text : "";
+        if (keepIn != nullptr && !(kept = keepIn->keepBytes(*kept))) {
+            return false;
+        }
+        into.texts[textCount++] = *kept;
     }
-    into.answer = answerOf(resultKind(into), result);
+    into.answer = answerAsRead(answerForm(resultOf(into.native)), result);
     return true;
 }
 
@@ -255,11 +197,11 @@ bool makeCall(const PendingCall& call, const void* result, Frame* keepIn, Event&
 // moves the gate from open to busy owns the file and the text until it opens the gate again.
 enum Gate : int { gateClosed, gateOpen, gateBusy };  // all zero: the state sits in .bss
 
+// What one load of the DLL records; a load starts it afresh.
 struct State {
     // The script's side.
-    bool started = false;  // the file was opened, or tried: once per load of the DLL
-    bool active = false;   // recording: the file is open and nothing has ended it
-    bool paused = false;
+    bool started = false;          // the file was opened, or tried: once per load of the DLL
+    bool active = false;           // recording: the file is open and nothing has ended it
     bool live = false;             // active and not paused
     std::size_t currentFrame = 0;  // in Buffers::frames; the other one is the frame before
     bool previousKnown = false;
@@ -270,7 +212,6 @@ struct State {
     std::uint64_t frameItems = 0;  // the calls, loads and saves of the frame so far
 
     // The output's side, owned through the gate.
-    std::atomic<int> gate{gateClosed};
     RecordingFile file = noRecordingFile;
     std::size_t textUsed = 0;         // of Buffers::text
     std::uint64_t written = 0;        // bytes in the file
@@ -288,6 +229,8 @@ struct Buffers {
     std::array<char, outputCapacity> text{};
 };
 
+constinit std::atomic<int> gate{gateClosed};
+constinit bool paused = false;  // the program's, not the load's: it outlasts a load
 constinit State state;
 constinit Buffers buffers;
 
@@ -299,7 +242,7 @@ Frame& previous(State& s) {
 }
 
 void updateLive(State& s) {
-    s.live = s.active && !s.paused;
+    s.live = s.active && !paused;
 }
 
 // --- Output (the gate held) ------------------------------------------------------------
@@ -346,6 +289,13 @@ bool writeOut(State& s, const char* bytes, std::size_t size) {
 // The text out to the file. Where it would leave the disk less than its reserve, it is dropped
 // and the recording ends, after its header, with "stopped DISK-RESERVE"; where the write fails,
 // it ends on the last whole line before.
+void writeStopLine(TextOut& out, std::string_view reason) {
+    out.put(word::stopped);
+    out.put(' ');
+    out.put(reason);
+    out.put('\n');
+}
+
 bool flushText(State& s) {
     if (s.file == noRecordingFile) {
         return false;
@@ -356,7 +306,10 @@ bool flushText(State& s) {
     }
     if (!roomOnDisk(s, size)) {
         if (s.written > 0 && s.closingLineRoom) {
-            writeOut(s, diskStopLine.data(), diskStopLine.size());
+            std::array<char, longestStopLine> line;
+            TextOut out(line.data(), line.size());
+            writeStopLine(out, word::diskReserveReason);
+            writeOut(s, line.data(), out.size());
         }
         closeFile(s);
         return false;
@@ -364,12 +317,14 @@ bool flushText(State& s) {
     return writeOut(s, buffers.text.data(), size);
 }
 
-void stopAtLimit(State& s, std::string_view stopLine = sizeStopLine) {
-    if (s.textUsed + stopLine.size() > buffers.text.size() && !flushText(s)) {
+void stopAtLimit(State& s, std::string_view reason = word::sizeLimitReason) {
+    const std::size_t size = word::stopped.size() + 2 + reason.size();
+    if (s.textUsed + size > buffers.text.size() && !flushText(s)) {
         return;
     }
-    std::memcpy(buffers.text.data() + s.textUsed, stopLine.data(), stopLine.size());
-    s.textUsed += stopLine.size();
+    TextOut out(buffers.text.data() + s.textUsed, buffers.text.size() - s.textUsed);
+    writeStopLine(out, reason);
+    s.textUsed += out.size();
     flushText(s);
     closeFile(s);
 }
@@ -416,7 +371,7 @@ void putSameFrames(State& s) {
 
 bool acquireOutput(State& s) {
     int expected = gateOpen;
-    if (s.gate.compare_exchange_strong(expected, gateBusy)) {
+    if (gate.compare_exchange_strong(expected, gateBusy)) {
         return true;
     }
     s.active = false;  // closed from outside
@@ -429,29 +384,19 @@ void releaseOutput(State& s) {
         s.active = false;
         updateLive(s);
     }
-    s.gate.store(s.file != noRecordingFile ? gateOpen : gateClosed);
+    gate.store(s.file != noRecordingFile ? gateOpen : gateClosed);
 }
 
 // --- Writing events --------------------------------------------------------------------
 
-// A call's arguments and answer as they follow its name, "257 1 0 = 30 0 0", through the
-// format's writer: its strings where the event has them, its buffers by their numbers (which
-// the writer numbers again in the same order).
+// A call's arguments and answer as they follow its name, "257 1 0 = 30 0 0".
 void writeCallTail(TextOut& out, const Event& call) {
-    std::array<std::uint64_t, maxSlots> slots = call.slots;
-    std::size_t text = 0;
-    for (std::size_t i = 0; i < call.slotCount; ++i) {
-        if (slotKind(call, i) == NativeKind::string) {
-            slots[i] = reinterpret_cast<std::uintptr_t>(call.texts[text++].data());
-        }
-    }
-    const NativeInfo unknown{call.hash, {}, {}, NativeKind::text};  // every slot raw
-    recording::writeCallTail(out, call.native != nullptr ? *call.native : unknown,
-                             std::span(slots.data(), call.slotCount), call.answer.data());
+    recording::writeCallTail(out, paramsOf(call.native), resultOf(call.native),
+                             std::span(call.slots.data(), call.slotCount), call.texts, call.answer);
 }
 
 bool hasTail(const Event& call) {
-    return call.slotCount > 0 || resultKind(call) != NativeKind::none;
+    return call.slotCount > 0 || hasAnswer(resultOf(call.native));
 }
 
 void writeBytesLine(TextOut& out, std::string_view keyword, std::string_view bytes) {
@@ -466,7 +411,7 @@ void writeEvent(TextOut& out, const Event& event) {
             if (event.native != nullptr) {
                 out.put(event.native->name);
             } else {
-                recording::writeText(out, event.hash);
+                recording::writeRaw(out, event.hash);
             }
             if (hasTail(event)) {
                 out.put(' ');
@@ -552,7 +497,7 @@ bool roomInFrame(State& s) {
         return true;
     }
     if (acquireOutput(s)) {
-        stopAtLimit(s, frameSizeStopLine);
+        stopAtLimit(s, word::frameSizeReason);
         releaseOutput(s);
     }
     return false;
@@ -679,33 +624,24 @@ void writeTwoDigits(TextOut& out, unsigned value) {
     out.put(static_cast<char>('0' + value % 10));
 }
 
-// "2026-12-30 04:40:28 UTC", from the seconds since 1970 (days to a civil date).
-void writeStarted(TextOut& out, std::int64_t seconds) {
-    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
-    const std::int64_t daySeconds = seconds - days * 86400;
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t dayOfEra = z - era * 146097;
-    const std::int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-    const auto day = static_cast<unsigned>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-    const auto month = static_cast<unsigned>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+// "2026-12-30 04:40:28 UTC".
+void writeStarted(TextOut& out, std::chrono::sys_seconds time) {
+    const auto day = std::chrono::floor<std::chrono::days>(time);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss clock{time - day};
     out.put(word::started);
     out.put(' ');
-    recording::writeDecimal(out, static_cast<std::uint64_t>(year));
+    recording::writeDecimal(out, static_cast<std::uint64_t>(static_cast<int>(date.year())));
     out.put('-');
-    writeTwoDigits(out, month);
+    writeTwoDigits(out, static_cast<unsigned>(date.month()));
     out.put('-');
-    writeTwoDigits(out, day);
+    writeTwoDigits(out, static_cast<unsigned>(date.day()));
     out.put(' ');
-    writeTwoDigits(out, static_cast<unsigned>(daySeconds / 3600));
+    writeTwoDigits(out, static_cast<unsigned>(clock.hours().count()));
     out.put(':');
-    writeTwoDigits(out, static_cast<unsigned>(daySeconds / 60 % 60));
+    writeTwoDigits(out, static_cast<unsigned>(clock.minutes().count()));
     out.put(':');
-    writeTwoDigits(out, static_cast<unsigned>(daySeconds % 60));
+    writeTwoDigits(out, static_cast<unsigned>(clock.seconds().count()));
     out.put(" UTC");
 }
 
@@ -720,13 +656,13 @@ void putHeader(State& s) {
         out.put(' ');
         out.put(OFFHAND_VERSION);
     });
-    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    const std::chrono::sys_seconds now{std::chrono::seconds{std::time(nullptr)}};
     putLine(s, [&](TextOut& out) { writeStarted(out, now); });
     for (const NativeInfo& native : nativeCatalogue) {
         putLine(s, [&](TextOut& out) {
             out.put(word::native);
             out.put(' ');
-            recording::writeText(out, native.hash);
+            recording::writeRaw(out, native.hash);
             out.put(' ');
             out.put(native.name);
         });
@@ -741,10 +677,10 @@ void open(State& s) {
         return;
     }
     s.file = opened.file;
-    s.gate.store(gateBusy);
+    gate.store(gateBusy);
     putHeader(s);
     if (opened.name == platform::RecordingName::taken) {
-        stopAtLimit(s, nameTakenStopLine);
+        stopAtLimit(s, word::nameTakenReason);
     } else {
         flushText(s);
     }
@@ -756,33 +692,21 @@ void open(State& s) {
 }  // namespace
 
 void onLoad() noexcept {
-    State& s = state;
     int expected = gateOpen;
-    if (s.gate.compare_exchange_strong(expected, gateBusy)) {
-        closeFile(s);
+    if (gate.compare_exchange_strong(expected, gateBusy)) {
+        closeFile(state);
     }
-    s.gate.store(gateClosed);
-    s.started = false;
-    s.active = false;  // `paused` is the program's, not the load's: it stays
-    updateLive(s);
+    gate.store(gateClosed);
+    state = State{};
     buffers.frames[0].clear();
     buffers.frames[1].clear();
-    s.previousKnown = false;
-    s.pending.count = 0;
-    s.loading = false;
-    s.frameItems = 0;
-    s.textUsed = 0;
-    s.written = 0;
-    s.diskAllowance = 0;
-    s.sameFrames = 0;
-    s.standWritten = 0;
 }
 
 void onEntry() noexcept {
     State& s = state;
     if (!s.started) {
         s.started = true;
-        if (!s.paused) {
+        if (!paused) {
             open(s);
         }
     }
@@ -795,7 +719,7 @@ void onStandAside() noexcept {
     State& s = state;
     if (!s.started) {
         s.started = true;
-        if (!s.paused) {
+        if (!paused) {
             open(s);
         }
     }
@@ -803,7 +727,7 @@ void onStandAside() noexcept {
         return;  // never made, or already ended
     }
     putSameFrames(s);
-    stopAtLimit(s, plainStopLine);
+    stopAtLimit(s, word::plainLoadedReason);
     releaseOutput(s);
 }
 
@@ -851,7 +775,7 @@ void onWait(std::uint32_t time) noexcept {
     endFrame(s);
     if (++s.framesEnded == recording::frameLimit) {
         putSameFrames(s);
-        stopAtLimit(s, frameStopLine);
+        stopAtLimit(s, word::frameLimitReason);
     }
     flushText(s);
     releaseOutput(s);
@@ -912,21 +836,21 @@ void onSave(std::string_view bytes) noexcept {
 void onUnregister() noexcept {
     State& s = state;
     int expected = gateOpen;
-    if (!s.gate.compare_exchange_strong(expected, gateBusy)) {
+    if (!gate.compare_exchange_strong(expected, gateBusy)) {
         return;  // not recording, or the script is writing (it never is while it waits)
     }
     putSameFrames(s);
     flushText(s);
     closeFile(s);
-    s.gate.store(gateClosed);
+    gate.store(gateClosed);
 }
 
 bool recording() noexcept {
-    return state.active && state.gate.load() != gateClosed;
+    return state.active && gate.load() != gateClosed;
 }
 
-void setPaused(bool paused) noexcept {
-    state.paused = paused;
+void setPaused(bool on) noexcept {
+    paused = on;
     updateLive(state);
 }
 

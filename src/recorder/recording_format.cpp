@@ -22,30 +22,8 @@ void writeHex(TextOut& out, std::uint64_t value, int digits) {
     out.put(std::string_view(text, static_cast<std::size_t>(2 + digits)));
 }
 
-bool isScalar(NativeKind kind) {
-    return kind != NativeKind::string && kind != NativeKind::buffer && kind != NativeKind::none &&
-           kind != NativeKind::position;
-}
-
-bool fitsKind(NativeKind kind, std::uint64_t slot) {
-    switch (kind) {
-        case NativeKind::boolean:
-            return slot <= 1;
-        case NativeKind::text:
-            return true;
-        default:
-            return (slot >> 32) == 0;
-    }
-}
-
 std::uint32_t low32(std::uint64_t slot) {
     return static_cast<std::uint32_t>(slot);
-}
-
-std::uint32_t resultLow32(const std::uint64_t* result) {
-    std::uint32_t value;
-    std::memcpy(&value, result, sizeof value);
-    return value;
 }
 
 // The front token, up to the next space or the end.
@@ -110,7 +88,7 @@ void writeHash(TextOut& out, std::uint32_t value) {
     writeHex(out, value, 8);
 }
 
-void writeText(TextOut& out, std::uint64_t value) {
+void writeRaw(TextOut& out, std::uint64_t value) {
     writeHex(out, value, 16);
 }
 
@@ -142,102 +120,96 @@ void writeQuoted(TextOut& out, std::string_view bytes) {
     out.put('"');
 }
 
-void writeArgument(TextOut& out, NativeKind kind, std::uint64_t slot) {
-    if (!fitsKind(kind, slot)) {
-        writeText(out, slot);
+void writeArgument(TextOut& out, ValueForm form, std::uint64_t slot, std::string_view text) {
+    if (!slotFits(form, slot)) {
+        writeRaw(out, slot);
         return;
     }
-    switch (kind) {
-        case NativeKind::hash:
-            writeHash(out, low32(slot));
-            return;
-        case NativeKind::boolean:
-            out.put(slot == 1 ? '1' : '0');
-            return;
-        case NativeKind::real:
-            writeReal(out, std::bit_cast<float>(low32(slot)));
-            return;
-        case NativeKind::entity:
-        case NativeKind::prompt:
-        case NativeKind::group:
-        case NativeKind::integer:
+    switch (form) {
+        case ValueForm::signed32:
             writeInteger(out, static_cast<std::int32_t>(low32(slot)));
             return;
+        case ValueForm::hash32:
+            writeHash(out, low32(slot));
+            return;
+        case ValueForm::flag:
+            out.put(slot == 1 ? '1' : '0');
+            return;
+        case ValueForm::real:
+            writeReal(out, std::bit_cast<float>(low32(slot)));
+            return;
+        case ValueForm::text:
+            writeQuoted(out, text);
+            return;
+        case ValueForm::buffer:
+            out.put('&');
+            writeDecimal(out, slot);
+            return;
         default:
-            writeText(out, slot);  // text, and anything a scalar slot cannot say
+            writeRaw(out, slot);  // a raw slot, and anything that no argument has
             return;
     }
 }
 
-void writeAnswer(TextOut& out, NativeKind kind, const std::uint64_t* result) {
-    switch (kind) {
-        case NativeKind::none:
+void writeAnswer(TextOut& out, ValueForm form, const AnswerSlots& answer) {
+    switch (form) {
+        case ValueForm::none:
             return;
-        case NativeKind::hash:
-            writeHash(out, resultLow32(result));
+        case ValueForm::hash32:
+            writeHash(out, low32(answer[0]));
             return;
-        case NativeKind::boolean:
-            writeDecimal(out, resultLow32(result));
+        case ValueForm::unsigned32:
+            writeDecimal(out, low32(answer[0]));
             return;
-        case NativeKind::real:
-            writeReal(out, std::bit_cast<float>(resultLow32(result)));
+        case ValueForm::real:
+            writeReal(out, std::bit_cast<float>(low32(answer[0])));
             return;
-        case NativeKind::text:
-            writeText(out, result[0]);
+        case ValueForm::raw64:
+            writeRaw(out, answer[0]);
             return;
-        case NativeKind::position:
-            for (int i = 0; i < 3; ++i) {
+        case ValueForm::position:
+            for (std::size_t i = 0; i < 3; ++i) {
                 if (i > 0) {
                     out.put(' ');
                 }
-                writeReal(out, std::bit_cast<float>(resultLow32(result + i)));
+                writeReal(out, std::bit_cast<float>(low32(answer[i])));
             }
             return;
         default:
-            writeInteger(out, static_cast<std::int32_t>(resultLow32(result)));
+            writeInteger(out, static_cast<std::int32_t>(low32(answer[0])));
             return;
     }
 }
 
-void writeCallTail(TextOut& out, const NativeInfo& native, std::span<const std::uint64_t> slots,
-                   const std::uint64_t* result) {
-    std::array<std::uint64_t, 16> seen{};  // buffer addresses, in the order of first use
-    unsigned seenCount = 0;
-    bool first = true;
-    const auto separate = [&] {
-        if (!first) {
+void writeCallTail(TextOut& out, std::span<const NativeKind> params, NativeKind result,
+                   std::span<const std::uint64_t> slots, std::span<const std::string_view> strings,
+                   const AnswerSlots& answer) {
+    std::size_t nextString = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (i > 0) {
             out.put(' ');
         }
-        first = false;
-    };
+        const ValueForm form = argumentForm(kindOfSlot(params, i));
+        const bool string = form == ValueForm::text && nextString < strings.size();
+        writeArgument(out, form, slots[i], string ? strings[nextString++] : std::string_view());
+    }
+    if (hasAnswer(result)) {
+        out.put(slots.empty() ? "= " : " = ");
+        writeAnswer(out, answerForm(result), answer);
+    }
+}
+
+void writeCallTail(TextOut& out, const NativeCall& call) {
+    const NativeInfo* native = call.info();
+    const std::vector<std::uint64_t> slots = recordedSlots(call);
+    std::vector<std::string_view> strings;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        separate();
-        const NativeKind kind = i < native.params.size() ? native.params[i] : NativeKind::text;
-        if (kind == NativeKind::string) {
-            const auto* text = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(slots[i]));
-            writeQuoted(out, text != nullptr ? std::string_view(text) : std::string_view());
-        } else if (kind == NativeKind::buffer) {
-            // Numbered by distinct address, in the order of first use.
-            unsigned number = 0;
-            while (number < seenCount && seen[number] != slots[i]) {
-                ++number;
-            }
-            if (number == seenCount && seenCount < seen.size()) {
-                seen[seenCount++] = slots[i];
-            }
-            number += 1;
-            out.put('&');
-            writeDecimal(out, number);
-        } else {
-            writeArgument(out, kind, slots[i]);
+        if (argumentForm(kindOfSlot(paramsOf(native), i)) == ValueForm::text) {
+            strings.emplace_back(i < call.strings.size() ? std::string_view(call.strings[i])
+                                                         : std::string_view());
         }
     }
-    if (native.result != NativeKind::none) {
-        separate();
-        out.put('=');
-        out.put(' ');
-        writeAnswer(out, native.result, result);
-    }
+    writeCallTail(out, paramsOf(native), resultOf(native), slots, strings, call.answer);
 }
 
 // --- Reading -----------------------------------------------------------------------------
@@ -278,7 +250,7 @@ std::optional<std::uint32_t> readHash(std::string_view& in) {
     return static_cast<std::uint32_t>(*value);
 }
 
-std::optional<std::uint64_t> readText(std::string_view& in) {
+std::optional<std::uint64_t> readRaw(std::string_view& in) {
     return readHexToken(in, 16);
 }
 
@@ -349,171 +321,134 @@ std::optional<std::string> readQuoted(std::string_view& in) {
     return std::nullopt;  // no closing quote
 }
 
-std::optional<RecordedArgument> readArgument(std::string_view& in, NativeKind kind) {
-    RecordedArgument argument;
-    argument.kind = kind;
-    if (kind == NativeKind::string) {
-        auto text = readQuoted(in);
-        if (!text) {
-            return std::nullopt;
+bool readArgument(std::string_view& in, ValueForm form, std::uint64_t& slot, std::string& text) {
+    if (form == ValueForm::text) {
+        auto quoted = readQuoted(in);
+        if (quoted) {
+            slot = 0;
+            text = std::move(*quoted);
         }
-        argument.text = std::move(*text);
-        return argument;
+        return quoted.has_value();
     }
-    if (kind == NativeKind::buffer) {
-        std::string_view rest = in;
-        if (!rest.starts_with('&')) {
-            return std::nullopt;
-        }
-        rest.remove_prefix(1);
-        const auto number = readDecimal(rest);
-        if (!number || *number == 0 || *number > 64) {
-            return std::nullopt;
-        }
-        argument.buffer = static_cast<unsigned>(*number);
-        in = rest;
-        return argument;
+    if (form == ValueForm::unsigned32 || form == ValueForm::position || form == ValueForm::none) {
+        return false;  // no argument has it
     }
-    if (!isScalar(kind)) {
-        return std::nullopt;
-    }
-    // A slot its kind cannot hold is written raw (see writeArgument).
-    if (kind != NativeKind::text && frontToken(in).size() == 18) {
-        std::string_view rest = in;
-        const auto raw = readText(rest);
-        if (raw && !fitsKind(kind, *raw)) {
-            argument.slot = *raw;
-            in = rest;
-            return argument;
+    std::string_view rest = in;
+    std::optional<std::uint64_t> value;
+    if (form != ValueForm::raw64 && frontToken(in).size() == 18) {
+        value = readRaw(rest);  // a slot its form cannot hold is written raw (see writeArgument)
+        if (value && slotFits(form, *value)) {
+            value.reset();
         }
-        return std::nullopt;
-    }
-    switch (kind) {
-        case NativeKind::hash: {
-            const auto value = readHash(in);
-            if (!value) {
-                return std::nullopt;
-            }
-            argument.slot = *value;
-            return argument;
-        }
-        case NativeKind::boolean: {
-            const std::string_view token = frontToken(in);
-            if (token != "0" && token != "1") {
-                return std::nullopt;
-            }
-            argument.slot = token == "1" ? 1 : 0;
-            in.remove_prefix(1);
-            return argument;
-        }
-        case NativeKind::real: {
-            const auto value = readReal(in);
-            if (!value) {
-                return std::nullopt;
-            }
-            argument.slot = std::bit_cast<std::uint32_t>(*value);
-            return argument;
-        }
-        case NativeKind::text: {
-            const auto value = readText(in);
-            if (!value) {
-                return std::nullopt;
-            }
-            argument.slot = *value;
-            return argument;
-        }
-        default: {
-            const auto value = readInteger(in);
-            if (!value) {
-                return std::nullopt;
-            }
-            argument.slot = static_cast<std::uint32_t>(*value);
-            return argument;
+    } else {
+        switch (form) {
+            case ValueForm::signed32:
+                if (const auto read = readInteger(rest)) {
+                    value = low32(static_cast<std::uint64_t>(*read));
+                }
+                break;
+            case ValueForm::hash32:
+                value = readHash(rest);
+                break;
+            case ValueForm::flag:
+                if (frontToken(rest) == "0" || frontToken(rest) == "1") {
+                    value = rest[0] == '1' ? 1 : 0;
+                    rest.remove_prefix(1);
+                }
+                break;
+            case ValueForm::real:
+                if (const auto read = readReal(rest)) {
+                    value = std::bit_cast<std::uint32_t>(*read);
+                }
+                break;
+            case ValueForm::raw64:
+                value = readRaw(rest);
+                break;
+            case ValueForm::buffer:
+                if (rest.starts_with('&')) {
+                    rest.remove_prefix(1);
+                    value = readDecimal(rest);
+                    if (value && (*value == 0 || *value > 64)) {
+                        value.reset();
+                    }
+                }
+                break;
+            default:
+                break;
         }
     }
+    if (!value) {
+        return false;
+    }
+    slot = *value;
+    in = rest;
+    return true;
 }
 
-std::optional<AnswerSlots> readAnswer(std::string_view& in, NativeKind kind) {
+std::optional<AnswerSlots> readAnswer(std::string_view& in, ValueForm form) {
     AnswerSlots slots{};
     std::string_view rest = in;
-    switch (kind) {
-        case NativeKind::none:
-            return std::nullopt;
-        case NativeKind::hash: {
-            const auto value = readHash(rest);
-            if (!value) {
-                return std::nullopt;
-            }
-            slots[0] = *value;
+    std::optional<std::uint64_t> value;
+    switch (form) {
+        case ValueForm::hash32:
+            value = readHash(rest);
             break;
-        }
-        case NativeKind::boolean: {
-            const auto value = readDecimal(rest);
-            if (!value || *value > 0xFFFFFFFF) {
-                return std::nullopt;
+        case ValueForm::unsigned32:
+            value = readDecimal(rest);
+            if (value && *value > 0xFFFFFFFF) {
+                value.reset();
             }
-            slots[0] = *value;
             break;
-        }
-        case NativeKind::real: {
-            const auto value = readReal(rest);
-            if (!value) {
-                return std::nullopt;
+        case ValueForm::real:
+            if (const auto read = readReal(rest)) {
+                value = std::bit_cast<std::uint32_t>(*read);
             }
-            slots[0] = std::bit_cast<std::uint32_t>(*value);
             break;
-        }
-        case NativeKind::text: {
-            const auto value = readText(rest);
-            if (!value) {
-                return std::nullopt;
+        case ValueForm::raw64:
+            value = readRaw(rest);
+            break;
+        case ValueForm::signed32:
+            if (const auto read = readInteger(rest)) {
+                value = low32(static_cast<std::uint64_t>(*read));
             }
-            slots[0] = *value;
             break;
-        }
-        case NativeKind::position:
-            for (int i = 0; i < 3; ++i) {
+        case ValueForm::position:
+            for (std::size_t i = 0; i < 3; ++i) {
                 if (i > 0) {
                     if (!rest.starts_with(' ')) {
                         return std::nullopt;
                     }
                     rest.remove_prefix(1);
                 }
-                const auto value = readReal(rest);
-                if (!value) {
+                const auto read = readReal(rest);
+                if (!read) {
                     return std::nullopt;
                 }
-                slots[static_cast<std::size_t>(i)] = std::bit_cast<std::uint32_t>(*value);
+                slots[i] = std::bit_cast<std::uint32_t>(*read);
             }
+            value = slots[0];
             break;
-        case NativeKind::string:
-        case NativeKind::buffer:
-            return std::nullopt;
-        default: {
-            const auto value = readInteger(rest);
-            if (!value) {
-                return std::nullopt;
-            }
-            slots[0] = static_cast<std::uint32_t>(*value);
-            break;
-        }
+        default:
+            break;  // nothing is read for it
     }
+    if (!value) {
+        return std::nullopt;
+    }
+    slots[0] = *value;
     in = rest;
     return slots;
 }
 
-std::optional<RecordedCall> readCallTail(const NativeInfo& native, std::string_view tail) {
-    RecordedCall call;
-    call.native = &native;
+std::optional<NativeCall> readCallTail(const NativeInfo& native, std::string_view tail) {
+    NativeCall call{native.hash, {}, {}, {}};
     std::string_view in = tail;
     while (!in.empty() && in != "=" && !in.starts_with("= ")) {
-        const std::size_t i = call.arguments.size();
-        const NativeKind kind = i < native.params.size() ? native.params[i] : NativeKind::text;
-        auto argument = readArgument(in, kind);
-        if (!argument) {
+        call.args.emplace_back();
+        call.strings.emplace_back();
+        const ValueForm form = argumentForm(kindOfSlot(native.params, call.args.size() - 1));
+        if (!readArgument(in, form, call.args.back(), call.strings.back())) {
             return std::nullopt;
         }
-        call.arguments.push_back(std::move(*argument));
         if (in.empty()) {
             break;
         }
@@ -522,14 +457,14 @@ std::optional<RecordedCall> readCallTail(const NativeInfo& native, std::string_v
         }
         in.remove_prefix(1);
     }
-    if (native.result == NativeKind::none) {
+    if (!hasAnswer(native.result)) {
         return in.empty() ? std::optional(std::move(call)) : std::nullopt;
     }
     if (!in.starts_with("= ")) {
         return std::nullopt;
     }
     in.remove_prefix(2);
-    const auto answer = readAnswer(in, native.result);
+    const auto answer = readAnswer(in, answerForm(native.result));
     if (!answer || !in.empty()) {
         return std::nullopt;
     }
@@ -537,7 +472,7 @@ std::optional<RecordedCall> readCallTail(const NativeInfo& native, std::string_v
     return call;
 }
 
-std::optional<RecordedCall> readCallLine(std::string_view line) {
+std::optional<NativeCall> readCallLine(std::string_view line) {
     const std::string_view name = frontToken(line);
     const NativeInfo* native = findNativeInfo(name);
     if (native == nullptr) {
@@ -551,36 +486,6 @@ std::optional<RecordedCall> readCallLine(std::string_view line) {
         tail.remove_prefix(1);
     }
     return readCallTail(*native, tail);
-}
-
-void writeCallTail(TextOut& out, const RecordedCall& call) {
-    if (call.native == nullptr) {
-        return;
-    }
-    const NativeInfo& native = *call.native;
-    bool first = true;
-    const auto separate = [&] {
-        if (!first) {
-            out.put(' ');
-        }
-        first = false;
-    };
-    for (const RecordedArgument& argument : call.arguments) {
-        separate();
-        if (argument.kind == NativeKind::string) {
-            writeQuoted(out, argument.text);
-        } else if (argument.kind == NativeKind::buffer) {
-            out.put('&');
-            writeDecimal(out, argument.buffer);
-        } else {
-            writeArgument(out, argument.kind, argument.slot);
-        }
-    }
-    if (native.result != NativeKind::none) {
-        separate();
-        out.put("= ");
-        writeAnswer(out, native.result, call.answer.data());
-    }
 }
 
 }  // namespace offhand::recording

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/host/native_call.h"
 #include "src/host/native_catalogue.h"
 #include "src/persistence/holster_state_file.h"
 
@@ -105,62 +106,53 @@ class TextOut {
     bool overflowed_ = false;
 };
 
-// --- Writing single values --------------------------------------------------------------
+// --- Values -----------------------------------------------------------------------------
 
 void writeInteger(TextOut& out, std::int32_t value);     // entity, prompt, group, integer
 void writeHash(TextOut& out, std::uint32_t value);       // 0x and 8 upper-case hex digits
-void writeText(TextOut& out, std::uint64_t value);       // 0x and 16 upper-case hex digits
+void writeRaw(TextOut& out, std::uint64_t value);        // 0x and 16 upper-case hex digits
 void writeReal(TextOut& out, float value);               // shortest round trip; inf, nan:0x...
 void writeQuoted(TextOut& out, std::string_view bytes);  // "...", \" \\ and \xHH escapes
 void writeDecimal(TextOut& out, std::uint64_t value);    // plain unsigned decimal (counts)
 
-// One argument slot of a scalar kind (not string, not buffer). A slot that its kind cannot
-// hold (a 32-bit kind with high bits set, a boolean other than 0 or 1) is written raw, as text.
-void writeArgument(TextOut& out, NativeKind kind, std::uint64_t slot);
-// The answer as the plug-in reads it from the result buffer, by the native's result kind.
-void writeAnswer(TextOut& out, NativeKind kind, const std::uint64_t* result);
+// Each reader takes one value from the front of `in` and removes it, or gives nothing (and
+// leaves `in` as it was) when the front is not a well-formed value of its kind. Values are
+// separated by single spaces, which the readers do not take.
+std::optional<std::int32_t> readInteger(std::string_view& in);
+std::optional<std::uint32_t> readHash(std::string_view& in);
+std::optional<std::uint64_t> readRaw(std::string_view& in);
+std::optional<float> readReal(std::string_view& in);
+std::optional<std::string> readQuoted(std::string_view& in);
+std::optional<std::uint64_t> readDecimal(std::string_view& in);
+
+// --- Arguments and answers, by their form (native_kind.h) --------------------------------
+
+// One argument slot as a recording holds it (see recordedSlots): a string by `text`, a buffer
+// by its number "&N". A slot that its form cannot hold (a 32-bit value with high bits set, a
+// flag other than 0 or 1) is written raw.
+void writeArgument(TextOut& out, ValueForm form, std::uint64_t slot, std::string_view text = {});
+// An argument back, into its recorded slot and, for a string, its text.
+bool readArgument(std::string_view& in, ValueForm form, std::uint64_t& slot, std::string& text);
+void writeAnswer(TextOut& out, ValueForm form, const AnswerSlots& answer);
+std::optional<AnswerSlots> readAnswer(std::string_view& in, ValueForm form);
 
 // A native call without its name: the arguments and the answer, "257 1 0 = 30 0 0", as it
-// follows the name in a full line and "I: " in a "~" line. `slots` are the pushed slots; the
-// text behind string slots is read where they point, buffers are numbered &1, &2, ... by
-// distinct address in the call. Slots beyond the native's parameters are written raw.
-void writeCallTail(TextOut& out, const NativeInfo& native, std::span<const std::uint64_t> slots,
-                   const std::uint64_t* result);
-
-// --- Reading -----------------------------------------------------------------------------
+// follows the name in a full line and "I: " in a "~" line. `slots` are recorded slots
+// (recordedSlots), `strings` the texts of the string slots in their order.
+void writeCallTail(TextOut& out, std::span<const NativeKind> params, NativeKind result,
+                   std::span<const std::uint64_t> slots, std::span<const std::string_view> strings,
+                   const AnswerSlots& answer);
+void writeCallTail(TextOut& out, const NativeCall& call);
 
 // The most frames that one "same" line folds: the recorder writes a longer run as several.
 inline constexpr std::uint64_t largestSameRun = 36000;
-
-// The answer as a result buffer holds it: 32-bit kinds in the low four bytes of slot 0, text
-// in slot 0, a position's floats in the low four bytes of slots 0, 1 and 2.
-using AnswerSlots = std::array<std::uint64_t, 3>;
-
-// One argument as written: its slot for the scalar kinds (32-bit values zero-extended, reals
-// by their bits), the text for a string, the number N of "&N" for a buffer.
-struct RecordedArgument {
-    NativeKind kind = NativeKind::integer;
-    std::uint64_t slot = 0;
-    std::string text;
-    unsigned buffer = 0;
-
-    friend bool operator==(const RecordedArgument&, const RecordedArgument&) = default;
-};
-
-struct RecordedCall {
-    const NativeInfo* native = nullptr;
-    std::vector<RecordedArgument> arguments;
-    AnswerSlots answer{};  // zero for a native without a result
-
-    friend bool operator==(const RecordedCall&, const RecordedCall&) = default;
-};
 
 // One thing that happened in a recorded frame, as the reader gives it and the replay host
 // answers the plug-in from it.
 struct RecordedItem {
     enum class Type { native, load, save, wait };
     Type type = Type::native;
-    RecordedCall call;                 // native
+    NativeCall call;                   // native
     std::optional<std::string> bytes;  // load (none: the file did not open), save
     std::uint64_t loadTotal = 0;       // load: the bytes the plug-in's read took, when more
                                        // than the recording keeps (LOAD-LIMIT); else 0
@@ -171,23 +163,9 @@ struct RecordedItem {
 // A frame's items in the order in which they happened, its wait last.
 using RecordedFrame = std::vector<RecordedItem>;
 
-// Each reader takes one value from the front of `in` and removes it, or gives nothing (and
-// leaves `in` as it was) when the front is not a well-formed value of its kind. Values are
-// separated by single spaces, which the readers do not take.
-std::optional<std::int32_t> readInteger(std::string_view& in);
-std::optional<std::uint32_t> readHash(std::string_view& in);
-std::optional<std::uint64_t> readText(std::string_view& in);
-std::optional<float> readReal(std::string_view& in);
-std::optional<std::string> readQuoted(std::string_view& in);
-std::optional<std::uint64_t> readDecimal(std::string_view& in);
-std::optional<RecordedArgument> readArgument(std::string_view& in, NativeKind kind);
-std::optional<AnswerSlots> readAnswer(std::string_view& in, NativeKind kind);
-
 // A whole call tail as writeCallTail writes it, with nothing left over.
-std::optional<RecordedCall> readCallTail(const NativeInfo& native, std::string_view tail);
+std::optional<NativeCall> readCallTail(const NativeInfo& native, std::string_view tail);
 // A full call line, "NAME ARG... = ANSWER".
-std::optional<RecordedCall> readCallLine(std::string_view line);
-// The tail again from a call read back (the replay shows recorded and replayed calls this way).
-void writeCallTail(TextOut& out, const RecordedCall& call);
+std::optional<NativeCall> readCallLine(std::string_view line);
 
 }  // namespace offhand::recording

@@ -20,7 +20,7 @@ std::string tail(const NativeInfo& native, std::span<const std::uint64_t> slots,
                  const std::uint64_t* result) {
     char buffer[512];
     TextOut out(buffer, sizeof buffer);
-    writeCallTail(out, native, slots, result);
+    writeCallTail(out, nativeCallOf(native.hash, slots, result));
     EXPECT_FALSE(out.overflowed());
     return std::string(out.text());
 }
@@ -108,7 +108,7 @@ TEST(RecordingFormat, WrittenLinesReadBackToTheSameCall) {
         ASSERT_TRUE(call.has_value()) << line;
         char buffer[512];
         TextOut out(buffer, sizeof buffer);
-        out.put(call->native->name);
+        out.put(call->info()->name);
         out.put(' ');
         writeCallTail(out, *call);
         EXPECT_EQ(out.text(), line);
@@ -119,7 +119,72 @@ TEST(RecordingFormat, WrittenLinesReadBackToTheSameCall) {
     const auto count = readCallLine("componentCount 257 = -2");
     ASSERT_TRUE(count.has_value());
     EXPECT_EQ(count->answer[0], 0xFFFFFFFEu);  // as the game's four bytes, zero above
-    EXPECT_EQ(count->arguments.at(0).slot, 257u);
+    EXPECT_EQ(count->args.at(0), 257u);
+}
+
+// Every kind through the one codec, as an argument and as an answer: the bytes it gives, and
+// the same slot and answer read back from them.
+TEST(RecordingFormat, EveryKindWrittenAndReadBack) {
+    using K = NativeKind;
+    struct Row {
+        K kind;
+        std::uint64_t slot;      // as an argument (a buffer by its number, a string by `text`)
+        const char* text;        // the string's text
+        const char* argument;    // what the argument gives; null: no argument has this kind
+        AnswerSlots answer;      // as the plug-in reads it
+        const char* answerText;  // what the answer gives; null: no answer is read
+    } rows[] = {
+        {K::entity, 0xFFFFFFFE, "", "-2", {0x00000101, 0, 0}, "257"},
+        {K::hash, 0x9B9A0B47, "", "0x9B9A0B47", {0x0000ABCD, 0, 0}, "0x0000ABCD"},
+        {K::prompt, 1001, "", "1001", {0x80000000, 0, 0}, "-2147483648"},
+        {K::group, 0x303, "", "771", {0x7FFFFFFF, 0, 0}, "2147483647"},
+        {K::integer, 0, "", "0", {0xFFFFFFFF, 0, 0}, "-1"},
+        {K::boolean, 1, "", "1", {0xFFFFFFFF, 0, 0}, "4294967295"},
+        {K::real, argSlot(-0.5f), "", "-0.5", {argSlot(3.004f), 0, 0}, "3.004"},
+        {K::string, 0, "a\"b\x01", "\"a\\\"b\\x01\"", {}, nullptr},
+        {K::buffer, 2, "", "&2", {}, nullptr},
+        {K::rawSlot,
+         0x8000000000000001,
+         "",
+         "0x8000000000000001",
+         {0x00007FF600000000, 0, 0},
+         "0x00007FF600000000"},
+        {K::position, 0, "", nullptr, {argSlot(30.f), argSlot(0.f), argSlot(-0.5f)}, "30 0 -0.5"},
+        {K::none, 0, "", nullptr, {}, nullptr},
+    };
+    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(K::none) + 1) << "a row for every kind";
+    for (const Row& row : rows) {
+        const auto kind = static_cast<int>(row.kind);
+        char buffer[128];
+        TextOut out(buffer, sizeof buffer);
+        const ValueForm argument = argumentForm(row.kind);
+        std::uint64_t slot = 0xFFFF;
+        std::string text = "left";
+        if (row.argument != nullptr) {
+            writeArgument(out, argument, row.slot, row.text);
+            EXPECT_EQ(out.text(), row.argument) << "argument of kind " << kind;
+            std::string_view in = out.text();
+            EXPECT_TRUE(readArgument(in, argument, slot, text)) << "argument of kind " << kind;
+            EXPECT_TRUE(in.empty());
+            EXPECT_EQ(slot, row.slot) << "argument of kind " << kind;
+            if (argument == ValueForm::text) {
+                EXPECT_EQ(text, row.text);
+            }
+        } else {
+            std::string_view in = "0";
+            EXPECT_FALSE(readArgument(in, argument, slot, text)) << "argument of kind " << kind;
+        }
+        out.clear();
+        const ValueForm answer = answerForm(row.kind);
+        EXPECT_EQ(hasAnswer(row.kind), row.answerText != nullptr) << "answer of kind " << kind;
+        if (row.answerText != nullptr) {
+            writeAnswer(out, answer, row.answer);
+            EXPECT_EQ(out.text(), row.answerText) << "answer of kind " << kind;
+            std::string_view in = out.text();
+            EXPECT_EQ(readAnswer(in, answer), row.answer) << "answer of kind " << kind;
+            EXPECT_TRUE(in.empty());
+        }
+    }
 }
 
 TEST(RecordingFormat, RefusesWhatTheRecorderNeverWrites) {

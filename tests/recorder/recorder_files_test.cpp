@@ -199,11 +199,11 @@ TEST_F(RecorderAlone, ChangedValuesAsALineAndOtherCallsInFull) {
     call(offhand::natives::componentCount, {258, 1}, 4);
     recorder::onWait(0);
     // Natives the catalogue does not have are told apart by their hashes.
-    call({0x1111, "", {}, offhand::NativeKind::text}, {5}, 6);
+    call({0x1111, "", {}, offhand::NativeKind::rawSlot}, {5}, 6);
     recorder::onWait(0);
-    call({0x2222, "", {}, offhand::NativeKind::text}, {5}, 6);
+    call({0x2222, "", {}, offhand::NativeKind::rawSlot}, {5}, 6);
     recorder::onWait(0);
-    call({0x2222, "", {}, offhand::NativeKind::text}, {5}, 7);
+    call({0x2222, "", {}, offhand::NativeKind::rawSlot}, {5}, 7);
     recorder::onWait(0);
     recorder::onUnregister();
     const std::string text = readRecording().value_or("");

@@ -18,16 +18,16 @@ std::string callName(const std::string& line) {
     return line.substr(0, line.find(' '));
 }
 
-std::string lineOf(const RecordedCall& call, bool withAnswer) {
+std::string lineOf(const offhand::NativeCall& call, bool withAnswer) {
     char buffer[4096];
     TextOut tail(buffer, sizeof buffer);
     writeCallTail(tail, call);
     std::string rest(tail.text());
-    if (!withAnswer && call.native->result != offhand::NativeKind::none) {
+    if (!withAnswer && offhand::hasAnswer(call.info()->result)) {
         const auto answer = rest.rfind("= ");  // answers hold no '='
         rest = rest.substr(0, answer == 0 || answer == std::string::npos ? 0 : answer - 1);
     }
-    const std::string name(call.native->name);
+    const std::string name(call.info()->name);
     return rest.empty() ? name : name + " " + rest;
 }
 
@@ -170,36 +170,11 @@ std::vector<Frame> traceFrames(const std::vector<sim::HostCall>& trace) {
                               call.bytes));
                 break;
             case sim::HostCall::Type::native: {
-                const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
-                if (native == nullptr) {
+                if (call.info() == nullptr) {
                     frame.push_back("unknown native");
                     break;
                 }
-                RecordedCall recorded;
-                recorded.native = native;
-                std::vector<std::uint64_t> buffers;
-                for (std::size_t i = 0; i < call.args.size(); ++i) {
-                    RecordedArgument argument;
-                    argument.kind =
-                        i < native->params.size() ? native->params[i] : offhand::NativeKind::text;
-                    argument.slot = call.args[i];
-                    if (argument.kind == offhand::NativeKind::string) {
-                        argument.slot = 0;
-                        argument.text = i < call.strings.size() ? call.strings[i] : "";
-                    } else if (argument.kind == offhand::NativeKind::buffer) {
-                        std::size_t n = 0;
-                        while (n < buffers.size() && buffers[n] != call.args[i]) {
-                            ++n;
-                        }
-                        if (n == buffers.size()) {
-                            buffers.push_back(call.args[i]);
-                        }
-                        argument.slot = 0;
-                        argument.buffer = static_cast<unsigned>(n + 1);
-                    }
-                    recorded.arguments.push_back(argument);
-                }
-                frame.push_back(lineOf(recorded, false));
+                frame.push_back(lineOf(call, false));
                 break;
             }
             default:

@@ -20,12 +20,11 @@ namespace rec = offhand::recording;
 
 std::string callLine(const sim::HostCall& call) {
     const offhand::NativeInfo* native = offhand::findNativeInfo(call.hash);
-    const rec::RecordedCall recorded = sim::recordedCallOf(call);
     std::string text(4096, '\0');
     rec::TextOut out(text.data(), text.size());
     out.put(native->name);
     out.put(' ');
-    rec::writeCallTail(out, recorded);
+    rec::writeCallTail(out, call);
     std::string line(out.text());
     return line.back() == ' ' ? line.substr(0, line.size() - 1) : line;
 }

@@ -815,7 +815,7 @@ std::optional<Place> placeOf(const Lines& lines, int line, const offhand::Native
         for (std::size_t i = 0; i < frame.size(); ++i) {
             if (frames.lineOf(frame[i]) == line &&
                 frame[i].type == offhand::recording::RecordedItem::Type::native &&
-                frame[i].call.native->hash == native.hash) {
+                frame[i].call.hash == native.hash) {
                 return Place{frames.number(), i};
             }
         }

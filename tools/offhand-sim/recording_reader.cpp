@@ -133,7 +133,7 @@ class RecordingLines {
                 --line_;
                 break;
             }
-            const auto hash = rec::readText(*rest);
+            const auto hash = rec::readRaw(*rest);
             const std::string_view name = rest->starts_with(' ') ? rest->substr(1) : "";
             if (!hash || name.empty()) {
                 fail("expected: native 0xHASH NAME, not " + shown(line));
@@ -368,7 +368,7 @@ class RecordingLines {
             RecordedItem item;
             item.call = std::move(*call);
             add(std::move(item));
-        } else if (std::string_view rest = word; rec::readText(rest) && rest.empty()) {
+        } else if (std::string_view rest = word; rec::readRaw(rest) && rest.empty()) {
             fail("a call of the native " + std::string(word) + ", which the plug-in does not have");
         } else {
             fail("cannot read " + shown(line));
@@ -429,10 +429,10 @@ class RecordingLines {
                 fail("position " + std::to_string(*position) + " is changed twice");
             }
             RecordedItem& item = last_[*position];
-            auto call = rec::readCallTail(*item.call.native, rest);
+            auto call = rec::readCallTail(*item.call.info(), rest);
             if (!call) {
                 fail("cannot read position " + std::to_string(*position) + " (" +
-                     std::string(item.call.native->name) + ") as " + shown(rest));
+                     std::string(item.call.info()->name) + ") as " + shown(rest));
             }
             item.call = std::move(*call);
         }
@@ -530,15 +530,16 @@ std::string itemText(const RecordedItem& item, bool withAnswer) {
             rec::writeDecimal(out, item.waitTime);
             break;
         case Type::native: {
-            if (item.call.native == nullptr) {
+            const offhand::NativeInfo* native = item.call.info();
+            if (native == nullptr) {
                 return "(no native)";
             }
-            out.put(item.call.native->name);
+            out.put(native->name);
             const std::size_t name = out.size();
             out.put(' ');
             rec::writeCallTail(out, item.call);
             std::string text(out.text());
-            if (!withAnswer && item.call.native->result != offhand::NativeKind::none) {
+            if (!withAnswer && offhand::hasAnswer(native->result)) {
                 text.resize(text.rfind('=') - 1);  // no '=' follows the answer's own
             }
             return text.size() == name + 1 ? text.substr(0, name) : text;

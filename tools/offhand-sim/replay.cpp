@@ -38,12 +38,12 @@ std::uint32_t low32(std::uint64_t slot) {
 
 // A recorded call of that native with all of its arguments.
 bool isNative(const RecordedItem& item, const offhand::NativeInfo& native) {
-    return item.type == Type::native && item.call.native->hash == native.hash &&
-           item.call.arguments.size() == native.params.size();
+    return item.type == Type::native && item.call.hash == native.hash &&
+           item.call.args.size() == native.params.size();
 }
 
 std::string replayedText(const RecordedItem& item) {
-    if (item.type == Type::native && item.call.native == nullptr) {
+    if (item.type == Type::native && item.call.info() == nullptr) {
         return "a native the plug-in's catalogue does not have";
     }
     return itemText(item);
@@ -347,7 +347,7 @@ class Replay {
                 }
             } else if (isNative(item, natives::promptHoldCompleted) &&
                        low32(item.call.answer[0]) != 0) {
-                const auto id = static_cast<std::int32_t>(low32(item.call.arguments.at(0).slot));
+                const auto id = static_cast<std::int32_t>(low32(item.call.args.at(0)));
                 const auto prompt = std::ranges::find(world.prompts, id, &sim::GamePrompt::id);
                 timeline_.note((prompt != world.prompts.end() ? sim::quotedText(prompt->text)
                                                               : "prompt " + std::to_string(id)) +
@@ -362,7 +362,7 @@ class Replay {
     void keepMembers(const RecordedFrame& frame, std::set<std::uint32_t> members) {
         for (const RecordedItem& item : frame) {
             if (isNative(item, natives::applyOutfitItem)) {
-                members.insert(low32(item.call.arguments.at(1).slot));
+                members.insert(low32(item.call.args.at(1)));
             }
         }
         lastMembers_ = std::move(members);

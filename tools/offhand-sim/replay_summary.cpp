@@ -224,8 +224,8 @@ class Survey {
             if (item.type != Type::native) {
                 continue;
             }
-            const offhand::NativeInfo& native = *item.call.native;
-            const auto& args = item.call.arguments;
+            const offhand::NativeInfo& native = *item.call.info();
+            const auto& args = item.call.args;
             if (args.size() != native.params.size()) {
                 note(native, "called with " + std::to_string(args.size()) + " arguments, not " +
                                  std::to_string(native.params.size()) +
@@ -235,9 +235,9 @@ class Survey {
             const auto& answer = item.call.answer;
             const std::uint32_t value = low32(answer[0]);
             if (native.hash == natives::hashOfName.hash) {
-                const std::uint32_t own = sim::gameHash(args.at(0).text);
+                const std::uint32_t own = sim::gameHash(item.call.strings.at(0));
                 if (value != own) {
-                    note(native, sim::quotedText(args.at(0).text) + " hashed to " +
+                    note(native, sim::quotedText(item.call.strings.at(0)) + " hashed to " +
                                      sim::hashName(value) + ", the double's hash is " + hex32(own));
                 }
             } else if (native.hash == natives::playerPed.hash && !ped) {
@@ -260,7 +260,7 @@ class Survey {
                     note(native, "a position that is not finite");
                 }
                 const bool ofHorse =
-                    horse && *horse != 0 && i32(args.at(0).slot) == *horse && ped != horse;
+                    horse && *horse != 0 && i32(args.at(0)) == *horse && ped != horse;
                 if (ofHorse) {
                     const std::array<float, 3> at{p[0], p[1], p[2]};
                     if (lastHorsePosition_ && lastHorse_ == horse && *lastHorsePosition_ != at) {
@@ -271,12 +271,12 @@ class Survey {
             } else if (native.hash == natives::distanceBetweenCoords.hash) {
                 distance(native, item);
             } else if (native.hash == natives::promptGroupOfEntity.hash) {
-                if (horse && *horse != 0 && i32(args.at(0).slot) == *horse && i32(value) == 0) {
+                if (horse && *horse != 0 && i32(args.at(0)) == *horse && i32(value) == 0) {
                     note(native, "group 0 for the horse");
                 }
             } else if (native.hash == natives::isWearingCategory.hash) {
                 truthValue(native, value);
-                if (low32(args.at(1).slot) == sim::leftHolsterCategory()) {
+                if (low32(args.at(1)) == sim::leftHolsterCategory()) {
                     wearingLeft = value != 0;
                 }
             } else if (native.hash == natives::variationRefreshBlocked.hash) {
@@ -298,19 +298,19 @@ class Survey {
                     note(native, "component 0");
                 }
             } else if (native.hash == natives::createVarString.hash) {
-                texts_[answer[0]] = args.at(2).text;
+                texts_[answer[0]] = item.call.strings.at(2);
             } else if (native.hash == natives::promptSetText.hash) {
-                const auto text = texts_.find(args.at(1).slot);
+                const auto text = texts_.find(args.at(1));
                 if (text != texts_.end()) {
-                    promptTexts_[i32(args.at(0).slot)] = text->second;
+                    promptTexts_[i32(args.at(0))] = text->second;
                 }
             } else if (native.hash == natives::promptSetEnabled.hash) {
-                if (args.at(1).slot == 0) {
-                    withdrawn.insert(i32(args.at(0).slot));
+                if (args.at(1) == 0) {
+                    withdrawn.insert(i32(args.at(0)));
                 }
             } else if (native.hash == natives::promptHoldCompleted.hash) {
                 truthValue(native, value);
-                const std::int32_t id = i32(args.at(0).slot);
+                const std::int32_t id = i32(args.at(0));
                 if (value != 0) {
                     completed.insert(id);
                     if (withdrawn.contains(id)) {
@@ -319,7 +319,7 @@ class Survey {
                 }
             } else if (native.hash == natives::animDictExists.hash) {
                 if (value == 0) {
-                    note(native, sim::quotedText(args.at(0).text) + " does not exist");
+                    note(native, sim::quotedText(item.call.strings.at(0)) + " does not exist");
                 }
             }
         }
@@ -354,7 +354,7 @@ class Survey {
     // The double's distance is the plane's (or the space's, with the last argument nonzero),
     // worked out in single precision from the arguments.
     void distance(const offhand::NativeInfo& native, const RecordedItem& item) {
-        const auto& args = item.call.arguments;
+        const auto& args = item.call.args;
         const float answer = f32(item.call.answer[0]);
         if (std::isnan(answer)) {
             note(native, "a distance that is not a number");
@@ -368,15 +368,14 @@ class Survey {
             note(native, "a negative distance");
             return;
         }
-        const float dx = f32(args.at(0).slot) - f32(args.at(3).slot);
-        const float dy = f32(args.at(1).slot) - f32(args.at(4).slot);
-        const float dz =
-            i32(args.at(6).slot) != 0 ? f32(args.at(2).slot) - f32(args.at(5).slot) : 0.0f;
+        const float dx = f32(args.at(0)) - f32(args.at(3));
+        const float dy = f32(args.at(1)) - f32(args.at(4));
+        const float dz = i32(args.at(6)) != 0 ? f32(args.at(2)) - f32(args.at(5)) : 0.0f;
         const float own = std::sqrt(dx * dx + dy * dy + dz * dz);
         if (std::fabs(answer - own) > 1e-4f * std::max(1.0f, own)) {
             const float space = std::sqrt(dx * dx + dy * dy +
-                                          (f32(args.at(2).slot) - f32(args.at(5).slot)) *
-                                              (f32(args.at(2).slot) - f32(args.at(5).slot)));
+                                          (f32(args.at(2)) - f32(args.at(5))) *
+                                              (f32(args.at(2)) - f32(args.at(5))));
             const bool isSpace = std::fabs(answer - space) <= 1e-4f * std::max(1.0f, space);
             note(native, isSpace ? "the distance in space, heights included, where the double "
                                    "gives the plane's"
