@@ -15,11 +15,10 @@ namespace offhand {
 
 struct NativeCall {
     std::uint64_t hash = 0;
-    // As pushed. A call read back from a recording holds its strings' slots as 0 and its
-    // buffers' as their numbers, the form that recordedSlots gives.
-    std::vector<std::uint64_t> args;
+    std::vector<std::uint64_t> args;   // as pushed, or as a recording holds them (readBack)
     std::vector<std::string> strings;  // one per slot: the text behind a string, else empty
     AnswerSlots answer{};              // the result as the plug-in reads it (native_kind.h)
+    bool readBack = false;  // from a recording: strings' slots 0, buffers' their numbers as read
 
     // Null for a native that the catalogue does not have.
     const NativeInfo* info() const { return findNativeInfo(hash); }
@@ -36,8 +35,7 @@ constexpr NativeKind resultOf(const NativeInfo* native) {
 
 // The slots as a recording holds them: a string's as 0 (its text stands beside it), a buffer's
 // as its number, 1, 2, ... by distinct address in the order of first use, the rest as pushed.
-// Numbers again to the same (a call read back stays as it is). Allocates nothing: the recorder
-// keeps its frames so.
+// Allocates nothing: the recorder keeps its frames so.
 constexpr void recordedSlots(std::span<const NativeKind> params,
                              std::span<const std::uint64_t> pushed, std::span<std::uint64_t> into) {
     std::uint64_t buffers = 0;
@@ -60,6 +58,9 @@ constexpr void recordedSlots(std::span<const NativeKind> params,
 }
 
 inline std::vector<std::uint64_t> recordedSlots(const NativeCall& call) {
+    if (call.readBack) {
+        return call.args;
+    }
     std::vector<std::uint64_t> slots(call.args.size());
     recordedSlots(paramsOf(call.info()), call.args, slots);
     return slots;
@@ -92,7 +93,8 @@ inline AnswerSlots answerOf(std::uint64_t hash, const void* result) {
 // the result buffer.
 inline NativeCall nativeCallOf(std::uint64_t hash, std::span<const std::uint64_t> pushed,
                                const void* result) {
-    return {hash, {pushed.begin(), pushed.end()}, stringsOf(hash, pushed), answerOf(hash, result)};
+    return {hash, {pushed.begin(), pushed.end()}, stringsOf(hash, pushed), answerOf(hash, result),
+            false};
 }
 
 }  // namespace offhand

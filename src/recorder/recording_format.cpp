@@ -440,7 +440,7 @@ std::optional<AnswerSlots> readAnswer(std::string_view& in, ValueForm form) {
 }
 
 std::optional<NativeCall> readCallTail(const NativeInfo& native, std::string_view tail) {
-    NativeCall call{native.hash, {}, {}, {}};
+    NativeCall call{native.hash, {}, {}, {}, true};
     std::string_view in = tail;
     while (!in.empty() && in != "=" && !in.starts_with("= ")) {
         call.args.emplace_back();
