@@ -33,28 +33,35 @@ constexpr NativeKind resultOf(const NativeInfo* native) {
     return native != nullptr ? native->result : unknownResult;
 }
 
-// The slots as a recording holds them: a string's as 0 (its text stands beside it), a buffer's
-// as its number, 1, 2, ... by distinct address in the order of first use, the rest as pushed.
+// A slot as a recording holds it: a string's as 0 (its text stands beside it), a buffer's as
+// its number, 1, 2, ... by distinct address in the order of first use, the rest as pushed.
 // Allocates nothing: the recorder keeps its frames so.
-constexpr void recordedSlots(std::span<const NativeKind> params,
-                             std::span<const std::uint64_t> pushed, std::span<std::uint64_t> into) {
-    std::uint64_t buffers = 0;
-    for (std::size_t i = 0; i < pushed.size() && i < into.size(); ++i) {
-        const ValueForm form = argumentForm(kindOfSlot(params, i));
-        into[i] = form == ValueForm::text ? 0 : pushed[i];
-        if (form != ValueForm::buffer) {
+constexpr std::uint64_t recordedSlot(std::span<const NativeKind> params,
+                                     std::span<const std::uint64_t> pushed, std::size_t slot,
+                                     ValueForm form) {
+    if (form == ValueForm::text) {
+        return 0;
+    }
+    if (form != ValueForm::buffer) {
+        return pushed[slot];
+    }
+    // One more than the distinct buffers first used before the first use of this one.
+    std::uint64_t number = 1;
+    for (std::size_t i = 0; i < slot; ++i) {
+        if (argumentForm(kindOfSlot(params, i)) != ValueForm::buffer) {
             continue;
         }
-        into[i] = ++buffers;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (argumentForm(kindOfSlot(params, j)) == ValueForm::buffer &&
-                pushed[j] == pushed[i]) {
-                into[i] = into[j];
-                --buffers;
-                break;
-            }
+        if (pushed[i] == pushed[slot]) {
+            return recordedSlot(params, pushed, i, form);
         }
+        bool first = true;
+        for (std::size_t j = 0; first && j < i; ++j) {
+            first = !(argumentForm(kindOfSlot(params, j)) == ValueForm::buffer &&
+                      pushed[j] == pushed[i]);
+        }
+        number += first ? 1 : 0;
     }
+    return number;
 }
 
 inline std::vector<std::uint64_t> recordedSlots(const NativeCall& call) {
@@ -62,7 +69,10 @@ inline std::vector<std::uint64_t> recordedSlots(const NativeCall& call) {
         return call.args;
     }
     std::vector<std::uint64_t> slots(call.args.size());
-    recordedSlots(paramsOf(call.info()), call.args, slots);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const std::span<const NativeKind> params = paramsOf(call.info());
+        slots[i] = recordedSlot(params, call.args, i, argumentForm(kindOfSlot(params, i)));
+    }
     return slots;
 }
 
@@ -93,7 +103,10 @@ inline AnswerSlots answerOf(std::uint64_t hash, const void* result) {
 // the result buffer.
 inline NativeCall nativeCallOf(std::uint64_t hash, std::span<const std::uint64_t> pushed,
                                const void* result) {
-    return {hash, {pushed.begin(), pushed.end()}, stringsOf(hash, pushed), answerOf(hash, result),
+    return {hash,
+            {pushed.begin(), pushed.end()},
+            stringsOf(hash, pushed),
+            answerOf(hash, result),
             false};
 }
 

@@ -173,14 +173,15 @@ bool makeCall(const PendingCall& call, const void* result, Frame* keepIn, Event&
     into.bytes = {};
     into.bytesRead = 0;
     const std::span<const NativeKind> params = paramsOf(into.native);
-    recordedSlots(params, std::span(call.slots.data(), call.count), into.slots);
+    const std::span<const std::uint64_t> pushed(call.slots.data(), call.count);
     std::size_t textCount = 0;
     for (std::size_t i = 0; i < call.count; ++i) {
-        if (argumentForm(kindOfSlot(params, i)) != ValueForm::text) {
+        const ValueForm form = argumentForm(kindOfSlot(params, i));
+        into.slots[i] = recordedSlot(params, pushed, i, form);
+        if (form != ValueForm::text) {
             continue;
         }
-        const auto* text =
-            reinterpret_cast<const char*>(static_cast<std::uintptr_t>(call.slots[i]));
+        const auto* text = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(pushed[i]));
         std::optional<std::string_view> kept = text != nullptr ? text : "";
         if (keepIn != nullptr && !(kept = keepIn->keepBytes(*kept))) {
             return false;

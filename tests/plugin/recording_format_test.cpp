@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "src/host/native_invoke.h"
 #include "src/recorder/recording_format.h"
@@ -120,6 +121,17 @@ TEST(RecordingFormat, WrittenLinesReadBackToTheSameCall) {
     ASSERT_TRUE(count.has_value());
     EXPECT_EQ(count->answer[0], 0xFFFFFFFEu);  // as the game's four bytes, zero above
     EXPECT_EQ(count->args.at(0), 257u);
+}
+
+TEST(RecordingFormat, BuffersAreNumberedByFirstUseAndStringsStandBesideTheirSlots) {
+    using K = NativeKind;
+    constexpr K params[] = {K::buffer, K::integer, K::buffer, K::buffer, K::string, K::buffer};
+    constexpr std::uint64_t pushed[] = {0xA0, 5, 0xB0, 0xA0, 0x1234, 0xC0};
+    std::vector<std::uint64_t> recorded;
+    for (std::size_t i = 0; i < std::size(pushed); ++i) {
+        recorded.push_back(recordedSlot(params, pushed, i, argumentForm(params[i])));
+    }
+    EXPECT_EQ(recorded, (std::vector<std::uint64_t>{1, 5, 2, 1, 0, 3}));
 }
 
 // Every kind through the one codec, as an argument and as an answer: the bytes it gives, and
