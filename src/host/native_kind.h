@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <type_traits>
 
 #include "src/host/game_types.h"
 
@@ -166,59 +165,44 @@ constexpr AnswerSlots withUnreadBytes(ValueForm form, const AnswerSlots& answer,
 template <class T>
 struct Exactly;
 
-// The kind that a wrapper's argument of type T passes; `none` for a type that no kind has.
+// The kind that a wrapper's argument of type T passes, or its result of type T reads; `none`
+// for a type that no kind has.
 template <class T>
-constexpr NativeKind argumentKindOf() {
-    using K = NativeKind;
-    if constexpr (std::is_same_v<T, Entity>) {
-        return K::entity;
-    } else if constexpr (std::is_same_v<T, Hash>) {
-        return K::hash;
-    } else if constexpr (std::is_same_v<T, HoldPrompt>) {
-        return K::prompt;
-    } else if constexpr (std::is_same_v<T, PromptGroup>) {
-        return K::group;
-    } else if constexpr (std::is_same_v<T, Exactly<std::int32_t>>) {
-        return K::integer;
-    } else if constexpr (std::is_same_v<T, Exactly<bool>>) {
-        return K::boolean;
-    } else if constexpr (std::is_same_v<T, Exactly<float>>) {
-        return K::real;
-    } else if constexpr (std::is_same_v<T, const char*>) {
-        return K::string;
-    } else if constexpr (std::is_same_v<T, std::uint64_t*>) {
-        return K::buffer;
-    } else if constexpr (std::is_same_v<T, GameText>) {
-        return K::rawSlot;
-    } else {
-        return K::none;
-    }
-}
-
-// The kind that a wrapper returning R reads.
-template <class R>
-constexpr NativeKind resultKindOf() {
-    using K = NativeKind;
-    if constexpr (std::is_void_v<R>) {
-        return K::none;
-    } else if constexpr (std::is_same_v<R, std::int32_t>) {
-        return K::integer;
-    } else if constexpr (std::is_same_v<R, bool>) {
-        return K::boolean;
-    } else if constexpr (std::is_same_v<R, float>) {
-        return K::real;
-    } else if constexpr (std::is_same_v<R, Position>) {
-        return K::position;
-    } else {
-        return argumentKindOf<R>();  // a handle, an id, a hash, a game text
-    }
-}
+inline constexpr NativeKind kindOfType = NativeKind::none;
+template <>
+inline constexpr NativeKind kindOfType<Entity> = NativeKind::entity;
+template <>
+inline constexpr NativeKind kindOfType<Hash> = NativeKind::hash;
+template <>
+inline constexpr NativeKind kindOfType<HoldPrompt> = NativeKind::prompt;
+template <>
+inline constexpr NativeKind kindOfType<PromptGroup> = NativeKind::group;
+template <>
+inline constexpr NativeKind kindOfType<Exactly<std::int32_t>> = NativeKind::integer;
+template <>
+inline constexpr NativeKind kindOfType<std::int32_t> = NativeKind::integer;  // a result
+template <>
+inline constexpr NativeKind kindOfType<Exactly<bool>> = NativeKind::boolean;
+template <>
+inline constexpr NativeKind kindOfType<bool> = NativeKind::boolean;  // a result
+template <>
+inline constexpr NativeKind kindOfType<Exactly<float>> = NativeKind::real;
+template <>
+inline constexpr NativeKind kindOfType<float> = NativeKind::real;  // a result
+template <>
+inline constexpr NativeKind kindOfType<const char*> = NativeKind::string;
+template <>
+inline constexpr NativeKind kindOfType<std::uint64_t*> = NativeKind::buffer;
+template <>
+inline constexpr NativeKind kindOfType<GameText> = NativeKind::rawSlot;
+template <>
+inline constexpr NativeKind kindOfType<Position> = NativeKind::position;  // a result
 
 // Whether a wrapper that passes Args and returns R calls a native of these kinds.
 template <class R, class... Args>
 constexpr bool kindsAgree(std::span<const NativeKind> params, NativeKind result) {
-    constexpr std::array<NativeKind, sizeof...(Args)> passed{argumentKindOf<Args>()...};
-    if (params.size() != passed.size() || result != resultKindOf<R>()) {
+    constexpr std::array<NativeKind, sizeof...(Args)> passed{kindOfType<Args>...};
+    if (params.size() != passed.size() || result != kindOfType<R>) {
         return false;
     }
     for (std::size_t i = 0; i < passed.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace offhand::recording {
 namespace {
@@ -120,64 +121,56 @@ void writeQuoted(TextOut& out, std::string_view bytes) {
     out.put('"');
 }
 
-void writeArgument(TextOut& out, ValueForm form, std::uint64_t slot, std::string_view text) {
-    if (!slotFits(form, slot)) {
-        writeRaw(out, slot);
-        return;
-    }
+namespace {
+
+// One value of a form that a single token holds (not a text, not a position).
+void writeValue(TextOut& out, ValueForm form, std::uint64_t value) {
     switch (form) {
         case ValueForm::signed32:
-            writeInteger(out, static_cast<std::int32_t>(low32(slot)));
+            writeInteger(out, static_cast<std::int32_t>(low32(value)));
             return;
         case ValueForm::hash32:
-            writeHash(out, low32(slot));
+            writeHash(out, low32(value));
             return;
         case ValueForm::flag:
-            out.put(slot == 1 ? '1' : '0');
+            out.put(value == 1 ? '1' : '0');
+            return;
+        case ValueForm::unsigned32:
+            writeDecimal(out, low32(value));
             return;
         case ValueForm::real:
-            writeReal(out, std::bit_cast<float>(low32(slot)));
-            return;
-        case ValueForm::text:
-            writeQuoted(out, text);
+            writeReal(out, std::bit_cast<float>(low32(value)));
             return;
         case ValueForm::buffer:
             out.put('&');
-            writeDecimal(out, slot);
+            writeDecimal(out, value);
+            return;
+        case ValueForm::none:
             return;
         default:
-            writeRaw(out, slot);  // a raw slot, and anything that no argument has
+            writeRaw(out, value);  // a raw slot, and anything that no argument has
             return;
     }
 }
 
+}  // namespace
+
+void writeArgument(TextOut& out, ValueForm form, std::uint64_t slot, std::string_view text) {
+    if (form == ValueForm::text) {
+        writeQuoted(out, text);
+    } else {
+        writeValue(out, slotFits(form, slot) ? form : ValueForm::raw64, slot);
+    }
+}
+
 void writeAnswer(TextOut& out, ValueForm form, const AnswerSlots& answer) {
-    switch (form) {
-        case ValueForm::none:
-            return;
-        case ValueForm::hash32:
-            writeHash(out, low32(answer[0]));
-            return;
-        case ValueForm::unsigned32:
-            writeDecimal(out, low32(answer[0]));
-            return;
-        case ValueForm::real:
-            writeReal(out, std::bit_cast<float>(low32(answer[0])));
-            return;
-        case ValueForm::raw64:
-            writeRaw(out, answer[0]);
-            return;
-        case ValueForm::position:
-            for (std::size_t i = 0; i < 3; ++i) {
-                if (i > 0) {
-                    out.put(' ');
-                }
-                writeReal(out, std::bit_cast<float>(low32(answer[i])));
-            }
-            return;
-        default:
-            writeInteger(out, static_cast<std::int32_t>(low32(answer[0])));
-            return;
+    if (form != ValueForm::position) {
+        writeValue(out, form, answer[0]);
+        return;
+    }
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+        out.put(i > 0 ? " " : "");
+        writeValue(out, ValueForm::real, answer[i]);
     }
 }
 
@@ -321,6 +314,66 @@ std::optional<std::string> readQuoted(std::string_view& in) {
     return std::nullopt;  // no closing quote
 }
 
+namespace {
+
+// One value of a form that a single token holds, as writeValue writes it.
+std::optional<std::uint64_t> readValue(std::string_view& in, ValueForm form) {
+    const auto widened = [](auto value) -> std::optional<std::uint64_t> {
+        if (!value) {
+            return std::nullopt;
+        }
+        if constexpr (std::is_same_v<decltype(*value), float&>) {
+            return std::bit_cast<std::uint32_t>(*value);
+        } else {
+            return low32(static_cast<std::uint64_t>(*value));
+        }
+    };
+    switch (form) {
+        case ValueForm::signed32:
+            return widened(readInteger(in));
+        case ValueForm::hash32:
+            return readHash(in);
+        case ValueForm::flag: {
+            const std::string_view token = frontToken(in);
+            if (token != "0" && token != "1") {
+                return std::nullopt;
+            }
+            in.remove_prefix(1);
+            return token == "1" ? 1 : 0;
+        }
+        case ValueForm::unsigned32: {
+            std::string_view rest = in;
+            const auto value = readDecimal(rest);
+            if (!value || *value > 0xFFFFFFFF) {
+                return std::nullopt;
+            }
+            in = rest;
+            return value;
+        }
+        case ValueForm::real:
+            return widened(readReal(in));
+        case ValueForm::raw64:
+            return readRaw(in);
+        case ValueForm::buffer: {
+            std::string_view rest = in;
+            if (!rest.starts_with('&')) {
+                return std::nullopt;
+            }
+            rest.remove_prefix(1);
+            const auto number = readDecimal(rest);
+            if (!number || *number == 0 || *number > 64) {
+                return std::nullopt;
+            }
+            in = rest;
+            return number;
+        }
+        default:
+            return std::nullopt;  // no single token holds it
+    }
+}
+
+}  // namespace
+
 bool readArgument(std::string_view& in, ValueForm form, std::uint64_t& slot, std::string& text) {
     if (form == ValueForm::text) {
         auto quoted = readQuoted(in);
@@ -341,41 +394,7 @@ bool readArgument(std::string_view& in, ValueForm form, std::uint64_t& slot, std
             value.reset();
         }
     } else {
-        switch (form) {
-            case ValueForm::signed32:
-                if (const auto read = readInteger(rest)) {
-                    value = low32(static_cast<std::uint64_t>(*read));
-                }
-                break;
-            case ValueForm::hash32:
-                value = readHash(rest);
-                break;
-            case ValueForm::flag:
-                if (frontToken(rest) == "0" || frontToken(rest) == "1") {
-                    value = rest[0] == '1' ? 1 : 0;
-                    rest.remove_prefix(1);
-                }
-                break;
-            case ValueForm::real:
-                if (const auto read = readReal(rest)) {
-                    value = std::bit_cast<std::uint32_t>(*read);
-                }
-                break;
-            case ValueForm::raw64:
-                value = readRaw(rest);
-                break;
-            case ValueForm::buffer:
-                if (rest.starts_with('&')) {
-                    rest.remove_prefix(1);
-                    value = readDecimal(rest);
-                    if (value && (*value == 0 || *value > 64)) {
-                        value.reset();
-                    }
-                }
-                break;
-            default:
-                break;
-        }
+        value = readValue(rest, form);
     }
     if (!value) {
         return false;
@@ -386,57 +405,22 @@ bool readArgument(std::string_view& in, ValueForm form, std::uint64_t& slot, std
 }
 
 std::optional<AnswerSlots> readAnswer(std::string_view& in, ValueForm form) {
-    AnswerSlots slots{};
+    AnswerSlots answer{};
     std::string_view rest = in;
-    std::optional<std::uint64_t> value;
-    switch (form) {
-        case ValueForm::hash32:
-            value = readHash(rest);
-            break;
-        case ValueForm::unsigned32:
-            value = readDecimal(rest);
-            if (value && *value > 0xFFFFFFFF) {
-                value.reset();
-            }
-            break;
-        case ValueForm::real:
-            if (const auto read = readReal(rest)) {
-                value = std::bit_cast<std::uint32_t>(*read);
-            }
-            break;
-        case ValueForm::raw64:
-            value = readRaw(rest);
-            break;
-        case ValueForm::signed32:
-            if (const auto read = readInteger(rest)) {
-                value = low32(static_cast<std::uint64_t>(*read));
-            }
-            break;
-        case ValueForm::position:
-            for (std::size_t i = 0; i < 3; ++i) {
-                if (i > 0) {
-                    if (!rest.starts_with(' ')) {
-                        return std::nullopt;
-                    }
-                    rest.remove_prefix(1);
-                }
-                const auto read = readReal(rest);
-                if (!read) {
-                    return std::nullopt;
-                }
-                slots[i] = std::bit_cast<std::uint32_t>(*read);
-            }
-            value = slots[0];
-            break;
-        default:
-            break;  // nothing is read for it
+    const std::size_t values = form == ValueForm::position ? answer.size() : 1;
+    for (std::size_t i = 0; i < values; ++i) {
+        if (i > 0 && !rest.starts_with(' ')) {
+            return std::nullopt;
+        }
+        rest.remove_prefix(i > 0 ? 1 : 0);
+        const auto value = readValue(rest, form == ValueForm::position ? ValueForm::real : form);
+        if (!value || form == ValueForm::flag || form == ValueForm::buffer) {
+            return std::nullopt;  // no answer has those
+        }
+        answer[i] = *value;
     }
-    if (!value) {
-        return std::nullopt;
-    }
-    slots[0] = *value;
     in = rest;
-    return slots;
+    return answer;
 }
 
 std::optional<NativeCall> readCallTail(const NativeInfo& native, std::string_view tail) {
