@@ -154,7 +154,7 @@ bool sameFrame(const Frame& a, const Frame& b) {
     return true;
 }
 
-// The call being made: its hash and slots, until its result comes.
+// The call being made: its hash and slots, until its result comes; fixed, as the events are.
 struct PendingCall {
     std::uint64_t hash = 0;
     std::array<std::uint64_t, maxSlots> slots{};
