@@ -33,12 +33,12 @@ R readResult(const UINT64* result) {
     }
 }
 
-// One call of `native` with the wrapper's arguments; a result of R, read at once.
-template <const NativeInfo& native, class R = void, class... Args>
+// One call of `Native` with the wrapper's arguments; a result of R, read at once.
+template <const NativeInfo& Native, class R = void, class... Args>
 inline R callNative(Args... args) {
-    static_assert(kindsAgree<R, Args...>(native.params, native.result),
+    static_assert(kindsAgree<R, Args...>(Native.params, Native.result),
                   "the wrapper's argument or result types disagree with the catalogue's kinds");
-    const UINT64* result = invokeNative(native.hash, argSlot(args)...);
+    const UINT64* result = invokeNative(Native.hash, argSlot(args)...);
     if constexpr (!std::is_void_v<R>) {
         return readResult<R>(result);
     }
