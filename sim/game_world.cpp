@@ -18,12 +18,19 @@ namespace sim {
 namespace {
 
 // Bytes of a result that the plug-in must not read carry a pattern, so that a reader that
-// takes eight bytes for a four-byte result sees garbage.
-constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
+// takes eight bytes for a four-byte result sees garbage; which bytes those are, the native's
+// result kind says (native_kind.h).
 constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
 
+ResultSlots withUnreadBytes(const offhand::NativeInfo& native, const ResultSlots& answer) {
+    const offhand::AnswerSlots slots = offhand::withUnreadBytes(
+        offhand::answerForm(native.result), {answer[0], answer[1], answer[2]}, unusedSlot);
+    return {slots[0], slots[1], slots[2]};
+}
+
+// The rows' answers, as the plug-in reads them.
 ResultSlots fourBytes(std::uint32_t value) {
-    return {unusedBits | value, unusedSlot, unusedSlot};
+    return {value, 0, 0};
 }
 ResultSlots fourBytes(std::int32_t value) {
     return fourBytes(static_cast<std::uint32_t>(value));
@@ -35,9 +42,8 @@ ResultSlots fourBytes(float value) {
     return fourBytes(std::bit_cast<std::uint32_t>(value));
 }
 ResultSlots position(const Vec3& p) {
-    return {unusedBits | std::bit_cast<std::uint32_t>(p.x),
-            unusedBits | std::bit_cast<std::uint32_t>(p.y),
-            unusedBits | std::bit_cast<std::uint32_t>(p.z)};
+    return {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
+            std::bit_cast<std::uint32_t>(p.z)};
 }
 
 std::int32_t i32(const HostCall& call, std::size_t i) {
@@ -148,7 +154,7 @@ constexpr NativeAnswer nativeAnswers[] = {
          const bool literal = c.strings.at(1) == offhand::literalTextFormat;
          w.gameTexts.push_back(literal ? c.strings.at(2) : "");
          w.gameTextHandles.push_back(gameTextHandle(w.gameTexts.size() - 1));
-         return {w.gameTextHandles.back(), unusedSlot, unusedSlot};
+         return {w.gameTextHandles.back(), 0, 0};
      }},
     {&n::promptSetText, nullptr,
      [](W& w, const C& c) {
@@ -359,7 +365,7 @@ ResultSlots GameWorld::answer(const HostCall& call, const std::optional<ResultSl
     }
     if (row->effect != nullptr) {
         row->effect(*this, call);
-        return given.value_or(ResultSlots{unusedSlot, unusedSlot, unusedSlot});
+        return withUnreadBytes(*row->native, {});
     }
     if (given && row->native->hash == offhand::natives::promptRegisterBegin.hash) {
         nextPromptId = static_cast<std::int32_t>((*given)[0]);  // the prompt takes the given id
@@ -368,7 +374,7 @@ ResultSlots GameWorld::answer(const HostCall& call, const std::optional<ResultSl
     if (given && row->native->hash == offhand::natives::createVarString.hash) {
         gameTextHandles.back() = (*given)[0];  // and the text the given handle
     }
-    return given.value_or(own);
+    return withUnreadBytes(*row->native, given.value_or(own));
 }
 
 }  // namespace sim

@@ -83,10 +83,10 @@ struct GameWorld {
 
     // Replaces the world's answer to a call when it gives one.
     std::function<std::optional<ResultSlots>(const HostCall&)> forceResult;
-    // The world's answer to a call. A replay's answer, when `given`, is what the plug-in gets,
-    // and the world still follows the call as if it had answered so itself (a new prompt takes
-    // the given id, a new game text the given handle), so that prompts, clips and outfit
-    // changes show as in a ride.
+    // The world's answer to a call, its unread bytes patterned. A replay's answer, when `given`
+    // (as the plug-in reads it), is what the plug-in gets, and the world still follows the call as
+    // if it had answered so itself (a new prompt takes the given id, a new game text the given
+    // handle), so that prompts, clips and outfit changes show as in a ride.
     SIM_API ResultSlots answer(const HostCall& call,
                                const std::optional<ResultSlots>& given = std::nullopt);
     // The game's part of a frame: the hold of the control fills shown prompts.

@@ -54,14 +54,6 @@ void placeStateFile(ReplayedFrame& replay, const std::optional<std::string>& byt
     }
 }
 
-// The bytes that the plug-in must not read carry the pattern that the world's answers carry.
-ResultSlots withUnreadBytes(const offhand::NativeCall& call) {
-    constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
-    const offhand::AnswerSlots slots = offhand::withUnreadBytes(
-        offhand::answerForm(offhand::resultOf(call.info())), call.answer, unusedSlot);
-    return {slots[0], slots[1], slots[2]};
-}
-
 // The loads from `from` up to the next native.
 void placeLoads(ReplayedFrame& replay, const rec::RecordedFrame& frame, std::size_t from) {
     for (std::size_t i = from; i < frame.size() && frame[i].type != Type::native; ++i) {
@@ -152,7 +144,7 @@ std::optional<ResultSlots> recordedAnswer(const ReplayedFrame& replay, const Hos
     if (recorded.hash != call.hash || !offhand::hasAnswer(offhand::resultOf(recorded.info()))) {
         return std::nullopt;
     }
-    return withUnreadBytes(recorded);
+    return ResultSlots{recorded.answer[0], recorded.answer[1], recorded.answer[2]};
 }
 
 bool followRecording(ReplayedFrame& replay, const HostCall& call) {

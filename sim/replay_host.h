@@ -42,8 +42,8 @@ SIM_API std::optional<offhand::recording::RecordedItem> recordedItemOf(const Hos
 // that the platform does not show.
 SIM_API std::size_t nextFollowedItem(const ReplayedFrame& replay);
 
-// For the double. The recorded answer to the call when it is the one that the recorded frame
-// holds next.
+// For the double. The recorded answer to the call, as the plug-in reads it, when it is the one
+// that the recorded frame holds next.
 std::optional<ResultSlots> recordedAnswer(const ReplayedFrame& replay, const HostCall& call);
 // Holds a doing (native, load, save, wait) against the recorded frame and moves past it, laying
 // out the loads that follow a native; false when it is not the one recorded (`left` is set).

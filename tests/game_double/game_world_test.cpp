@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "sim/game_hash.h"
 #include "sim/game_world.h"
@@ -76,6 +79,51 @@ TEST(GameDoubleComponentRecord, FillsAsManyBytesAsTheWorldSays) {
         for (std::size_t i = sizeof first; i < record.size(); ++i) {
             EXPECT_EQ(record[i], i < bytes ? 0xA5 : 0) << bytes << " bytes, at " << i;
         }
+    }
+}
+
+// What the plug-in does not read of a result carries a pattern, by the result's kind, the
+// world's own answers and a replay's given ones alike: a reader of too many bytes sees it.
+TEST(GameDoubleAnswer, BytesThePlugInDoesNotReadCarryThePattern) {
+    constexpr std::uint64_t unused = 0xDEADBEEFDEADBEEF;
+    constexpr std::uint64_t high = 0xDEADBEEF00000000;
+    sim::GameWorld world;
+    world.playerPosition = {1.0f, 2.0f, 3.0f};
+    const auto call = [](const offhand::NativeInfo& native, std::vector<std::uint64_t> args) {
+        sim::HostCall made;
+        made.hash = native.hash;
+        made.args = std::move(args);
+        made.strings.resize(made.args.size());
+        return made;
+    };
+    const auto one = std::bit_cast<std::uint32_t>(1.0f);
+    const auto two = std::bit_cast<std::uint32_t>(2.0f);
+    const auto three = std::bit_cast<std::uint32_t>(3.0f);
+    namespace n = offhand::natives;
+    const std::uint64_t player = static_cast<std::uint32_t>(world.player);
+    struct Case {
+        const char* what;
+        sim::HostCall call;
+        std::optional<sim::ResultSlots> given;
+        sim::ResultSlots expected;
+    } cases[] = {
+        {"an entity", call(n::playerPed, {}), {}, {high | player, unused, unused}},
+        {"a position",
+         call(n::entityCoords, {player, 1, 0}),
+         {},
+         {high | one, high | two, high | three}},
+        {"a game text, whole",
+         call(n::createVarString, {10, 0, 0}),
+         {},
+         {sim::gameTextHandle(0), unused, unused}},
+        {"no result", call(n::finishOutfitChange, {player}), {}, {unused, unused, unused}},
+        {"a given boolean",
+         call(n::variationRefreshBlocked, {}),
+         sim::ResultSlots{7, 0, 0},
+         {high | 7, unused, unused}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(world.answer(c.call, c.given), c.expected) << c.what;
     }
 }
 
