@@ -125,7 +125,7 @@ report() {
     seconds="$((seconds / 10)).$((seconds % 10)) s"
     note=$(head -1 "$stage_logs/$name.note" 2>/dev/null || true)
     skipped=$(grep -c . "$stage_logs/$name.skips" 2>/dev/null || true)
-    [ "${skipped:-0}" = 0 ] || note+="; $skipped skipped"
+    [ "${skipped:-0}" = 0 ] || note+="${note:+; }$skipped skipped"
     if [ "$status" = 0 ]; then
         stage_result[$name]=passed
     else
@@ -226,14 +226,21 @@ finish_stages() {
     for name in "${stage_order[@]}"; do
         [ "${stage_result[$name]}" = passed ] || failed_stages+=("$name")
     done
-    if cat "$stage_logs"/*.skips 2>/dev/null | grep -q .; then
-        echo "skipped, by stage and reason (which tests: each stage's log):"
-        for name in "${stage_order[@]}"; do
-            [ -s "$stage_logs/$name.skips" ] || continue
-            cut -f2- "$stage_logs/$name.skips" | sort | uniq -c |
-                awk -v stage="$name" '{ n = $1; sub(/^ *[0-9]+ /, ""); print "    " stage ": " n " x " $0 }'
-        done
-    fi
+    # Each reason once, with the stages that skipped for it and how many tests each.
+    for name in "${stage_order[@]}"; do
+        [ ! -s "$stage_logs/$name.skips" ] || cut -f2- "$stage_logs/$name.skips" | sed "s/^/$name\t/"
+    done | awk -F '\t' '
+        !($2 in count) { reasons[++n] = $2 }
+        !(($2, $1) in count) { stages[$2] = stages[$2] ", " $1 }
+        { count[$2]++; count[$2, $1]++ }
+        END {
+            if (n) print "skipped, by reason (which tests: the stage'"'"'s log):"
+            for (i = 1; i <= n; i++) {
+                r = reasons[i]; line = ""; split(substr(stages[r], 3), where, ", ")
+                for (j = 1; j in where; j++) line = line (j > 1 ? ", " : "") where[j] " " count[r, where[j]]
+                print "    " r ": " line
+            }
+        }'
     local seconds=$(( (${EPOCHREALTIME/./} - run_started) / 1000000 ))
     echo "${#stage_order[@]} stages in ${seconds} s; failed: ${failed_stages[*]:-none}; the logs are in $stage_logs/"
     local total=${#stage_order[@]} failed=${#failed_stages[@]}

@@ -23,6 +23,9 @@ skipping() {
         B.Two "read-only files take writes here (as root)" C.Three "no small disk here" \
         >"$STAGE_SKIPS"
 }
+skipping_too() {
+    printf '%s\t%s\n' D.Four "read-only files take writes here (as root)" >"$STAGE_SKIPS"
+}
 failing() {
     echo "what went wrong"
     return 3
@@ -58,7 +61,7 @@ run_stages() {
     echo "$status" >"$work/$name.status"
 }
 
-run_stages mixed long_note skipping failing true
+run_stages mixed long_note skipping failing skipping_too
 out=$work/mixed.out
 while IFS= read -r line; do
     [ "${#line}" -le 160 ] || fail "a stage line of ${#line} characters: $line"
@@ -69,9 +72,9 @@ grep -q "the stage's note, whole: checked every word" "$work/mixed/build/test-lo
     fail "the long note is not whole in its stage's log"
 grep -qE '^passed  skipping .*out of 9; 3 skipped$' "$out" || fail "the skips are not counted on their line"
 grep -q 'A.One\|B.Two\|C.Three' <(grep -E '^(passed|FAILED) ' "$out") && fail "a skipped test named on a stage line"
-grep -qx '    skipping: 2 x read-only files take writes here (as root)' "$out" ||
-    fail "the skips' reasons are not listed at the end"
-grep -qx '    skipping: 1 x no small disk here' "$out" || fail "a skip's reason is not listed at the end"
+grep -qx '    read-only files take writes here (as root): skipping 2, skipping_too 1' "$out" ||
+    fail "the skips' reasons are not listed once at the end, with their stages:"$'\n'"$(cat "$out")"
+grep -qx '    no small disk here: skipping 1' "$out" || fail "a skip's reason is not listed at the end"
 grep -q '^FAILED  failing ' "$out" || fail "the failed stage is not shown as FAILED"
 grep -q '^    what went wrong$' "$out" || fail "the failed stage's output is not shown"
 [ "$(tail -1 "$out")" = "verdict over the stages: 75% tests passed, 1 tests failed out of 4" ] ||
