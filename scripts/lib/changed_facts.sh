@@ -137,8 +137,8 @@ run_tests recorded
 check_failures "$work/recorded.xml" "recorded again" "a prompt text" "the reach"
 recorded=$(wc -l <"$work/recorded.failed")
 
-echo "changed_facts: with new prompt texts and reach, $changed tests failed, each where" \
-    "CONTRIBUTING.md names it, $recorded after scripts/record-default-ride"
+echo "changed_facts: new prompt texts and reach failed $changed tests, each named in" \
+    "CONTRIBUTING.md; $recorded after scripts/record-default-ride"
 # Below the line that scripts/test takes: which they were (their name, and their files).
 echo "failed with the new texts and reach:"
 sed 's/^/    /' "$work/changed.failed"

@@ -135,7 +135,15 @@ report() {
     rm -f "$stage_logs/$name.start"  # also when the stage was killed before it wrote its end
     line=$(printf '%-7s %-16s %8s  %s' "${stage_result[$name]}" "$name" "$seconds" "$note")
     if [ "${#line}" -gt "$stage_width" ]; then
-        line="${line:0:$((stage_width - 4))} ..."
+        # Cut after the last whole part ("; ") that fits, or else the last whole word.
+        line=${line:0:$((stage_width - 3))}
+        local parts=${line%; *}
+        if [ "$parts" != "$line" ] && [ "${#parts}" -ge $((stage_width / 2)) ]; then
+            line=$parts
+        else
+            line=${line% *}
+        fi
+        line+=" ..."
         echo "the stage's note, whole: $note" >>"$stage_logs/$name.log"
     fi
     # Below the running stages' line on a terminal, which takes its place, and is shown again.
