@@ -15,10 +15,10 @@
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
-#include "sim/quoted_text.h"
 #include "sim/replay_host.h"
 #include "src/holster/game_identifiers.h"
 #include "src/host/native_catalogue.h"
+#include "src/recorder/quoted_text.h"
 #include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/replay_summary.h"
 #include "tools/offhand-sim/shown_text.h"
@@ -122,7 +122,8 @@ float recordedDistance(const RecordedFrame& frame, float before) {
 }
 
 std::string stateFileText(const std::optional<std::string>& bytes) {
-    return bytes ? "state file " + shownRecorded(sim::quotedText(*bytes)) : "no state file";
+    return bytes ? "state file " + shownRecorded(offhand::quoting::quotedText(*bytes))
+                 : "no state file";
 }
 
 class Replay {
@@ -349,8 +350,9 @@ class Replay {
                        low32(item.call.answer[0]) != 0) {
                 const auto id = static_cast<std::int32_t>(low32(item.call.arguments.at(0).slot));
                 const auto prompt = std::ranges::find(world.prompts, id, &sim::GamePrompt::id);
-                timeline_.note((prompt != world.prompts.end() ? sim::quotedText(prompt->text)
-                                                              : "prompt " + std::to_string(id)) +
+                timeline_.note((prompt != world.prompts.end()
+                                    ? offhand::quoting::quotedText(prompt->text)
+                                    : "prompt " + std::to_string(id)) +
                                " completed");
             }
         }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "sim/quoted_text.h"
+#include "src/recorder/quoted_text.h"
 
 namespace offhand_sim {
 namespace {
@@ -30,14 +30,14 @@ std::string shownName(std::string_view name) {
 
 std::string shownToken(std::string_view token) {
     if (token.size() <= shownLimit) {
-        return sim::quotedText(token);
+        return offhand::quoting::quotedText(token);
     }
     std::size_t cut = shownLimit;
     while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
         --cut;  // a UTF-8 character is shown whole or not at all
     }
-    return sim::quotedText(token.substr(0, cut)) + "... (" + std::to_string(token.size()) +
-           " characters)";
+    return offhand::quoting::quotedText(token.substr(0, cut)) + "... (" +
+           std::to_string(token.size()) + " characters)";
 }
 
 std::string shownRecorded(std::string_view text) {
