@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/game_double.h"
+#include "sim/game_world.h"
 #include "sim/state_file_watch.h"
 #include "src/host/native_catalogue.h"
 #include "src/persistence/holster_state_file.h"
@@ -56,8 +57,6 @@ void placeStateFile(ReplayedFrame& replay, const std::optional<std::string>& byt
 
 // The bytes that the plug-in must not read carry the pattern that the world's answers carry.
 ResultSlots withUnreadBytes(const rec::AnswerSlots& answer, const offhand::NativeInfo& native) {
-    constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
-    constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
     const auto word = [&](std::uint64_t slot) { return unusedBits | (slot & 0xFFFFFFFF); };
     switch (native.result) {
         case offhand::NativeKind::text:
