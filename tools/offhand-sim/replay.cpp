@@ -163,7 +163,7 @@ class Replay {
         try {
             difference = playFrames(module);
         } catch (const Stopped& stopped) {
-            sim::replayFrame(nullptr);
+            host_.replayFrame(nullptr);
             if (module != nullptr) {
                 sim::unloadPlugin(module);
             }
@@ -175,7 +175,7 @@ class Replay {
             sim::resetGameDouble();
             return stopped.exitCode;
         } catch (...) {  // the run's own failure: the plug-in goes before it is told
-            sim::replayFrame(nullptr);
+            host_.replayFrame(nullptr);
             if (module != nullptr) {
                 sim::unloadPlugin(module);
             }
@@ -280,10 +280,10 @@ class Replay {
             noteTheGame(frame);
             distance_ = recordedDistance(frame, distance_);
             playedCalls_ += frame.size();
-            sim::replayFrame(&frame, frames.complete());
+            host_.replayFrame(&frame, frames.complete());
             timeline_.runFrame(distance_);
-            const sim::ReplayedFrame followed = sim::gameDouble().replay;
-            sim::replayFrame(nullptr);
+            const sim::ReplayedFrame followed = host_.followed();
+            host_.replayFrame(nullptr);
             if (!followed.fault.empty()) {
                 throw std::runtime_error(followed.fault);  // no difference of the plug-in's
             }
@@ -412,6 +412,7 @@ class Replay {
     std::ostream& out_;
     std::optional<Progress> progress_;
     Timeline timeline_;
+    sim::ReplayHost host_{sim::gameDouble()};
     float distance_ = std::numeric_limits<float>::quiet_NaN();
     std::set<std::uint32_t> lastMembers_;
     long long calls_ = 0;
