@@ -1,8 +1,6 @@
 // The runner's escapes for names and tokens in messages.
 #include "tools/offhand-sim/shown_text.h"
 
-#include <cstdio>
-
 #include "src/recorder/quoted_text.h"
 
 namespace offhand_sim {
@@ -18,9 +16,8 @@ std::string shownName(std::string_view name) {
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            out += escape;
+            // As a recording spells it: \xHH, where a quoted text would name \n and \t.
+            out += offhand::quoting::speltByte(c, offhand::quoting::Spelling::recording).view();
         } else {
             out += c;
         }
