@@ -17,11 +17,6 @@
 namespace sim {
 namespace {
 
-// Bytes of a result that the plug-in must not read carry a pattern, so that a reader that
-// takes eight bytes for a four-byte result sees garbage.
-constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
-constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
-
 ResultSlots word(std::uint32_t value) {
     return {unusedBits | value, unusedSlot, unusedSlot};
 }

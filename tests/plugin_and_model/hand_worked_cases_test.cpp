@@ -57,10 +57,10 @@ using Subjects = testing::Types<PluginSubject, ModelSubject>;
 TYPED_TEST_SUITE(HandWorked, Subjects, SubjectNames);
 
 std::string load(std::string_view bytes) {
-    return "load " + sim::quotedText(bytes);
+    return "load " + offhand::quoting::quotedText(bytes);
 }
 std::string save(std::string_view bytes) {
-    return "save " + sim::quotedText(bytes);
+    return "save " + offhand::quoting::quotedText(bytes);
 }
 std::string id(std::int32_t prompt) {
     return std::to_string(prompt);
@@ -225,7 +225,7 @@ TYPED_TEST(HandWorked, StartUpReadsEachContentByTheFieldRules) {
          unreadable},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.content ? "content " + sim::quotedText(*c.content) : "no file");
+        SCOPED_TRACE(c.content ? "content " + offhand::quoting::quotedText(*c.content) : "no file");
         const Outcome out = this->subject.startUp(c.content);
         EXPECT_EQ(out.after, c.after);
         EXPECT_EQ(out.fileEvents, this->seen(c.content ? Lines{load(*c.content)} : Lines{}));

@@ -22,10 +22,10 @@
 
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
-#include "sim/quoted_text.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"
+#include "src/recorder/quoted_text.h"
 #include "tests/support/full_disk.h"
 #include "tools/offhand-sim/arguments.h"
 #include "tools/offhand-sim/exit_codes.h"
@@ -177,7 +177,7 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
         "hold-time 7\n"
         "walk-to horse 10\n"
         "hold-sprint until " +
-            sim::quotedText(offhand::removePromptText) +
+            offhand::quoting::quotedText(offhand::removePromptText) +
             "# done\n"
             "hold-sprint until retrieve\n"
             "game-wears clothing_sp_offhand_000\n"
@@ -197,7 +197,7 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
     ASSERT_EQ(scenario.steps.size(), 6u);
     EXPECT_EQ(scenario.steps[1].prompt, offhand::removePromptText);
     EXPECT_EQ(scenario.steps[1].text,
-              "hold-sprint until " + sim::quotedText(offhand::removePromptText));
+              "hold-sprint until " + offhand::quoting::quotedText(offhand::removePromptText));
     EXPECT_EQ(scenario.steps[2].prompt, offhand::retrievePromptText);
     EXPECT_EQ(scenario.steps[4].stateFile.text, "1\\");
     EXPECT_EQ(scenario.steps[5].stateFile.kind, offhand_sim::StateFileSetup::Kind::noFolder);
@@ -206,8 +206,8 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
 
 TEST(ScenarioFile, AQuotedTextReadsBackAsItWas) {
     const std::string text = "a\\b \"c\"\n\t\x01\x7f\xC3\xA9";
-    const auto scenario =
-        parseScenario("state-file " + sim::quotedText(text) + "\nwait 1\n", "ride.txt");
+    const auto scenario = parseScenario(
+        "state-file " + offhand::quoting::quotedText(text) + "\nwait 1\n", "ride.txt");
     EXPECT_EQ(scenario.stateFile.text, text);
 }
 
@@ -229,7 +229,7 @@ TEST(ScenarioFile, ThePromptsGoByNameOrByTheirTextsAsThePlugInShowsThem) {
     const auto scenario = parseScenario(
         "wait 1\nhold-sprint until remove\nhold-sprint until retrieve\n"
         "hold-sprint until " +
-            sim::quotedText(offhand::retrievePromptText) + "\n",
+            offhand::quoting::quotedText(offhand::retrievePromptText) + "\n",
         "ride.txt");
     ASSERT_EQ(scenario.steps.size(), 4u);
     EXPECT_EQ(scenario.steps[1].prompt, offhand::removePromptText);
@@ -237,8 +237,8 @@ TEST(ScenarioFile, ThePromptsGoByNameOrByTheirTextsAsThePlugInShowsThem) {
     EXPECT_EQ(scenario.steps[3].prompt, offhand::retrievePromptText);
     EXPECT_EQ(errorOf("wait 1\nhold-sprint until sideways\n"),
               "ride.txt:2: no prompt \"sideways\"; there are remove (" +
-                  sim::quotedText(offhand::removePromptText) + ") or retrieve (" +
-                  sim::quotedText(offhand::retrievePromptText) + ")");
+                  offhand::quoting::quotedText(offhand::removePromptText) + ") or retrieve (" +
+                  offhand::quoting::quotedText(offhand::retrievePromptText) + ")");
 }
 
 TEST(ScenarioFile, SaysWhyAFileCannotBeOpened) {
@@ -354,8 +354,8 @@ TEST(DefaultRide, ShowsBothPromptsCompletingAndEveryWriteInOrder) {
     std::ostringstream out;
     EXPECT_EQ(offhand_sim::playScenario(scenario, {}, out), 0);
     const std::string timeline = out.str();
-    const std::string remove = sim::quotedText(offhand::removePromptText);
-    const std::string retrieve = sim::quotedText(offhand::retrievePromptText);
+    const std::string remove = offhand::quoting::quotedText(offhand::removePromptText);
+    const std::string retrieve = offhand::quoting::quotedText(offhand::retrievePromptText);
     std::size_t at = 0;
     for (const std::string& line :
          {remove + " shown", "sprint held"s, remove + " completed", "clip \"unholster\" played"s,

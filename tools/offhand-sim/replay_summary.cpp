@@ -18,8 +18,8 @@
 #include "sim/call_format.h"
 #include "sim/game_hash.h"
 #include "sim/game_world.h"
-#include "sim/quoted_text.h"
 #include "src/host/native_catalogue.h"
+#include "src/recorder/quoted_text.h"
 #include "tools/offhand-sim/stop_request.h"
 
 namespace offhand_sim {
@@ -205,7 +205,7 @@ class Survey {
 
     std::string promptName(std::int32_t id) const {
         const auto it = promptTexts_.find(id);
-        return it != promptTexts_.end() ? sim::quotedText(it->second)
+        return it != promptTexts_.end() ? offhand::quoting::quotedText(it->second)
                                         : "prompt " + std::to_string(id);
     }
 
@@ -237,7 +237,7 @@ class Survey {
             if (native.hash == natives::hashOfName.hash) {
                 const std::uint32_t own = sim::gameHash(args.at(0).text);
                 if (value != own) {
-                    note(native, sim::quotedText(args.at(0).text) + " hashed to " +
+                    note(native, offhand::quoting::quotedText(args.at(0).text) + " hashed to " +
                                      sim::hashName(value) + ", the double's hash is " + hex32(own));
                 }
             } else if (native.hash == natives::playerPed.hash && !ped) {
@@ -319,7 +319,7 @@ class Survey {
                 }
             } else if (native.hash == natives::animDictExists.hash) {
                 if (value == 0) {
-                    note(native, sim::quotedText(args.at(0).text) + " does not exist");
+                    note(native, offhand::quoting::quotedText(args.at(0).text) + " does not exist");
                 }
             }
         }

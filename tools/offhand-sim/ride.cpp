@@ -83,7 +83,7 @@ std::string describe(const StateFileSetup& setup) {
         case StateFileSetup::Kind::text:
             break;
     }
-    return "state file " + sim::quotedText(setup.text);
+    return "state file " + offhand::quoting::quotedText(setup.text);
 }
 
 class Ride {
@@ -131,7 +131,8 @@ class Ride {
         print() << "End after " << frames << (frames == 1 ? " frame" : " frames") << ": wearing "
                 << wearing() << ", dual wield "
                 << (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off")
-                << ", " << (file ? "state file " + sim::quotedText(*file) : "no state file")
+                << ", "
+                << (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file")
                 << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
@@ -205,7 +206,7 @@ class Ride {
                 }
                 world().holdSprint(false);
                 if (!done) {
-                    print() << "        " << sim::quotedText(step.prompt)
+                    print() << "        " << offhand::quoting::quotedText(step.prompt)
                             << " did not complete within " << holdUntilLimit << " frames\n";
                     failed_ = true;
                 }
@@ -274,7 +275,7 @@ std::string Timeline::runFrame(float distance) {
         shownBefore.push_back(prompt.shown());
         if (prompt.completed) {
             completed = prompt.text;
-            events.push_back(sim::quotedText(prompt.text) + " completed");
+            events.push_back(offhand::quoting::quotedText(prompt.text) + " completed");
         }
     }
 
@@ -290,18 +291,19 @@ std::string Timeline::runFrame(float distance) {
     for (std::size_t i = 0; i < w.prompts.size(); ++i) {
         const bool before = i < shownBefore.size() && shownBefore[i];
         if (w.prompts[i].shown() != before) {
-            events.push_back(sim::quotedText(w.prompts[i].text) + (before ? " hidden" : " shown"));
+            events.push_back(offhand::quoting::quotedText(w.prompts[i].text) +
+                             (before ? " hidden" : " shown"));
         }
     }
     if (sim::gameDouble().fileEvents) {  // every save, seen as it happened
         for (const sim::HostCall& call : sim::gameDouble().trace) {
             if (call.type == sim::HostCall::Type::fileWrite) {
-                events.push_back("state file written: " + sim::quotedText(call.bytes));
+                events.push_back("state file written: " + offhand::quoting::quotedText(call.bytes));
                 lastFile_ = call.bytes;
             }
         }
     } else if (const auto file = sim::readStateFileChecked(); file != lastFile_) {
-        events.push_back(file ? "state file written: " + sim::quotedText(*file)
+        events.push_back(file ? "state file written: " + offhand::quoting::quotedText(*file)
                               : "state file gone");
         lastFile_ = file;
     }
