@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "src/recorder/quoted_text.h"
 #include "tests/support/full_disk.h"
 #include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/distance_text.h"
 #include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/progress.h"
 #include "tools/offhand-sim/recording_reader.h"
@@ -525,8 +527,44 @@ std::string decimals(float value, int digits) {
             std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr};
 }
 
-// Around the plug-in's reach (3.0 as shipped): "3.00" is within it, "3.004" and the next
-// float up (7 decimals) out of it.
+// The digits pinned, at the shipped reach and at one that no float holds exactly (3.6, which the
+// float 3.6 stands a little below): each text, read back as the float that the plug-in would
+// hold, stands on the distance's side of the reach, in as few digits as that takes.
+TEST(DistanceDigits, ReadBackAsAFloatStandOnTheDistancesSideOfTheReach) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float reach;
+        float distance;
+        const char* shown;
+    } cases[] = {
+        {3.0f, 3.0f, "3.00"},
+        {3.0f, std::nextafter(3.0f, 4.0f), "3.0000002"},
+        {3.0f, 3.004f, "3.004"},
+        {3.0f, 2.996f, "3.00"},
+        {3.0f, 0.0f, "0.00"},
+        {3.6f, 3.6f, "3.60"},
+        {3.6f, std::nextafter(3.6f, 4.0f), "3.6000001"},
+        {3.6f, std::nextafter(3.6f, 3.0f), "3.60"},
+        {3.6f, 3.6001f, "3.6001"},
+        {3.6f, 3.604f, "3.604"},
+        {3.6f, 3.596f, "3.60"},
+        {3.6f, 3.5999f, "3.60"},
+        {3.6f, nan, "nan"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = offhand_sim::distanceText(c.distance, c.reach);
+        SCOPED_TRACE("reach " + written(c.reach) + ", distance " + written(c.distance));
+        EXPECT_EQ(shown, c.shown);
+        if (!std::isnan(c.distance)) {
+            float readBack = 0.0f;
+            std::from_chars(shown.data(), shown.data() + shown.size(), readBack);
+            EXPECT_EQ(readBack > c.reach, c.distance > c.reach) << shown;
+        }
+    }
+}
+
+// Around the plug-in's reach, whatever it is: the reach in two decimals is within it, 0.004 more
+// (3 decimals) and the next float up (7 decimals) out of it.
 TEST(Timeline, WithinAndOutOfReachNeverShowTheSameDistance) {
     const float reach = offhand::horseReach;
     const float past = std::nextafter(reach, 2 * reach);

@@ -245,7 +245,8 @@ class Replay {
                  << (recording_.frames == 0 ? std::string("at the start")
                                             : "after frame " + std::to_string(recording_.frames))
                  << ": the plain plug-in, OffHandHolster.asi, ran in the same game and did its "
-                    "work alone. To record, move OffHandHolster.asi out of the game folder.\n";
+                    "work alone. To record, move OffHandHolster.asi from the game folder into "
+                    "OffHandHolster-diagnostics.\n";
         } else if (recording_.stoppedFor == rec::word::nameTakenReason) {
             out_ << "The recorder recorded nothing: something else had the recording's name, "
                  << rec::recordingPath

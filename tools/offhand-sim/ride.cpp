@@ -3,7 +3,6 @@
 #include "tools/offhand-sim/ride.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "src/holster/game_identifiers.h"
 #include "src/holster/holster_controller.h"
 #include "src/persistence/holster_state_file.h"
+#include "tools/offhand-sim/distance_text.h"
 #include "tools/offhand-sim/progress.h"
 
 namespace offhand_sim {
@@ -51,26 +51,6 @@ void applyStateFile(const StateFileSetup& setup) {
     check("removed", statePath);
     if (setup.kind == StateFileSetup::Kind::text) {
         sim::writeStateFile(setup.text);
-    }
-}
-
-// Two decimals, or as many more as it takes for the printed distance to pass the reach test
-// as the real one does: "3.00" is always within reach, "3.004" out of it.
-std::string distanceText(float distance) {
-    if (std::isnan(distance)) {
-        return "nan";  // the C libraries disagree on its sign
-    }
-    const bool inReach = !(distance > reach);
-    constexpr int mostDigits = 9;  // a float next to the reach needs 7
-    char text[64];
-    for (int digits = 2;; ++digits) {
-        const auto end =
-            std::to_chars(text, text + sizeof text, distance, std::chars_format::fixed, digits).ptr;
-        double printed = 0.0;
-        std::from_chars(text, end, printed);
-        if (!(printed > reach) == inReach || digits == mostDigits) {
-            return std::string(text, end);
-        }
     }
 }
 
@@ -311,7 +291,7 @@ std::string Timeline::runFrame(float distance) {
     if (!events.empty() || options_.trace) {
         char number[16];
         std::snprintf(number, sizeof number, "%6d", frame_);
-        const std::string shown = distanceText(distance);
+        const std::string shown = distanceText(distance, reach);
         if (progress_ != nullptr) {
             progress_->clear();
         }
