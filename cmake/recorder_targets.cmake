@@ -62,7 +62,8 @@ string(REPLACE "Off-Hand Holster: " "Off-Hand Holster, recorder build: " recorde
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/version-recorder.rc CONTENT "${recorder_rc}")
 
 add_library(OffHandHolster-recorder MODULE ${OFFHAND_CORE_SOURCES} ${OFFHAND_RECORDER_SOURCES}
-            src/recorder/recording_format.cpp ${CMAKE_BINARY_DIR}/version-recorder.rc)
+            src/recorder/recording_format.cpp src/recorder/quoted_text.cpp
+            ${CMAKE_BINARY_DIR}/version-recorder.rc)
 target_include_directories(OffHandHolster-recorder PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(OffHandHolster-recorder PRIVATE OFFHAND_VERSION="${OFFHAND_VERSION}"
                            ${OFFHAND_RECORDER_HOOK_NAMES})

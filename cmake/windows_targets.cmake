@@ -58,6 +58,7 @@ add_library(ScriptHookRDR2 SHARED ${GAME_DOUBLE_SOURCES} sim/ScriptHookRDR2.def)
 target_include_directories(ScriptHookRDR2 PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(ScriptHookRDR2 PRIVATE SIM_BUILDING_DLL INTERFACE SIM_USING_DLL)
 set_target_properties(ScriptHookRDR2 PROPERTIES PREFIX "")
+target_link_libraries(ScriptHookRDR2 PRIVATE recording_format)
 target_link_options(ScriptHookRDR2 PRIVATE ${OFFHAND_STATIC_RUNTIME})
 
 # GNU ld writes an export directory even when nothing is exported, and the runtime brings a

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Shared by the project's scripts: finding the tools, installing what is missing, and
-# running steps quietly (their output is shown only when they fail).
+# running steps quietly (their output is shown only when they fail; with show_steps=1, each
+# step is named as it begins and its progress shown while it runs).
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root" || exit 1
@@ -77,12 +78,25 @@ private_temp() {
     trap 'exit 143' TERM
 }
 
-# run_quietly "what" command...: shows the command's output only if it fails.
+# run_quietly "what" command...: shows the command's output only if it fails. With show_steps=1,
+# names the step as it begins and, every few seconds while it runs, its time and the last line
+# it wrote (ninja's [done/all] count while it builds).
 run_quietly() {
-    local what=$1 log
+    local what=$1 log status=0 ticker=""
     shift
     log=$(mktemp)
-    if ! "$@" >"$log" 2>&1; then
+    if [ "${show_steps:-}" = 1 ]; then
+        echo "$what ..."
+        show_progress "$what" "$log" "$BASHPID" &
+        ticker=$!
+    fi
+    "$@" >"$log" 2>&1 || status=$?
+    if [ -n "$ticker" ]; then
+        kill "$ticker" 2>/dev/null || true
+        wait "$ticker" 2>/dev/null || true
+        [ ! -t 1 ] || printf '\r\033[K'
+    fi
+    if [ "$status" != 0 ]; then
         cat "$log" >&2
         rm -f "$log"
         echo "FAILED: $what" >&2
@@ -90,11 +104,25 @@ run_quietly() {
     fi
     rm -f "$log"
 }
+# show_progress WHAT LOG PID: every 3 s while PID lives, WHAT's time and LOG's last line; on a
+# terminal in one line, rewritten in place.
+show_progress() {
+    local what=$1 log=$2 parent=$3 started=$SECONDS prefix="" suffix=$'\n' width=100 last
+    if [ -t 1 ]; then
+        prefix=$'\r\033[K' suffix="" width=$(($(tput cols 2>/dev/null || echo 80) - 1))
+    fi
+    while sleep 3 && kill -0 "$parent" 2>/dev/null; do
+        last=$(tail -c 2000 "$log" 2>/dev/null | tr '\r' '\n' | grep -v '^[[:space:]]*$' | tail -1) ||
+            true  # nothing written yet
+        last="    $what: $((SECONDS - started)) s${last:+, $last}"
+        printf '%s%s%s' "$prefix" "${last:0:width}" "$suffix"
+    done
+}
 
 # The Windows build's wine prefix, made once so that tests do not race to make it.
 ensure_wine_prefix() {
     source "$root/scripts/lib/wine_prefix.sh"
-    run_quietly "wine prefix" make_wine_prefix "$root/scripts/wine-run" "$root/build/windows/wine"
+    run_quietly "the wine prefix" make_wine_prefix "$root/scripts/wine-run" "$root/build/windows/wine"
 }
 
 # One wine server for a stretch of wine runs, started with its output on no pipe: programs run

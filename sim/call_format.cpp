@@ -75,9 +75,9 @@ std::string formatCall(const HostCall& call) {
         case HostCall::Type::scriptWait:
             return "scriptWait(" + std::to_string(call.waitTime) + ")";
         case HostCall::Type::fileRead:
-            return "load " + quotedText(call.bytes);
+            return "load " + offhand::quoting::quotedText(call.bytes);
         case HostCall::Type::fileWrite:
-            return "save " + quotedText(call.bytes);
+            return "save " + offhand::quoting::quotedText(call.bytes);
         case HostCall::Type::native:
             break;
     }

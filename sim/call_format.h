@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "sim/host_call.h"
-#include "sim/quoted_text.h"  // loads and saves show their bytes quoted, and so do its readers
 #include "sim/sim_api.h"
+#include "src/recorder/quoted_text.h"  // loads and saves show their bytes quoted, and so do its readers
 
 namespace sim {
 

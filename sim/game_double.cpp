@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "sim/replay_host.h"
 #include "sim/script_context.h"
 #include "sim/state_file_watch.h"
 #include "src/host/native_catalogue.h"
@@ -17,6 +16,10 @@ HostCall pending;
 ResultSlots resultBuffer{};
 HINSTANCE runningModule = nullptr;  // the module whose script is being resumed
 
+bool leftFollowed(const GameDouble& d) {
+    return d.follower != nullptr && d.follower->left();
+}
+
 // A doing of the plug-in: seen, traced, and in a replay held against the recorded frame.
 void recordOne(GameDouble& d, HostCall call) {
     call.script = runningModule;
@@ -24,8 +27,10 @@ void recordOne(GameDouble& d, HostCall call) {
         d.observer(call);
     }
     // In a replay the trace ends with the doing that left the recorded frame.
-    const bool leftBefore = d.replay.left;
-    followRecording(d.replay, call);
+    const bool leftBefore = leftFollowed(d);
+    if (d.follower != nullptr) {
+        d.follower->follow(call);
+    }
     if (d.recording && !leftBefore) {
         d.trace.push_back(std::move(call));
     }
@@ -49,7 +54,7 @@ void record(HostCall call) {
 // A replayed frame ends at the first doing that its recording does not hold: the script is
 // not resumed past it (runFrames abandons it), so that no frame runs on without bound.
 void endFrameIfLeft() {
-    if (gameDouble().replay.left && insideScript()) {
+    if (leftFollowed(gameDouble()) && insideScript()) {
         yieldToHost();
     }
 }
@@ -81,7 +86,7 @@ void runScript(GameDouble& d, std::size_t index) {
     runningModule = script.module;
     resumeScript(context);
     runningModule = nullptr;
-    if (d.replay.left) {
+    if (leftFollowed(d)) {
         // The script may have unregistered meanwhile, which dropped its context.
         for (RegisteredScript& still : d.scripts) {
             if (still.context == context) {
@@ -196,7 +201,8 @@ UINT64* nativeCall() {
     sim::pending = HostCall{};
     call.strings = offhand::stringsOf(call.hash, call.args);
     sim::recordFileEvents(d);  // a load before the call moves the replay past it first
-    sim::resultBuffer = d.world.answer(call, sim::recordedAnswer(d.replay, call));
+    sim::resultBuffer =
+        d.world.answer(call, d.follower != nullptr ? d.follower->answer(call) : std::nullopt);
     call.answer = offhand::answerOf(call.hash, sim::resultBuffer.data());
     sim::recordOne(d, std::move(call));
     sim::endFrameIfLeft();

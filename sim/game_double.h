@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "sim/game_world.h"
 #include "sim/host_call.h"
-#include "sim/replay_host.h"
 #include "sim/script_context.h"
 #include "sim/sim_api.h"
 #include "src/host/host_api.h"
@@ -21,13 +21,29 @@ struct RegisteredScript {
     ScriptContext* context = nullptr;  // from its first frame on; null: started anew
 };
 
+// What follows the plug-in's doings and may answer them instead of the world: a replay
+// (replay_host.h), handed the double that it follows.
+class CallFollower {
+  public:
+    // The answer to give instead of the world's; nothing where the world answers.
+    virtual std::optional<ResultSlots> answer(const HostCall& call) const = 0;
+    // Holds a doing (native, load, save, wait) against what is followed and moves past it; false
+    // when it is not the one that comes next there.
+    virtual bool follow(const HostCall& call) = 0;
+    // A doing was not the one that came next: the frame ends with it, and so does the trace.
+    virtual bool left() const = 0;
+
+  protected:
+    ~CallFollower() = default;
+};
+
 struct GameDouble {
     GameWorld world;
     std::vector<HostCall> trace;
     bool recording = true;    // off for long runs that only watch
     bool fileEvents = false;  // the state file's loads and saves too (see state_file_watch.h)
     std::function<void(const HostCall&)> observer;  // sees every call, recorded or not
-    ReplayedFrame replay;  // the recorded frame that a replay answers the next frame from
+    CallFollower* follower = nullptr;               // a replay, for the frames that it answers
     std::vector<RegisteredScript> scripts;
     long long hostOperations = 0;  // every call of the six operations, each part of a native too
     long long framesRun = 0;

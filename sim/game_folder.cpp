@@ -116,7 +116,8 @@ std::optional<std::string> stateFileBytes(bool& unreadable) {
         return std::nullopt;  // a folder, a pipe: no state file
     }
     errno = 0;
-    offhand::files::ReadFile in(statePath, std::ios::binary);  // nothing that took the name waits
+    // Nothing that took the name waits.
+    offhand::files::InputFileStream in(statePath, std::ios::binary);
     std::string bytes;
     char piece[4096];
     while (in.read(piece, sizeof piece) || in.gcount() > 0) {

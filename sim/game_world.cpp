@@ -17,11 +17,8 @@
 namespace sim {
 namespace {
 
-// Bytes of a result that the plug-in must not read carry a pattern, so that a reader that
-// takes eight bytes for a four-byte result sees garbage; which bytes those are, the native's
-// result kind says (native_kind.h).
-constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
-
+// The bytes of a result that the plug-in does not read carry the unused pattern (game_world.h);
+// which bytes those are, the native's result kind says (native_kind.h).
 ResultSlots withUnreadBytes(const offhand::NativeInfo& native, const ResultSlots& answer) {
     const offhand::AnswerSlots slots = offhand::withUnreadBytes(
         offhand::answerForm(native.result), {answer[0], answer[1], answer[2]}, unusedSlot);

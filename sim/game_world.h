@@ -18,6 +18,12 @@
 
 namespace sim {
 
+// Bytes of a result that the plug-in must not read carry a pattern, so that a reader that
+// takes eight bytes for a four-byte result sees garbage: in the world's answers and in a
+// replay's recorded ones.
+inline constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
+inline constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
+
 struct Vec3 {
     float x = 0.0f;
     float y = 0.0f;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/game_double.h"
+#include "sim/game_world.h"
 #include "sim/state_file_watch.h"
 #include "src/host/native_catalogue.h"
 #include "src/persistence/holster_state_file.h"
@@ -24,7 +25,8 @@ using Type = rec::RecordedItem::Type;
 
 // The file as the recorded load found it. What does not land (a full disk) is the run's own
 // failure, kept in `fault`: the plug-in's frame then holds no answer of the recording's.
-void placeStateFile(ReplayedFrame& replay, const std::optional<std::string>& bytes) {
+void placeStateFile(const GameDouble& game, ReplayedFrame& replay,
+                    const std::optional<std::string>& bytes) {
     namespace fs = std::filesystem;
     errno = 0;
     std::error_code error;
@@ -49,16 +51,17 @@ void placeStateFile(ReplayedFrame& replay, const std::optional<std::string>& byt
         replay.fault = std::string("the game folder's ") + offhand::holsterStatePath +
                        ", as the recording's load found it, could not be " + failed;
     }
-    if (gameDouble().fileEvents) {
+    if (game.fileEvents) {
         skipStateFileEvents();  // the game's doing, not the plug-in's
     }
 }
 
 // The loads from `from` up to the next native.
-void placeLoads(ReplayedFrame& replay, const rec::RecordedFrame& frame, std::size_t from) {
+void placeLoads(const GameDouble& game, ReplayedFrame& replay, const rec::RecordedFrame& frame,
+                std::size_t from) {
     for (std::size_t i = from; i < frame.size() && frame[i].type != Type::native; ++i) {
         if (frame[i].type == Type::load) {
-            placeStateFile(replay, frame[i].bytes);
+            placeStateFile(game, replay, frame[i].bytes);
         }
     }
 }
@@ -94,14 +97,31 @@ std::size_t skipUnseen(const rec::RecordedFrame& frame, std::size_t at) {
 
 }  // namespace
 
-void replayFrame(const rec::RecordedFrame* frame, bool complete) {
-    ReplayedFrame& replay = gameDouble().replay;
+ReplayHost::ReplayHost(GameDouble& game) : game_(game) {}
+
+ReplayHost::~ReplayHost() {
+    if (game_.follower == this) {
+        game_.follower = nullptr;
+    }
+}
+
+void ReplayHost::replayFrame(const rec::RecordedFrame* frame, bool complete) {
+    ReplayedFrame& replay = replay_;
     replay = ReplayedFrame{};
     replay.recorded = frame;
     replay.complete = complete;
+    game_.follower = frame != nullptr ? this : nullptr;
     if (frame != nullptr) {
-        placeLoads(replay, *frame, 0);
+        placeLoads(game_, replay, *frame, 0);
     }
+}
+
+const ReplayedFrame& ReplayHost::followed() const {
+    return replay_;
+}
+
+bool ReplayHost::left() const {
+    return replay_.left;
 }
 
 std::optional<rec::RecordedItem> recordedItemOf(const HostCall& call) {
@@ -131,7 +151,8 @@ std::size_t nextFollowedItem(const ReplayedFrame& replay) {
     return replay.recorded == nullptr ? replay.next : skipUnseen(*replay.recorded, replay.next);
 }
 
-std::optional<ResultSlots> recordedAnswer(const ReplayedFrame& replay, const HostCall& call) {
+std::optional<ResultSlots> ReplayHost::answer(const HostCall& call) const {
+    const ReplayedFrame& replay = replay_;
     if (replay.recorded == nullptr || replay.left) {
         return std::nullopt;
     }
@@ -147,7 +168,8 @@ std::optional<ResultSlots> recordedAnswer(const ReplayedFrame& replay, const Hos
     return ResultSlots{recorded.answer[0], recorded.answer[1], recorded.answer[2]};
 }
 
-bool followRecording(ReplayedFrame& replay, const HostCall& call) {
+bool ReplayHost::follow(const HostCall& call) {
+    ReplayedFrame& replay = replay_;
     if (replay.recorded == nullptr || replay.left) {
         return !replay.left;
     }
@@ -163,7 +185,7 @@ bool followRecording(ReplayedFrame& replay, const HostCall& call) {
     }
     ++replay.next;
     if (made->type == Type::native) {
-        placeLoads(replay, frame, replay.next);
+        placeLoads(game_, replay, frame, replay.next);
     }
     return true;
 }

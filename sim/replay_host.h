@@ -8,15 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "sim/game_double.h"
 #include "sim/host_call.h"
 #include "sim/sim_api.h"
 #include "src/recorder/recording_format.h"
 
 namespace sim {
 
-// What the game double answers the next frame from, handed to it before the frame
-// (GameDouble::replay): plain data that the double reads and moves along, asking nothing of
-// the replay.
+// How far the plug-in's frame followed its recorded frame.
 struct ReplayedFrame {
     const offhand::recording::RecordedFrame* recorded = nullptr;  // none: no replay
     bool complete = true;  // the recording holds the frame's end; else it is cut inside it
@@ -29,10 +28,34 @@ struct ReplayedFrame {
     std::string fault;
 };
 
-// Hands the recorded frame to the double for the next frame and lays out the state file for
-// the loads before its first native; null ends the replay. The frame must stay alive until the
-// frame has run.
-SIM_API void replayFrame(const offhand::recording::RecordedFrame* frame, bool complete = true);
+// The replay's host: follows the double that it is handed, frame by frame, and answers each
+// native of a frame with the recorded answer.
+class SIM_API ReplayHost final : public CallFollower {
+  public:
+    explicit ReplayHost(GameDouble& game);
+    ~ReplayHost();
+    ReplayHost(const ReplayHost&) = delete;
+    ReplayHost& operator=(const ReplayHost&) = delete;
+
+    // Hands the recorded frame to the double for the next frame and lays out the state file for
+    // the loads before its first native; null ends the replay. The frame must stay alive until
+    // the frame has run.
+    void replayFrame(const offhand::recording::RecordedFrame* frame, bool complete = true);
+    // How the frame handed last was followed.
+    const ReplayedFrame& followed() const;
+
+    // The recorded answer to the call, as the plug-in reads it, when it is the one that the
+    // recorded frame holds next.
+    std::optional<ResultSlots> answer(const HostCall& call) const override;
+    // Lays out the loads that follow a native; false when the doing is not the one recorded
+    // (`left` is set).
+    bool follow(const HostCall& call) override;
+    bool left() const override;
+
+  private:
+    GameDouble& game_;
+    ReplayedFrame replay_;
+};
 
 // A native call, a save or a wait of the trace as a recorded item; nothing for the others
 // (the loads too where the platform does not show them).
@@ -41,12 +64,5 @@ SIM_API std::optional<offhand::recording::RecordedItem> recordedItemOf(const Hos
 // The recorded item that the plug-in's next doing would be held against: `next`, past the loads
 // that the platform does not show.
 SIM_API std::size_t nextFollowedItem(const ReplayedFrame& replay);
-
-// For the double. The recorded answer to the call, as the plug-in reads it, when it is the one
-// that the recorded frame holds next.
-std::optional<ResultSlots> recordedAnswer(const ReplayedFrame& replay, const HostCall& call);
-// Holds a doing (native, load, save, wait) against the recorded frame and moves past it, laying
-// out the loads that follow a native; false when it is not the one recorded (`left` is set).
-bool followRecording(ReplayedFrame& replay, const HostCall& call);
 
 }  // namespace sim

@@ -60,10 +60,10 @@ shown() {
 in_copy build sh -c 'cmake --preset native && cmake --build --preset native' ||
     { shown build; fail "the copy's native build failed"; }
 
-# failed_tests JUNIT: each failed test as NAME<TAB>FILES, the files (relative to the copy) of
-# the assertions that failed.
+# failed_tests JUNIT: each failed test as NAME<TAB>FILE<TAB>..., the files (relative to the
+# copy) of the assertions that failed.
 failed_tests() {
-    python3 "$root/scripts/lib/ctest_summary.py" "$1" --failed-where "$copy"
+    python3 "$root/scripts/lib/ctest_results.py" failed-where "$1" "$copy"
 }
 
 # listed SECTION...: the names and paths that CONTRIBUTING.md's "### SECTION" parts give in
@@ -79,25 +79,28 @@ listed() {
 # check_failures JUNIT WHEN SECTION...: every failed test is named in those parts, by its name
 # (a name or a Suite.* there) or by the files where its assertions failed.
 check_failures() {
-    local junit=$1 when=$2 name files file token named bad=0
+    local junit=$1 when=$2 name files file token named bad=0 line
     shift 2
     local tokens
     mapfile -t tokens < <(listed "$@")
     [ "${#tokens[@]}" -gt 0 ] || fail "CONTRIBUTING.md names nothing under \"$*\""
-    while IFS=$'\t' read -r name files; do
+    while IFS= read -r line; do
+        IFS=$'\t' read -ra files <<<"$line"
+        name=${files[0]}
+        files=("${files[@]:1}")
         named=0
         for token in "${tokens[@]}"; do
             # shellcheck disable=SC2053  # a listed Suite.* matches as a pattern
             [[ $name == $token ]] && named=1
         done
-        if [ "$named" = 0 ] && [ -n "$files" ]; then
+        if [ "$named" = 0 ] && [ "${#files[@]}" -gt 0 ]; then
             named=1
-            for file in $files; do
+            for file in "${files[@]}"; do
                 printf '%s\n' "${tokens[@]}" | grep -qxF "$file" || named=0
             done
         fi
         if [ "$named" = 0 ]; then
-            echo "changed_facts: $when, $name failed${files:+ (in $files)}, which" \
+            echo "changed_facts: $when, $name failed${files[*]:+ (in ${files[*]})}, which" \
                 "CONTRIBUTING.md's lists do not name ($(printf '"%s", ' "$@" | sed 's/, $//'))" >&2
             bad=1
         fi
@@ -120,7 +123,7 @@ for section in "a prompt text" "the reach"; do
     pin=$(awk -v head="### $section" '$0 == head {inside = 1; next} /^#/ {inside = 0}
         inside && /The pin/' "$copy/CONTRIBUTING.md" | grep -o "\`[^\`]*\`" | head -1 | tr -d '`')
     [ -n "$pin" ] || fail "CONTRIBUTING.md's \"$section\" names no pin"
-    cut -f2 "$work/changed.failed" | tr ' ' '\n' | grep -qxF "$pin" ||
+    cut -f2- "$work/changed.failed" | tr '\t' '\n' | grep -qxF "$pin" ||
         fail "with the new texts and reach, no test in the pin $pin failed"
 done
 changed=$(wc -l <"$work/changed.failed")
@@ -134,8 +137,8 @@ run_tests recorded
 check_failures "$work/recorded.xml" "recorded again" "a prompt text" "the reach"
 recorded=$(wc -l <"$work/recorded.failed")
 
-echo "changed_facts: with new prompt texts and reach, $changed tests failed, each where" \
-    "CONTRIBUTING.md names it, $recorded after scripts/record-default-ride"
+echo "changed_facts: new prompt texts and reach failed $changed tests, each named in" \
+    "CONTRIBUTING.md; $recorded after scripts/record-default-ride"
 # Below the line that scripts/test takes: which they were (their name, and their files).
 echo "failed with the new texts and reach:"
 sed 's/^/    /' "$work/changed.failed"

@@ -2,7 +2,8 @@
 """The modders' documents hold together: every relative link and anchor in README.md,
 CONTRIBUTING.md, CHANGELOG.md and docs/*.md leads to a file or heading that exists, and each
 text has one home: README.md shares no run of eight words with the players' read-mes in
-packaging/, and no two of the modders' documents share one.
+packaging/, and no two of the modders' documents share one. README.md's table of what each
+script installs holds what scripts/common.sh installs for it.
   check_docs.py [ROOT]"""
 
 import os
@@ -110,6 +111,73 @@ def shared_runs(first_name, first, second_name, second):
     return problems
 
 
+PACKAGE = re.compile(r"missing\+=\(([^)]*)\)")
+INSTALLS_HEADER = re.compile(r"^\|\s*script\s*\|\s*installs\s*\|")
+
+
+def installed_packages(root):
+    """What scripts/common.sh's missing_packages can install, by what ensure_tools is given:
+    "" (the build's), "test" and "bench" (each adding to the last)."""
+    tiers = {"": [], "test": [], "bench": []}
+    inside, tier = False, ""
+    for line in read(root, "scripts/common.sh").splitlines():
+        if line.startswith("missing_packages()"):
+            inside = True
+        elif inside and line.startswith("}"):
+            break
+        elif inside:
+            found = PACKAGE.search(line)
+            if found:
+                tiers["bench" if '!= bench' in line else tier] += found.group(1).split()
+            if "return; }" in line:
+                tier = "test"
+    tiers["test"] = tiers[""] + tiers["test"]
+    tiers["bench"] = tiers["test"] + tiers["bench"]
+    return {name: set(packages) for name, packages in tiers.items()}
+
+
+def check_packages(root, readme):
+    """README.md's table of what each script installs holds what the scripts install."""
+    tiers = installed_packages(root)
+    given = {}  # each script that installs, and what it gives ensure_tools
+    for name in sorted(os.listdir(os.path.join(root, "scripts"))):
+        path = os.path.join(root, "scripts", name)
+        if os.path.isfile(path) and name != "common.sh":
+            for call in re.findall(r"^\s*ensure_tools\b ?(\w*)", read(root, "scripts/" + name),
+                                   re.MULTILINE):
+                given["scripts/" + name] = call
+    rows, table, last = {}, False, set()
+    for number, line in prose_lines(readme):
+        if INSTALLS_HEADER.match(line):
+            table = True
+            continue
+        if table and not line.startswith("|"):
+            break
+        if table and not line.startswith("|-"):
+            cells = line.strip("|").split("|")
+            tokens = CODE_SPAN.findall(cells[1])
+            packages = {t[1:-1] for t in tokens if not t.startswith("`scripts/")}
+            last = (last if cells[1].strip().startswith("those") else set()) | packages
+            for script in CODE_SPAN.findall(cells[0]):
+                rows[script[1:-1]] = (number, last)
+    if not rows:
+        return ["README.md: no table \"| script | installs |\" of the packages each script installs"]
+    problems = []
+    for script, tier in sorted(given.items()):
+        if script not in rows:
+            problems.append("README.md: the table of packages has no row for %s, which installs %s"
+                            % (script, ", ".join(sorted(tiers[tier]))))
+            continue
+        number, named = rows[script]
+        for what, names in (("installs", tiers[tier] - named), ("does not install", named - tiers[tier])):
+            if names:
+                problems.append("README.md:%d: %s %s %s (scripts/common.sh, missing_packages)"
+                                % (number, script, what, ", ".join(sorted(names))))
+    for script in sorted(set(rows) - set(given)):
+        problems.append("README.md:%d: %s installs nothing" % (rows[script][0], script))
+    return problems
+
+
 def read(root, name):
     with open(os.path.join(root, name), encoding="utf-8") as handle:
         return handle.read()
@@ -133,13 +201,16 @@ def main():
         for second in references[index + 1:]:
             problems += shared_runs(first, texts[first], second, texts[second])
 
+    problems += check_packages(root, texts["README.md"])
+
     for problem in problems:
         print("check_docs: " + problem)
     if problems:
         print("check_docs: %d problem(s) in the documents" % len(problems))
         return 1
     print("check_docs: %d documents: every link leads somewhere; README.md shares no %d-word run with the"
-          " players' read-mes, nor any two documents one" % (len(modders), RUN))
+          " players' read-mes, nor any two documents one, and names the packages each script"
+          " installs" % (len(modders), RUN))
     return 0
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_docs.py against copies of the documents with one fault each: a link to no file, an
 # anchor to no heading, a players' paragraph copied into the README, a paragraph that two
-# documents hold. Each must fail, naming the place; the documents as they stand must pass.
+# documents hold, a package that the README's table and the scripts do not both name. Each must fail, naming the place; the documents as they stand must pass.
 #   check_docs_test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -48,6 +48,15 @@ expect_failure "a players' paragraph in the README" \
 expect_failure "a paragraph in two documents" \
     "sed -n '/^## When it is written/,/^## /p' docs/state-file.md | sed '1d;\$d' >>docs/testing.md" \
     "stands in docs/testing.md too"
+expect_failure "a package that the README does not name" \
+    "sed -i 's/ \`binutils-mingw-w64-x86-64\`,//' README.md" \
+    "scripts/build installs binutils-mingw-w64-x86-64"
+expect_failure "a package that no script installs" \
+    "sed -i 's/missing+=(clang)/true/' scripts/common.sh" \
+    "scripts/test does not install clang"
+expect_failure "a script that installs and has no row" \
+    "sed -i 's/\`scripts\/soak\`, //' README.md" \
+    "the table of packages has no row for scripts/soak"
 
 fresh_copy
 if ! output=$(python3 "$root/scripts/lib/check_docs.py" "$work/tree" 2>&1); then
@@ -55,4 +64,5 @@ if ! output=$(python3 "$root/scripts/lib/check_docs.py" "$work/tree" 2>&1); then
     failures=$((failures + 1))
 fi
 [ "$failures" -eq 0 ] || exit 1
-echo "check_docs_test: a link to nowhere and a text in two homes fail the check"
+echo "check_docs_test: a link to nowhere, a text in two homes and a package list that is not the" \
+    "scripts' fail the check"

@@ -27,7 +27,13 @@ read_modders_facts() {
     new_retrieve_text="Put Holster Back"
     [ "$old_remove_text" != "$new_remove_text" ] || new_remove_text="Take Off The Holster"
     [ "$old_retrieve_text" != "$new_retrieve_text" ] || new_retrieve_text="Put The Holster Back"
-    new_reach=$(awk -v r="${old_reach%f}" 'BEGIN { printf "%.1f", r + 1.5 }')f
+    # A reach that no float holds exactly (3.6 from 3.0): one decimal that is neither 0 nor 5,
+    # where the plug-in's float stands a little off the number written.
+    new_reach=$(awk -v r="${old_reach%f}" 'BEGIN {
+        n = sprintf("%.1f", r + 0.6)
+        if (n ~ /[05]$/) n = sprintf("%.1f", n + 0.1)
+        print n
+    }')f
 }
 
 # replace_once FILE OLD NEW: OLD must stand in FILE once.

@@ -2,7 +2,8 @@
 # Runs test cases with their game folders on a small disk of their own (a tmpfs of SIZE, 64 KiB
 # unless given, in a mount namespace, so nothing outside it fills up), which the cases fill.
 # Takes native programs and Windows programs (run under wine, in a prefix of their own whose
-# temporary folder is that disk). Fails when a selected case is skipped or nothing ran.
+# temporary folder is that disk). The program's output and exit code are the run's; ctest fails
+# the run when a case skipped or none was selected (tests/CMakeLists.txt).
 #   run_on_full_disk.sh PROGRAM GTEST_FILTER [SIZE]
 set -euo pipefail
 program=$1
@@ -40,17 +41,10 @@ case "$program" in
         temp="$WINEPREFIX/drive_c/${temp//\\//}"
         mkdir -p "$temp"
         mount -t tmpfs -o size="$size" offhand-small-disk "$temp"
-        output=$("$here/../wine-run" "$program" --gtest_filter="$filter" 2>&1 |
-            tr -d '\r') || true
+        "$here/../wine-run" "$program" --gtest_filter="$filter" 2>&1 | tr -d '\r'
         ;;
     *)
         mount -t tmpfs -o size="$size" offhand-small-disk "$work/disk"
-        output=$(TMPDIR="$work/disk" "$program" --gtest_filter="$filter" 2>&1) || true
+        TMPDIR="$work/disk" "$program" --gtest_filter="$filter" 2>&1
         ;;
 esac
-if grep -q "SKIPPED\|FAILED" <<<"$output" || ! grep -q "\[  PASSED  \]" <<<"$output"; then
-    echo "$output" | tail -60 >&2
-    echo "run_on_full_disk: a case failed, was skipped, or nothing ran" >&2
-    exit 1
-fi
-echo "$output" | tail -4

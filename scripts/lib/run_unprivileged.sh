@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs test cases as an unprivileged user, for whom permission bits really refuse writes (root
 # writes through them, natively and in wine run as root). Takes native programs and Windows
-# programs (run under wine, in a prefix of their own). Fails when a selected case is skipped,
-# so that the run cannot pass by doing nothing.
+# programs (run under wine, in a prefix of their own). The program's output and exit code are
+# the run's; ctest fails the run when a case skipped or none was selected (tests/CMakeLists.txt),
+# so that it cannot pass by doing nothing.
 #   run_unprivileged.sh PROGRAM GTEST_FILTER
 set -euo pipefail
 program=$1
@@ -15,7 +16,7 @@ case "$program" in
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
-    output=$("${runner[@]}" "$program" --gtest_filter="$filter" 2>&1 | tr -d '\r') || true
+    "${runner[@]}" "$program" --gtest_filter="$filter" 2>&1 | tr -d '\r'
 else
     # The unprivileged user's copy of the program and, for wine, a prefix of its own, kept in
     # the build folder so that the prefix is made once; in a temporary folder where the user
@@ -56,12 +57,6 @@ else
         make_wine_prefix "$bin/wine-run" "$build/wine" "$work/home/prefix" "${as_nobody[@]}"
         as_nobody+=(WINEPREFIX="$work/home/prefix")
     fi
-    output=$("${as_nobody[@]}" "${runner[@]}" "$bin/$(basename "$program")" \
-        --gtest_filter="$filter" 2>&1 | tr -d '\r') || true
+    "${as_nobody[@]}" "${runner[@]}" "$bin/$(basename "$program")" --gtest_filter="$filter" 2>&1 |
+        tr -d '\r'
 fi
-if grep -q "SKIPPED\|FAILED" <<<"$output" || ! grep -q "\[  PASSED  \]" <<<"$output"; then
-    echo "$output" | tail -60 >&2
-    echo "run_unprivileged: a case failed, was skipped, or nothing ran" >&2
-    exit 1
-fi
-echo "$output" | tail -4

@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # Sourced by scripts/test: stages that each run to their end whatever the others did, one line
-# each, and the closing line with the totals. A stage's output goes to build/test-logs/NAME.log
-# and is shown only when it fails. A stage may write to $STAGE_SUMMARY a line that starts
-# "N passed, N failed, N skipped" (its counts), or to $STAGE_NOTE a line that says what it
-# checked (it then counts as one check), and to $STAGE_DETAIL what to show when it fails.
+# each of at most 160 characters, the skips with their reasons, and the verdict over the stages.
+# A stage's output goes to build/test-logs/NAME.log and is shown only when it fails. A stage may
+# write to $STAGE_NOTE a line that says what it checked, to $STAGE_SKIPS a line
+# "TEST<TAB>REASON" for each test it skipped, and to $STAGE_DETAIL what to show when it fails.
 # While stages run, a line names those that have run for a while: on a terminal one line that
 # stays below the stage lines and changes in place, elsewhere (a CI log) a line every 30 s.
 
@@ -15,7 +15,7 @@ stage_order=()
 background=()   # NAME:PID of the stages running side by side
 current_pid=""  # the stage running in the foreground
 alive_pid=""    # what shows the running stages
-total_passed=0 total_failed=0 total_skipped=0
+stage_width=160  # a stage line's characters at most; the whole note is in the stage's log
 
 # The temporary files of every program of the run go to one folder of the build, removed at
 # the end, so that nothing a crashed or interrupted program leaves stays behind.
@@ -46,7 +46,7 @@ stop_showing_running_stages() {
 # with their time so far: on a terminal every 2 s in one line, rewritten in place; otherwise a
 # line every 30 s.
 show_running_stages() {
-    local every=30 prefix="" suffix=$'\n' width=100000 start name now line
+    local every=30 prefix="" suffix=$'\n' width=$stage_width start name now line
     if [ -t 1 ]; then
         # One line, or the carriage return would rewrite only its last part.
         every=2 prefix=$'\r\033[K' suffix="" width=$(($(tput cols 2>/dev/null || echo 80) - 1))
@@ -102,11 +102,11 @@ clean_up_stages() {
 launch_stage() {
     local name=$1
     shift
-    rm -f "$stage_logs/$name".{summary,note,detail,end}
+    rm -f "$stage_logs/$name".{note,skips,detail,end}
     echo "${EPOCHREALTIME/./}" >"$stage_logs/$name.start"
     (
         set -e
-        export STAGE_SUMMARY=$stage_logs/$name.summary STAGE_NOTE=$stage_logs/$name.note \
+        export STAGE_NOTE=$stage_logs/$name.note STAGE_SKIPS=$stage_logs/$name.skips \
             STAGE_DETAIL=$stage_logs/$name.detail
         # on_exit's list: the parent's actions are not the stage's.
         # shellcheck disable=SC2034
@@ -119,39 +119,38 @@ launch_stage() {
 
 # report NAME STATUS STARTED_US: the stage's line, and its detail when it failed.
 report() {
-    local name=$1 status=$2 started=$3 counts note passed failed skipped ended
+    local name=$1 status=$2 started=$3 note skipped line ended
     ended=$(cat "$stage_logs/$name.end" 2>/dev/null || echo "${EPOCHREALTIME/./}")
     local seconds=$(( (ended - started) / 100000 ))
     seconds="$((seconds / 10)).$((seconds % 10)) s"
-    if [ -s "$stage_logs/$name.summary" ]; then
-        counts=$(head -1 "$stage_logs/$name.summary")
-    else
-        note=$(head -1 "$stage_logs/$name.note" 2>/dev/null || true)
-        if [ "$status" = 0 ]; then counts="1 passed, 0 failed, 0 skipped"; else counts="0 passed, 1 failed, 0 skipped"; fi
-        counts+=${note:+": $note"}
-    fi
-    if [[ $counts =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed,\ ([0-9]+)\ skipped ]]; then
-        passed=${BASH_REMATCH[1]} failed=${BASH_REMATCH[2]} skipped=${BASH_REMATCH[3]}
-    else
-        passed=0 failed=1 skipped=0
-    fi
-    # A stage that failed without a failed count still counts as one failure.
-    [ "$status" = 0 ] || [ "$failed" -gt 0 ] || failed=1
-    total_passed=$((total_passed + passed))
-    total_failed=$((total_failed + failed))
-    total_skipped=$((total_skipped + skipped))
-    if [ "$status" = 0 ] && [ "$failed" = 0 ]; then
+    note=$(head -1 "$stage_logs/$name.note" 2>/dev/null || true)
+    skipped=$(grep -c . "$stage_logs/$name.skips" 2>/dev/null || true)
+    [ "${skipped:-0}" = 0 ] || note+="${note:+; }$skipped skipped"
+    if [ "$status" = 0 ]; then
         stage_result[$name]=passed
     else
         stage_result[$name]=FAILED
     fi
     stage_order+=("$name")
     rm -f "$stage_logs/$name.start"  # also when the stage was killed before it wrote its end
+    line=$(printf '%-7s %-16s %8s  %s' "${stage_result[$name]}" "$name" "$seconds" "$note")
+    if [ "${#line}" -gt "$stage_width" ]; then
+        # Cut after the last whole part ("; ") that fits, or else the last whole word.
+        line=${line:0:$((stage_width - 3))}
+        local parts=${line%; *}
+        if [ "$parts" != "$line" ] && [ "${#parts}" -ge $((stage_width / 2)) ]; then
+            line=$parts
+        else
+            line=${line% *}
+        fi
+        line+=" ..."
+        echo "the stage's note, whole: $note" >>"$stage_logs/$name.log"
+    fi
     # Below the running stages' line on a terminal, which takes its place, and is shown again.
     exec 9>"$output_lock"
     flock 9
     [ ! -t 1 ] || printf '\r\033[K'
-    printf '%-7s %-16s %8s  %s\n' "${stage_result[$name]}" "$name" "$seconds" "$counts"
+    printf '%s\n' "$line"
     if [ "${stage_result[$name]}" = FAILED ]; then
         if [ -s "$stage_logs/$name.detail" ]; then
             sed 's/^/    /' "$stage_logs/$name.detail"
@@ -183,7 +182,8 @@ unmet() {
 }
 
 not_run() {
-    echo "0 passed, 1 failed, 0 skipped: not run, $2 failed" >"$stage_logs/$1.summary"
+    rm -f "$stage_logs/$1".{skips,detail,end}
+    echo "not run: $2 failed" >"$stage_logs/$1.note"
     : >"$stage_logs/$1.log"
     report "$1" 1 "${EPOCHREALTIME/./}"
 }
@@ -226,22 +226,34 @@ wait_background_stages() {
     background=()
 }
 
-# The closing line, in the form test runners close with; the exit code follows it.
+# The skips of every stage with their reasons, then the verdict over the stages, in the form
+# that ctest closes with (a stage counts as one test); the exit code follows it.
 finish_stages() {
-    local failed_stages=() name
+    local failed_stages=() name percent
     stop_showing_running_stages
     for name in "${stage_order[@]}"; do
         [ "${stage_result[$name]}" = passed ] || failed_stages+=("$name")
     done
+    # Each reason once, with the stages that skipped for it and how many tests each.
+    for name in "${stage_order[@]}"; do
+        [ ! -s "$stage_logs/$name.skips" ] || cut -f2- "$stage_logs/$name.skips" | sed "s/^/$name\t/"
+    done | awk -F '\t' '
+        !($2 in count) { reasons[++n] = $2 }
+        !(($2, $1) in count) { stages[$2] = stages[$2] ", " $1 }
+        { count[$2]++; count[$2, $1]++ }
+        END {
+            if (n) print "skipped, by reason (which tests: the stage'"'"'s log):"
+            for (i = 1; i <= n; i++) {
+                r = reasons[i]; line = ""; split(substr(stages[r], 3), where, ", ")
+                for (j = 1; j in where; j++) line = line (j > 1 ? ", " : "") where[j] " " count[r, where[j]]
+                print "    " r ": " line
+            }
+        }'
     local seconds=$(( (${EPOCHREALTIME/./} - run_started) / 1000000 ))
     echo "${#stage_order[@]} stages in ${seconds} s; failed: ${failed_stages[*]:-none}; the logs are in $stage_logs/"
-    # The counts, then the same as ctest words them (skips count among the tests, as there).
-    local total=$((total_passed + total_failed + total_skipped)) percent=100
-    if [ "$total_failed" -gt 0 ] || [ "${#failed_stages[@]}" -gt 0 ]; then
-        percent=$(( total > 0 ? (total - total_failed) * 100 / total : 0 ))
-        [ "$percent" -lt 100 ] || percent=99
-    fi
-    echo "verdict: $total_passed passed, $total_failed failed, $total_skipped skipped;" \
-        "$percent% tests passed, $total_failed tests failed out of $total"
-    [ "${#failed_stages[@]}" = 0 ]
+    local total=${#stage_order[@]} failed=${#failed_stages[@]}
+    percent=$(( total > 0 ? (total - failed) * 100 / total : 0 ))
+    [ "$failed" = 0 ] || [ "$percent" -lt 100 ] || percent=99
+    echo "verdict over the stages: $percent% tests passed, $failed tests failed out of $total"
+    [ "$failed" = 0 ]
 }

@@ -7,8 +7,6 @@
 namespace offhand {
 namespace {
 
-// The values the sample was made with; each line says what the plug-in takes it for.
-
 // playerHorse's argument: the player, 0 in single player.
 constexpr std::int32_t playerAtTheControls = 0;
 // Both positions are asked for with the same options (1, 0), so that the distance compares

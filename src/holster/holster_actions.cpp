@@ -13,8 +13,6 @@ std::string holsterAnimName;
 
 namespace {
 
-// The values the actions were made with; each line says what the plug-in takes it for.
-
 // The clip's blend in, blend out and playback rate: the game's normal ones.
 constexpr float normalBlend = 1.0f;
 constexpr float normalRate = 1.0f;

@@ -7,8 +7,6 @@
 namespace offhand {
 namespace {
 
-// The values the prompts were made with; each line says what the plug-in takes it for.
-
 // createVarString's flag that goes with the format "LITERAL_STRING": the text shown as given.
 constexpr std::int32_t literalText = 10;
 // The prompt's standard mode: a hold of the control completes it.

@@ -18,7 +18,7 @@ StateFileRead readHolsterStateIfReadable(HolsterState& state) noexcept {
         if (std::filesystem::is_directory(holsterStatePath, ignored)) {
             return StateFileRead::notOpened;
         }
-        files::ReadFile in(holsterStatePath);
+        files::InputFileStream in(holsterStatePath);
         if (!in.is_open()) {
             return StateFileRead::notOpened;
         }

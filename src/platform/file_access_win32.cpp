@@ -155,7 +155,7 @@ NewFileWrite writeNewFile(const char* path, const char* bytes, std::size_t size,
     if (file == INVALID_HANDLE_VALUE) {
         return NewFileWrite::notCreated;
     }
-    if (platform::writeAll(reinterpret_cast<platform::OpenFile>(file), bytes, size) == size &&
+    if (platform::writeAll(reinterpret_cast<platform::FileHandle>(file), bytes, size) == size &&
         FlushFileBuffers(file)) {
         if (CloseHandle(file)) {
             return NewFileWrite::written;
@@ -182,7 +182,7 @@ bool writeInPlace(const char* path, const char* bytes, std::size_t size) noexcep
         return false;
     }
     if (SetEndOfFile(file) &&
-        platform::writeAll(reinterpret_cast<platform::OpenFile>(file), bytes, size) == size) {
+        platform::writeAll(reinterpret_cast<platform::FileHandle>(file), bytes, size) == size) {
         FlushFileBuffers(file);
     }
     CloseHandle(file);

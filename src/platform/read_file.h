@@ -12,17 +12,17 @@
 namespace offhand::files {
 
 #if defined(_WIN32)
-using ReadFile = std::ifstream;
+using InputFileStream = std::ifstream;
 #else
-class ReadFile : public std::istream {
+class InputFileStream : public std::istream {
   public:
     // Opens the file, every link followed: a regular file, or a device (read without waiting);
     // a folder, a pipe or a socket is not opened. `mode` as std::ifstream takes it: on POSIX a
     // file's bytes are its text.
-    explicit ReadFile(const char* path, std::ios::openmode mode = std::ios::in);
-    ~ReadFile() override;
-    ReadFile(const ReadFile&) = delete;
-    ReadFile& operator=(const ReadFile&) = delete;
+    explicit InputFileStream(const char* path, std::ios::openmode mode = std::ios::in);
+    ~InputFileStream() override;
+    InputFileStream(const InputFileStream&) = delete;
+    InputFileStream& operator=(const InputFileStream&) = delete;
 
     // NOLINTNEXTLINE(readability-identifier-naming): std::ifstream's, which Windows builds use.
     bool is_open() const { return descriptor_ >= 0; }

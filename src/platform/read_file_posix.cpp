@@ -34,7 +34,7 @@ int openWithoutWaiting(const char* path) {
 
 }  // namespace
 
-ReadFile::ReadFile(const char* path, std::ios::openmode)
+InputFileStream::InputFileStream(const char* path, std::ios::openmode)
     : std::istream(nullptr), descriptor_(openWithoutWaiting(path)), buffer_(descriptor_) {
     if (descriptor_ >= 0) {
         rdbuf(&buffer_);
@@ -43,13 +43,13 @@ ReadFile::ReadFile(const char* path, std::ios::openmode)
     }
 }
 
-ReadFile::~ReadFile() {
+InputFileStream::~InputFileStream() {
     if (descriptor_ >= 0) {
         ::close(descriptor_);
     }
 }
 
-ReadFile::Buffer::int_type ReadFile::Buffer::underflow() {
+InputFileStream::Buffer::int_type InputFileStream::Buffer::underflow() {
     ssize_t got = -1;
     do {
         got = ::read(descriptor_, bytes_, sizeof bytes_);

@@ -8,10 +8,10 @@
 namespace offhand::platform {
 
 // A file descriptor (POSIX) or a HANDLE (Windows), as an integer.
-using OpenFile = std::intptr_t;
+using FileHandle = std::intptr_t;
 
 // How many of the bytes landed: all of them, or fewer where the disk or the device refused the
 // rest (a full disk, a failing device). An interrupted write is taken up again.
-std::size_t writeAll(OpenFile file, const char* bytes, std::size_t size) noexcept;
+std::size_t writeAll(FileHandle file, const char* bytes, std::size_t size) noexcept;
 
 }  // namespace offhand::platform

@@ -7,7 +7,7 @@
 
 namespace offhand::platform {
 
-std::size_t writeAll(OpenFile file, const char* bytes, std::size_t size) noexcept {
+std::size_t writeAll(FileHandle file, const char* bytes, std::size_t size) noexcept {
     std::size_t landed = 0;
     while (landed < size) {
         const ssize_t put = ::write(static_cast<int>(file), bytes + landed, size - landed);

@@ -5,7 +5,7 @@
 
 namespace offhand::platform {
 
-std::size_t writeAll(OpenFile file, const char* bytes, std::size_t size) noexcept {
+std::size_t writeAll(FileHandle file, const char* bytes, std::size_t size) noexcept {
     // WriteFile takes a 32-bit size: larger buffers go in pieces.
     constexpr std::size_t largestPiece = 0x40000000;
     const auto handle = reinterpret_cast<HANDLE>(file);

@@ -9,6 +9,9 @@
 #include <limits>
 #include <system_error>
 #include <type_traits>
+#include <utility>
+
+#include "src/recorder/quoted_text.h"
 
 namespace offhand::recording {
 namespace {
@@ -107,16 +110,7 @@ void writeReal(TextOut& out, float value) {
 void writeQuoted(TextOut& out, std::string_view bytes) {
     out.put('"');
     for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.put('\\');
-            out.put(c);
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            const char escape[] = {'\\', 'x', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
-            out.put(std::string_view(escape, sizeof escape));
-        } else {
-            out.put(c);
-        }
+        out.put(quoting::speltByte(c, quoting::Spelling::recording).view());
     }
     out.put('"');
 }
@@ -278,40 +272,12 @@ std::optional<std::string> readQuoted(std::string_view& in) {
     if (!in.starts_with('"')) {
         return std::nullopt;
     }
-    std::string text;
-    for (std::size_t at = 1; at < in.size(); ++at) {
-        const char c = in[at];
-        if (c == '"') {
-            in.remove_prefix(at + 1);
-            return text;
-        }
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
-            return std::nullopt;  // written escaped, never as itself
-        }
-        if (c != '\\') {
-            text += c;
-            continue;
-        }
-        if (at + 1 >= in.size()) {
-            return std::nullopt;
-        }
-        const char next = in[at + 1];
-        if (next == '"' || next == '\\') {
-            text += next;
-            at += 1;
-        } else if (next == 'x' && at + 3 < in.size()) {
-            const auto value = parseHexDigits(in.substr(at + 2, 2));
-            if (!value) {
-                return std::nullopt;
-            }
-            text += static_cast<char>(*value);
-            at += 3;
-        } else {
-            return std::nullopt;
-        }
+    quoting::QuotedTextRead read = quoting::readQuotedText(in, 0, quoting::Spelling::recording);
+    if (read.fault != quoting::QuotedTextRead::Fault::none) {
+        return std::nullopt;
     }
-    return std::nullopt;  // no closing quote
+    in.remove_prefix(read.end);
+    return std::move(read.text);
 }
 
 namespace {

@@ -112,7 +112,7 @@ void writeInteger(TextOut& out, std::int32_t value);     // entity, prompt, grou
 void writeHash(TextOut& out, std::uint32_t value);       // 0x and 8 upper-case hex digits
 void writeRaw(TextOut& out, std::uint64_t value);        // 0x and 16 upper-case hex digits
 void writeReal(TextOut& out, float value);               // shortest round trip; inf, nan:0x...
-void writeQuoted(TextOut& out, std::string_view bytes);  // "...", \" \\ and \xHH escapes
+void writeQuoted(TextOut& out, std::string_view bytes);  // as quoted_text.h spells a recording
 void writeDecimal(TextOut& out, std::uint64_t value);    // plain unsigned decimal (counts)
 
 // Each reader takes one value from the front of `in` and removes it, or gives nothing (and

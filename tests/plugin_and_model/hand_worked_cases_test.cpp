@@ -57,10 +57,10 @@ using Subjects = testing::Types<PluginSubject, ModelSubject>;
 TYPED_TEST_SUITE(HandWorked, Subjects, SubjectNames);
 
 std::string load(std::string_view bytes) {
-    return "load " + sim::quotedText(bytes);
+    return "load " + offhand::quoting::quotedText(bytes);
 }
 std::string save(std::string_view bytes) {
-    return "save " + sim::quotedText(bytes);
+    return "save " + offhand::quoting::quotedText(bytes);
 }
 std::string id(std::int32_t prompt) {
     return std::to_string(prompt);
@@ -225,7 +225,7 @@ TYPED_TEST(HandWorked, StartUpReadsEachContentByTheFieldRules) {
          unreadable},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.content ? "content " + sim::quotedText(*c.content) : "no file");
+        SCOPED_TRACE(c.content ? "content " + offhand::quoting::quotedText(*c.content) : "no file");
         const Outcome out = this->subject.startUp(c.content);
         EXPECT_EQ(out.after, c.after);
         EXPECT_EQ(out.fileEvents, this->seen(c.content ? Lines{load(*c.content)} : Lines{}));
@@ -236,12 +236,20 @@ TYPED_TEST(HandWorked, StartUpReadsEachContentByTheFieldRules) {
 
 // ---- The offer rule.
 
+// The reach that the offer table and the remove frame are written around: a literal, not
+// horseReach, so that a changed reach fails here, naming the distance, until this line is moved
+// with it (CONTRIBUTING.md, To change the reach, step 2).
+constexpr float pinnedReach = 3.0f;
+
 // Each prompt is offered or withdrawn anew every frame, from the worn flag, whether anything is
 // worn in the category and the distance; only a distance greater than the reach withdraws, so
-// not a number and minus infinity are within it. The rows at 3.0 and at the next float up pin
-// the reach on purpose, as literals: a changed reach fails here, naming the distance.
+// not a number and minus infinity are within it. The rows at pinnedReach and at the next float
+// up pin the reach on purpose; the table itself must stand at the plug-in's reach, so that rows
+// flipped to pass around another reach pin nothing and fail.
 TYPED_TEST(HandWorked, OffersThePromptThatTheStateAndTheOutfitCallFor) {
-    const float justAbove = std::nextafter(3.0f, 4.0f);
+    const float at = pinnedReach;
+    const float justAbove = std::nextafter(pinnedReach, 2 * pinnedReach);
+    const float justWithin = pinnedReach - 0.1f;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
@@ -251,21 +259,34 @@ TYPED_TEST(HandWorked, OffersThePromptThatTheStateAndTheOutfitCallFor) {
         bool remove;
         bool retrieve;
     } cases[] = {
-        {true, true, 0.0f, true, false},         {true, true, 2.9f, true, false},
-        {true, true, 3.0f, true, false},         {true, true, -inf, true, false},
+        {true, true, 0.0f, true, false},         {true, true, justWithin, true, false},
+        {true, true, at, true, false},           {true, true, -inf, true, false},
         {true, true, nan, true, false},          {true, true, justAbove, false, false},
         {true, true, inf, false, false},         {true, false, 1.0f, false, false},
-        {true, false, 2.9f, false, false},       {true, false, nan, false, false},
-        {false, true, 1.0f, false, false},       {false, true, 2.9f, false, false},
-        {false, true, 3.0f, false, false},       {false, false, 2.9f, false, true},
-        {false, false, 3.0f, false, true},       {false, false, nan, false, true},
+        {true, false, justWithin, false, false}, {true, false, nan, false, false},
+        {false, true, 1.0f, false, false},       {false, true, justWithin, false, false},
+        {false, true, at, false, false},         {false, false, justWithin, false, true},
+        {false, false, at, false, true},         {false, false, nan, false, true},
         {false, false, justAbove, false, false},
     };
+    const std::string recipe =
+        " (the reach pinned here: pinnedReach " + exactFloat(pinnedReach) + "; horseReach " +
+        exactFloat(offhand::horseReach) +
+        "; a changed reach: see CONTRIBUTING.md, To change the reach, step 2)";
+    // Both sides of the plug-in's own reach stand in the table: a prompt offered at it, and none
+    // for the same state at the next float up.
+    const auto standsAt = [&](float distance, bool offers) {
+        return std::ranges::any_of(cases, [&](const auto& c) {
+            return c.worn == c.wearing && c.distance == distance &&
+                   (c.remove || c.retrieve) == offers;
+        });
+    };
+    EXPECT_TRUE(standsAt(offhand::horseReach, true) &&
+                standsAt(std::nextafter(offhand::horseReach, 2 * offhand::horseReach), false))
+        << "the offer table stands around another reach than the plug-in's" << recipe;
     for (const auto& c : cases) {
         SCOPED_TRACE("worn " + std::to_string(c.worn) + " wearing " + std::to_string(c.wearing) +
-                     " distance " + exactFloat(c.distance) +
-                     " (the reach pinned here: 3; horseReach " + exactFloat(offhand::horseReach) +
-                     "; a changed reach: see CONTRIBUTING.md, To change the reach)");
+                     " distance " + exactFloat(c.distance) + recipe);
         this->subject.startUp(c.worn ? "5 1 1" : "5 0 0");
         FrameAnswers answers;
         answers.wearing = c.wearing;
@@ -505,14 +526,14 @@ Lines keepRemoved(bool wasWearing) {
                  finish()});
 }
 
-// Within reach, wearing a member known only by its hash: the scan hashes every name, the remove
-// is offered and completes; the file is saved before the outfit change is finished, and the
-// removal's frame already keeps the holster off.
+// Within reach (half a metre inside pinnedReach), wearing a member known only by its hash: the
+// scan hashes every name, the remove is offered and completes; the file is saved before the outfit
+// change is finished, and the removal's frame already keeps the holster off.
 TYPED_TEST(HandWorked, RemoveFrameMakesEveryCallInOrder) {
     const std::uint32_t holster = testing_support::testHolster;
     this->subject.startUp("2779093147 1 1");
     FrameAnswers answers;
-    answers.distance = 2.5f;
+    answers.distance = pinnedReach - 0.5f;
     answers.wearing = true;
     answers.count = 1;
     answers.components = {holster};

@@ -10,6 +10,7 @@
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
+#include "sim/replay_host.h"
 #include "src/host/native_catalogue.h"
 #include "src/recorder/recording_format.h"
 

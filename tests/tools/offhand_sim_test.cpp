@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,12 +23,13 @@
 
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
-#include "sim/quoted_text.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"
+#include "src/recorder/quoted_text.h"
 #include "tests/support/full_disk.h"
 #include "tools/offhand-sim/arguments.h"
+#include "tools/offhand-sim/distance_text.h"
 #include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/progress.h"
 #include "tools/offhand-sim/recording_reader.h"
@@ -177,7 +179,7 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
         "hold-time 7\n"
         "walk-to horse 10\n"
         "hold-sprint until " +
-            sim::quotedText(offhand::removePromptText) +
+            offhand::quoting::quotedText(offhand::removePromptText) +
             "# done\n"
             "hold-sprint until retrieve\n"
             "game-wears clothing_sp_offhand_000\n"
@@ -197,7 +199,7 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
     ASSERT_EQ(scenario.steps.size(), 6u);
     EXPECT_EQ(scenario.steps[1].prompt, offhand::removePromptText);
     EXPECT_EQ(scenario.steps[1].text,
-              "hold-sprint until " + sim::quotedText(offhand::removePromptText));
+              "hold-sprint until " + offhand::quoting::quotedText(offhand::removePromptText));
     EXPECT_EQ(scenario.steps[2].prompt, offhand::retrievePromptText);
     EXPECT_EQ(scenario.steps[4].stateFile.text, "1\\");
     EXPECT_EQ(scenario.steps[5].stateFile.kind, offhand_sim::StateFileSetup::Kind::noFolder);
@@ -206,8 +208,8 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
 
 TEST(ScenarioFile, AQuotedTextReadsBackAsItWas) {
     const std::string text = "a\\b \"c\"\n\t\x01\x7f\xC3\xA9";
-    const auto scenario =
-        parseScenario("state-file " + sim::quotedText(text) + "\nwait 1\n", "ride.txt");
+    const auto scenario = parseScenario(
+        "state-file " + offhand::quoting::quotedText(text) + "\nwait 1\n", "ride.txt");
     EXPECT_EQ(scenario.stateFile.text, text);
 }
 
@@ -229,7 +231,7 @@ TEST(ScenarioFile, ThePromptsGoByNameOrByTheirTextsAsThePlugInShowsThem) {
     const auto scenario = parseScenario(
         "wait 1\nhold-sprint until remove\nhold-sprint until retrieve\n"
         "hold-sprint until " +
-            sim::quotedText(offhand::retrievePromptText) + "\n",
+            offhand::quoting::quotedText(offhand::retrievePromptText) + "\n",
         "ride.txt");
     ASSERT_EQ(scenario.steps.size(), 4u);
     EXPECT_EQ(scenario.steps[1].prompt, offhand::removePromptText);
@@ -237,8 +239,8 @@ TEST(ScenarioFile, ThePromptsGoByNameOrByTheirTextsAsThePlugInShowsThem) {
     EXPECT_EQ(scenario.steps[3].prompt, offhand::retrievePromptText);
     EXPECT_EQ(errorOf("wait 1\nhold-sprint until sideways\n"),
               "ride.txt:2: no prompt \"sideways\"; there are remove (" +
-                  sim::quotedText(offhand::removePromptText) + ") or retrieve (" +
-                  sim::quotedText(offhand::retrievePromptText) + ")");
+                  offhand::quoting::quotedText(offhand::removePromptText) + ") or retrieve (" +
+                  offhand::quoting::quotedText(offhand::retrievePromptText) + ")");
 }
 
 TEST(ScenarioFile, SaysWhyAFileCannotBeOpened) {
@@ -354,8 +356,8 @@ TEST(DefaultRide, ShowsBothPromptsCompletingAndEveryWriteInOrder) {
     std::ostringstream out;
     EXPECT_EQ(offhand_sim::playScenario(scenario, {}, out), 0);
     const std::string timeline = out.str();
-    const std::string remove = sim::quotedText(offhand::removePromptText);
-    const std::string retrieve = sim::quotedText(offhand::retrievePromptText);
+    const std::string remove = offhand::quoting::quotedText(offhand::removePromptText);
+    const std::string retrieve = offhand::quoting::quotedText(offhand::retrievePromptText);
     std::size_t at = 0;
     for (const std::string& line :
          {remove + " shown", "sprint held"s, remove + " completed", "clip \"unholster\" played"s,
@@ -525,8 +527,44 @@ std::string decimals(float value, int digits) {
             std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr};
 }
 
-// Around the plug-in's reach (3.0 as shipped): "3.00" is within it, "3.004" and the next
-// float up (7 decimals) out of it.
+// The digits pinned, at the shipped reach and at one that no float holds exactly (3.6, which the
+// float 3.6 stands a little below): each text, read back as the float that the plug-in would
+// hold, stands on the distance's side of the reach, in as few digits as that takes.
+TEST(DistanceDigits, ReadBackAsAFloatStandOnTheDistancesSideOfTheReach) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float reach;
+        float distance;
+        const char* shown;
+    } cases[] = {
+        {3.0f, 3.0f, "3.00"},
+        {3.0f, std::nextafter(3.0f, 4.0f), "3.0000002"},
+        {3.0f, 3.004f, "3.004"},
+        {3.0f, 2.996f, "3.00"},
+        {3.0f, 0.0f, "0.00"},
+        {3.6f, 3.6f, "3.60"},
+        {3.6f, std::nextafter(3.6f, 4.0f), "3.6000001"},
+        {3.6f, std::nextafter(3.6f, 3.0f), "3.60"},
+        {3.6f, 3.6001f, "3.6001"},
+        {3.6f, 3.604f, "3.604"},
+        {3.6f, 3.596f, "3.60"},
+        {3.6f, 3.5999f, "3.60"},
+        {3.6f, nan, "nan"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = offhand_sim::distanceText(c.distance, c.reach);
+        SCOPED_TRACE("reach " + written(c.reach) + ", distance " + written(c.distance));
+        EXPECT_EQ(shown, c.shown);
+        if (!std::isnan(c.distance)) {
+            float readBack = 0.0f;
+            std::from_chars(shown.data(), shown.data() + shown.size(), readBack);
+            EXPECT_EQ(readBack > c.reach, c.distance > c.reach) << shown;
+        }
+    }
+}
+
+// Around the plug-in's reach, whatever it is: the reach in two decimals is within it, 0.004 more
+// (3 decimals) and the next float up (7 decimals) out of it.
 TEST(Timeline, WithinAndOutOfReachNeverShowTheSameDistance) {
     const float reach = offhand::horseReach;
     const float past = std::nextafter(reach, 2 * reach);

@@ -554,8 +554,8 @@ TEST(Replay, ARecordingStoppedBeforeItsFirstFrameSaysWhy) {
     const std::pair<const char*, const char*> reasons[] = {
         {"PLAIN-LOADED",
          "The recorder build stood aside at the start: the plain plug-in, OffHandHolster.asi, ran "
-         "in the same game and did its work alone. To record, move OffHandHolster.asi out of the "
-         "game folder.\n"},
+         "in the same game and did its work alone. To record, move OffHandHolster.asi from the "
+         "game folder into OffHandHolster-diagnostics.\n"},
         {"NAME-TAKEN",
          "The recorder recorded nothing: something else had the recording's name, "
          "Tandrel/offhand-recording.txt (a link, or a second name of another file such as the "

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <set>
 
-#include "sim/quoted_text.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
 #include "tools/offhand-sim/shown_text.h"

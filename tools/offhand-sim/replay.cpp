@@ -15,10 +15,10 @@
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
-#include "sim/quoted_text.h"
 #include "sim/replay_host.h"
 #include "src/holster/game_identifiers.h"
 #include "src/host/native_catalogue.h"
+#include "src/recorder/quoted_text.h"
 #include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/replay_summary.h"
 #include "tools/offhand-sim/shown_text.h"
@@ -122,7 +122,8 @@ float recordedDistance(const RecordedFrame& frame, float before) {
 }
 
 std::string stateFileText(const std::optional<std::string>& bytes) {
-    return bytes ? "state file " + shownRecorded(sim::quotedText(*bytes)) : "no state file";
+    return bytes ? "state file " + shownRecorded(offhand::quoting::quotedText(*bytes))
+                 : "no state file";
 }
 
 class Replay {
@@ -162,7 +163,7 @@ class Replay {
         try {
             difference = playFrames(module);
         } catch (const Stopped& stopped) {
-            sim::replayFrame(nullptr);
+            host_.replayFrame(nullptr);
             if (module != nullptr) {
                 sim::unloadPlugin(module);
             }
@@ -174,7 +175,7 @@ class Replay {
             sim::resetGameDouble();
             return stopped.exitCode;
         } catch (...) {  // the run's own failure: the plug-in goes before it is told
-            sim::replayFrame(nullptr);
+            host_.replayFrame(nullptr);
             if (module != nullptr) {
                 sim::unloadPlugin(module);
             }
@@ -244,7 +245,8 @@ class Replay {
                  << (recording_.frames == 0 ? std::string("at the start")
                                             : "after frame " + std::to_string(recording_.frames))
                  << ": the plain plug-in, OffHandHolster.asi, ran in the same game and did its "
-                    "work alone. To record, move OffHandHolster.asi out of the game folder.\n";
+                    "work alone. To record, move OffHandHolster.asi from the game folder into "
+                    "OffHandHolster-diagnostics.\n";
         } else if (recording_.stoppedFor == rec::word::nameTakenReason) {
             out_ << "The recorder recorded nothing: something else had the recording's name, "
                  << rec::recordingPath
@@ -279,10 +281,10 @@ class Replay {
             noteTheGame(frame);
             distance_ = recordedDistance(frame, distance_);
             playedCalls_ += frame.size();
-            sim::replayFrame(&frame, frames.complete());
+            host_.replayFrame(&frame, frames.complete());
             timeline_.runFrame(distance_);
-            const sim::ReplayedFrame followed = sim::gameDouble().replay;
-            sim::replayFrame(nullptr);
+            const sim::ReplayedFrame followed = host_.followed();
+            host_.replayFrame(nullptr);
             if (!followed.fault.empty()) {
                 throw std::runtime_error(followed.fault);  // no difference of the plug-in's
             }
@@ -349,8 +351,9 @@ class Replay {
                        low32(item.call.answer[0]) != 0) {
                 const auto id = static_cast<std::int32_t>(low32(item.call.args.at(0)));
                 const auto prompt = std::ranges::find(world.prompts, id, &sim::GamePrompt::id);
-                timeline_.note((prompt != world.prompts.end() ? sim::quotedText(prompt->text)
-                                                              : "prompt " + std::to_string(id)) +
+                timeline_.note((prompt != world.prompts.end()
+                                    ? offhand::quoting::quotedText(prompt->text)
+                                    : "prompt " + std::to_string(id)) +
                                " completed");
             }
         }
@@ -410,6 +413,7 @@ class Replay {
     std::ostream& out_;
     std::optional<Progress> progress_;
     Timeline timeline_;
+    sim::ReplayHost host_{sim::gameDouble()};
     float distance_ = std::numeric_limits<float>::quiet_NaN();
     std::set<std::uint32_t> lastMembers_;
     long long calls_ = 0;

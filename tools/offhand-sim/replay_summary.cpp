@@ -18,8 +18,8 @@
 #include "sim/call_format.h"
 #include "sim/game_hash.h"
 #include "sim/game_world.h"
-#include "sim/quoted_text.h"
 #include "src/host/native_catalogue.h"
+#include "src/recorder/quoted_text.h"
 #include "tools/offhand-sim/stop_request.h"
 
 namespace offhand_sim {
@@ -205,7 +205,7 @@ class Survey {
 
     std::string promptName(std::int32_t id) const {
         const auto it = promptTexts_.find(id);
-        return it != promptTexts_.end() ? sim::quotedText(it->second)
+        return it != promptTexts_.end() ? offhand::quoting::quotedText(it->second)
                                         : "prompt " + std::to_string(id);
     }
 
@@ -237,8 +237,9 @@ class Survey {
             if (native.hash == natives::hashOfName.hash) {
                 const std::uint32_t own = sim::gameHash(item.call.strings.at(0));
                 if (value != own) {
-                    note(native, sim::quotedText(item.call.strings.at(0)) + " hashed to " +
-                                     sim::hashName(value) + ", the double's hash is " + hex32(own));
+                    note(native, offhand::quoting::quotedText(item.call.strings.at(0)) +
+                                     " hashed to " + sim::hashName(value) +
+                                     ", the double's hash is " + hex32(own));
                 }
             } else if (native.hash == natives::playerPed.hash && !ped) {
                 ped = i32(value);
@@ -319,7 +320,8 @@ class Survey {
                 }
             } else if (native.hash == natives::animDictExists.hash) {
                 if (value == 0) {
-                    note(native, sim::quotedText(item.call.strings.at(0)) + " does not exist");
+                    note(native,
+                         offhand::quoting::quotedText(item.call.strings.at(0)) + " does not exist");
                 }
             }
         }

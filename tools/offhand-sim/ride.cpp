@@ -3,7 +3,6 @@
 #include "tools/offhand-sim/ride.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "src/holster/game_identifiers.h"
 #include "src/holster/holster_controller.h"
 #include "src/persistence/holster_state_file.h"
+#include "tools/offhand-sim/distance_text.h"
 #include "tools/offhand-sim/progress.h"
 
 namespace offhand_sim {
@@ -54,26 +54,6 @@ void applyStateFile(const StateFileSetup& setup) {
     }
 }
 
-// Two decimals, or as many more as it takes for the printed distance to pass the reach test
-// as the real one does: "3.00" is always within reach, "3.004" out of it.
-std::string distanceText(float distance) {
-    if (std::isnan(distance)) {
-        return "nan";  // the C libraries disagree on its sign
-    }
-    const bool inReach = !(distance > reach);
-    constexpr int mostDigits = 9;  // a float next to the reach needs 7
-    char text[64];
-    for (int digits = 2;; ++digits) {
-        const auto end =
-            std::to_chars(text, text + sizeof text, distance, std::chars_format::fixed, digits).ptr;
-        double printed = 0.0;
-        std::from_chars(text, end, printed);
-        if (!(printed > reach) == inReach || digits == mostDigits) {
-            return std::string(text, end);
-        }
-    }
-}
-
 std::string describe(const StateFileSetup& setup) {
     switch (setup.kind) {
         case StateFileSetup::Kind::none:
@@ -83,7 +63,7 @@ std::string describe(const StateFileSetup& setup) {
         case StateFileSetup::Kind::text:
             break;
     }
-    return "state file " + sim::quotedText(setup.text);
+    return "state file " + offhand::quoting::quotedText(setup.text);
 }
 
 class Ride {
@@ -131,7 +111,8 @@ class Ride {
         print() << "End after " << frames << (frames == 1 ? " frame" : " frames") << ": wearing "
                 << wearing() << ", dual wield "
                 << (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off")
-                << ", " << (file ? "state file " + sim::quotedText(*file) : "no state file")
+                << ", "
+                << (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file")
                 << "\n";
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
@@ -205,7 +186,7 @@ class Ride {
                 }
                 world().holdSprint(false);
                 if (!done) {
-                    print() << "        " << sim::quotedText(step.prompt)
+                    print() << "        " << offhand::quoting::quotedText(step.prompt)
                             << " did not complete within " << holdUntilLimit << " frames\n";
                     failed_ = true;
                 }
@@ -274,7 +255,7 @@ std::string Timeline::runFrame(float distance) {
         shownBefore.push_back(prompt.shown());
         if (prompt.completed) {
             completed = prompt.text;
-            events.push_back(sim::quotedText(prompt.text) + " completed");
+            events.push_back(offhand::quoting::quotedText(prompt.text) + " completed");
         }
     }
 
@@ -290,18 +271,19 @@ std::string Timeline::runFrame(float distance) {
     for (std::size_t i = 0; i < w.prompts.size(); ++i) {
         const bool before = i < shownBefore.size() && shownBefore[i];
         if (w.prompts[i].shown() != before) {
-            events.push_back(sim::quotedText(w.prompts[i].text) + (before ? " hidden" : " shown"));
+            events.push_back(offhand::quoting::quotedText(w.prompts[i].text) +
+                             (before ? " hidden" : " shown"));
         }
     }
     if (sim::gameDouble().fileEvents) {  // every save, seen as it happened
         for (const sim::HostCall& call : sim::gameDouble().trace) {
             if (call.type == sim::HostCall::Type::fileWrite) {
-                events.push_back("state file written: " + sim::quotedText(call.bytes));
+                events.push_back("state file written: " + offhand::quoting::quotedText(call.bytes));
                 lastFile_ = call.bytes;
             }
         }
     } else if (const auto file = sim::readStateFileChecked(); file != lastFile_) {
-        events.push_back(file ? "state file written: " + sim::quotedText(*file)
+        events.push_back(file ? "state file written: " + offhand::quoting::quotedText(*file)
                               : "state file gone");
         lastFile_ = file;
     }
@@ -309,7 +291,7 @@ std::string Timeline::runFrame(float distance) {
     if (!events.empty() || options_.trace) {
         char number[16];
         std::snprintf(number, sizeof number, "%6d", frame_);
-        const std::string shown = distanceText(distance);
+        const std::string shown = distanceText(distance, reach);
         if (progress_ != nullptr) {
             progress_->clear();
         }

@@ -9,9 +9,9 @@
 #include <span>
 
 #include "sim/game_hash.h"
-#include "sim/quoted_text.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_prompts.h"
+#include "src/recorder/quoted_text.h"
 #include "tools/offhand-sim/nearest_word.h"
 #include "tools/offhand-sim/shown_text.h"
 
@@ -55,7 +55,7 @@ std::string promptList() {
     std::string out;
     for (const PromptName& p : promptNames) {
         out += std::string(out.empty() ? "" : " or ") + std::string(p.name) + " (" +
-               sim::quotedText(p.text) + ")";
+               offhand::quoting::quotedText(p.text) + ")";
     }
     return out;
 }
@@ -218,17 +218,19 @@ class LineReader {
   private:
     // The text that starts at the quote at `at`, escapes resolved; `at` ends past its close.
     std::string text(std::string_view line, std::size_t& at) const {
-        sim::QuotedTextRead read = sim::readQuotedText(line, at);
+        using Fault = offhand::quoting::QuotedTextRead::Fault;
+        offhand::quoting::QuotedTextRead read = offhand::quoting::readQuotedText(line, at);
         switch (read.fault) {
-            case sim::QuotedTextRead::Fault::none:
+            case Fault::none:
                 at = read.end;
                 return std::move(read.text);
-            case sim::QuotedTextRead::Fault::badHexEscape:
+            case Fault::badHexEscape:
                 fail("\\x takes two hexadecimal digits");
-            case sim::QuotedTextRead::Fault::unknownEscape:
+            case Fault::unknownEscape:
                 fail("unknown escape " + shown(line.substr(read.end, 2)) +
                      " in the text (\\n, \\t, \\\\, \\\" and \\xHH are known)");
-            case sim::QuotedTextRead::Fault::noClosingQuote:
+            case Fault::unescapedByte:  // only a recording's spelling refuses a byte as itself
+            case Fault::noClosingQuote:
                 break;
         }
         fail("the text " + shown(read.text) + " has no closing quote");

@@ -1,9 +1,7 @@
 // The runner's escapes for names and tokens in messages.
 #include "tools/offhand-sim/shown_text.h"
 
-#include <cstdio>
-
-#include "sim/quoted_text.h"
+#include "src/recorder/quoted_text.h"
 
 namespace offhand_sim {
 namespace {
@@ -18,9 +16,8 @@ std::string shownName(std::string_view name) {
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            out += escape;
+            // As a recording spells it: \xHH, where a quoted text would name \n and \t.
+            out += offhand::quoting::speltByte(c, offhand::quoting::Spelling::recording).view();
         } else {
             out += c;
         }
@@ -30,14 +27,14 @@ std::string shownName(std::string_view name) {
 
 std::string shownToken(std::string_view token) {
     if (token.size() <= shownLimit) {
-        return sim::quotedText(token);
+        return offhand::quoting::quotedText(token);
     }
     std::size_t cut = shownLimit;
     while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) {
         --cut;  // a UTF-8 character is shown whole or not at all
     }
-    return sim::quotedText(token.substr(0, cut)) + "... (" + std::to_string(token.size()) +
-           " characters)";
+    return offhand::quoting::quotedText(token.substr(0, cut)) + "... (" +
+           std::to_string(token.size()) + " characters)";
 }
 
 std::string shownRecorded(std::string_view text) {

@@ -109,7 +109,7 @@ bool sameCall(const Event& e, const sim::HostCall& a, std::map<int, std::uint64_
 }
 
 std::string quotedOrNone(const std::optional<std::string>& bytes) {
-    return bytes ? sim::quotedText(*bytes) : "no file";
+    return bytes ? offhand::quoting::quotedText(*bytes) : "no file";
 }
 
 }  // namespace
