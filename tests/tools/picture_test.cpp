@@ -127,21 +127,21 @@ TEST(Picture, GatheredColumnsStandWhereTheirFramesAre) {
     picture.difference(1500, "playerPed = 257", "nothing more: the plug-in's frame has ended");
     const std::string svg = picture.svg();
 
-    // The frame axis is 800 columns from x 190: frame F's left edge at 190 + (F - 1) / 2. The
+    // The frame axis is 800 columns from x 230: frame F's left edge at 230 + (F - 1) / 2. The
     // far frame 777 shares its column with frame 778, which is within reach.
-    EXPECT_NE(svg.find("<rect x=\"390\" y=\"84\" width=\"200\" height=\"160\" "
+    EXPECT_NE(svg.find("<rect x=\"430\" y=\"100\" width=\"200\" height=\"160\" "
                        "fill=\"url(#inReach)\"><title>within reach: 399 of the frames 401 to "
                        "800</title>"),
               std::string::npos);
     // The far frame survives the gathering: the line reaches the top of the chart there.
     const std::size_t path = svg.find("class=\"distance\" d=\"");
     ASSERT_NE(path, std::string::npos);
-    EXPECT_NE(svg.substr(path, svg.find('"', path + 20) - path).find(" 84 L"), std::string::npos);
+    EXPECT_NE(svg.substr(path, svg.find('"', path + 20) - path).find(" 100 L"), std::string::npos);
     // The save's mark holds its content; the difference stands in the middle of frame 1500
-    // (190 + 1499 / 2 + 1 / 4).
+    // (230 + 1499 / 2 + 1 / 4).
     EXPECT_NE(svg.find("<title>frame 1201: state file saved: &quot;899611344 0 1&quot;</title>"),
               std::string::npos);
-    EXPECT_NE(svg.find("class=\"difference\" x1=\"939.8\""), std::string::npos);
+    EXPECT_NE(svg.find("class=\"difference\" x1=\"979.8\""), std::string::npos);
     EXPECT_NE(svg.find("recorded: playerPed = 257"), std::string::npos);
 }
 

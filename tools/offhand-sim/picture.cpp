@@ -31,16 +31,17 @@ constexpr const char* vermillion = "#D55E00";
 constexpr const char* purple = "#CC79A7";
 constexpr const char* grey = "#6E6E6E";
 
-constexpr double width = 1000;
-constexpr double left = 190;  // the lanes' names stand before it
+constexpr double width = 1040;
+constexpr double left = 230;  // the lanes' names stand before it
 constexpr double plotWidth = static_cast<double>(Picture::columns);
-constexpr double chartTop = 84;
+constexpr double chartTop = 100;
 constexpr double chartHeight = 160;
 constexpr double chartBottom = chartTop + chartHeight;
 constexpr double laneHeight = 18;
 constexpr double markHeight = 12;
 constexpr std::size_t mostRunsTold = 6;  // in the description, per lane
 constexpr std::size_t mostBytesQuoted = 200;
+constexpr std::size_t headingLine = 160;  // characters
 
 // A coordinate to a tenth, written the same by every build.
 std::string num(double value) {
@@ -114,8 +115,9 @@ void FrameSeen::clear() {
     stripped = false;
 }
 
-std::string pictureText(std::string_view text) {
-    const std::string shown = shownRecorded(text);
+namespace {
+
+std::string xmlEscaped(std::string_view shown) {
     std::string out;
     out.reserve(shown.size());
     for (const char c : shown) {
@@ -140,6 +142,30 @@ std::string pictureText(std::string_view text) {
         }
     }
     return out;
+}
+
+// A shown text in lines of at most `most` characters, broken after a space where there is one
+// and never inside a \xHH escape.
+std::vector<std::string> wrapped(std::string_view shown, std::size_t most) {
+    std::vector<std::string> lines;
+    while (shown.size() > most) {
+        std::size_t cut = shown.rfind(' ', most);
+        cut = cut == std::string_view::npos || cut < most / 2 ? most : cut + 1;
+        const std::size_t escape = shown.rfind("\\x", cut - 1);
+        if (escape != std::string_view::npos && escape + 4 > cut && escape > 0) {
+            cut = escape;
+        }
+        lines.emplace_back(shown.substr(0, cut));
+        shown.remove_prefix(cut);
+    }
+    lines.emplace_back(shown);
+    return lines;
+}
+
+}  // namespace
+
+std::string pictureText(std::string_view text) {
+    return xmlEscaped(shownRecorded(text));
 }
 
 Picture::Column Picture::merged(Column a, const Column& b) {
@@ -312,15 +338,15 @@ void Picture::extendTo(long long frames) {
 void Picture::difference(long long frame, std::string_view recorded, std::string_view replayed) {
     hasDifference_ = true;
     differenceFrame_ = frame;
-    recorded_ = pictureText(recorded);
-    replayed_ = pictureText(replayed);
+    recorded_ = shownRecorded(recorded);
+    replayed_ = shownRecorded(replayed);
     extendTo(frame);
 }
 
 void Picture::cut(long long frame, std::string_view why) {
     hasCut_ = true;
     cutFrame_ = frame;
-    cutWhy_ = pictureText(why);
+    cutWhy_ = shownRecorded(why);
     extendTo(frame);
 }
 
@@ -371,6 +397,39 @@ std::string Picture::svg() const {
     std::string body;
     std::string desc;
     body.reserve(1 << 16);
+    const auto label = [&](double px, double py, const std::string& text, const char* anchor,
+                           const char* extra = "") {
+        body += "<text x=\"" + num(px) + "\" y=\"" + num(py) + "\" text-anchor=\"" + anchor +
+                "\"" + extra + ">" + text + "</text>";
+    };
+    // A shown text in lines from `py` down, at most `most` characters each; gives the height.
+    const auto lines = [&](double px, double py, const std::string& shown, std::size_t most,
+                           const char* extra) {
+        const std::vector<std::string> parts = wrapped(shown, most);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            label(px, py + static_cast<double>(i) * 16, xmlEscaped(parts[i]), "start", extra);
+        }
+        return static_cast<double>(parts.size()) * 16;
+    };
+
+    // The heading: "Scenario NAME" large, the rest of the timeline's first line in at most two
+    // lines under it (whole in the title), and its end line.
+    const std::string shownHeading = shownRecorded(heading_);
+    const std::size_t colon = shownHeading.find(": ");
+    label(20, 24, xmlEscaped(shownHeading.substr(0, colon)), "start",
+          " font-size=\"16\" font-weight=\"bold\"");
+    if (colon != std::string::npos) {
+        std::vector<std::string> setting = wrapped(shownHeading.substr(colon + 2), headingLine);
+        if (setting.size() > 2) {
+            setting.resize(2);
+            setting[1] += "...";
+        }
+        for (std::size_t i = 0; i < setting.size(); ++i) {
+            label(20, 42 + static_cast<double>(i) * 15, xmlEscaped(setting[i]), "start");
+        }
+    }
+    std::vector<std::string> ending = wrapped(shownRecorded(ending_), headingLine);
+    label(20, 72, xmlEscaped(ending[0]) + (ending.size() > 1 ? "..." : ""), "start");
 
     // The lanes below the distance chart, in order.
     struct BarLane {
@@ -518,11 +577,6 @@ std::string Picture::svg() const {
             num(left + plotWidth) + "\" y2=\"" + num(reachY) + "\" stroke=\"" + vermillion +
             "\" stroke-width=\"2\" stroke-dasharray=\"8 4\"><title>the reach, " +
             num(offhand::horseReach) + ": the prompts are offered within it</title></line>";
-    const auto label = [&](double px, double py, const std::string& text, const char* anchor,
-                           const char* extra = "") {
-        body += "<text x=\"" + num(px) + "\" y=\"" + num(py) + "\" text-anchor=\"" + anchor +
-                "\"" + extra + ">" + text + "</text>";
-    };
     label(left - 8, chartBottom, "0", "end");
     const int powerStep = (topPower + 5) / 6;
     for (int power = topPower; power >= 0; power -= powerStep) {
@@ -668,30 +722,31 @@ std::string Picture::svg() const {
         const double px = x(cutFrame_ + 1);
         const std::string title = "the recording is cut after frame " +
                                   std::to_string(cutFrame_) + ": " + cutWhy_;
-        across(px, black, " stroke-dasharray=\"2 3\"", "cut", title);
+        across(px, black, " stroke-dasharray=\"2 3\"", "cut", xmlEscaped(title));
         label(px - 4, chartTop - 10, "cut", "end", " font-weight=\"bold\"");
-        label(left, bottom, "Cut: " + title, "start");
-        bottom += 18;
-        desc += "The recording is cut after frame " + std::to_string(cutFrame_) + ": " +
-                cutWhy_ + ". ";
+        bottom += lines(left, bottom, "Cut: " + title, 130, "");
+        desc += xmlEscaped(title) + ". ";
     }
     if (hasDifference_) {
         const double px = x(differenceFrame_) + frameWidth / 2;
         const std::string frameText = "first difference, frame " + std::to_string(differenceFrame_);
+        const std::string recorded = xmlEscaped(recorded_);
+        const std::string replayed = xmlEscaped(replayed_);
         across(px, vermillion, "", "difference",
-               frameText + ": recorded " + recorded_ + "; replayed " + replayed_);
+               frameText + ": recorded " + recorded + "; replayed " + replayed);
         label(std::min(px + 4, width - 4), chartTop - 10, frameText,
               px + 4 > left + plotWidth - 160 ? "end" : "start",
               " fill=\"#D55E00\" font-weight=\"bold\"");
         label(left, bottom, "First difference in frame " + std::to_string(differenceFrame_) + ":",
               "start", " font-weight=\"bold\"");
-        label(left + 12, bottom + 16, "recorded: " + recorded_, "start",
-              " font-family=\"monospace\"");
-        label(left + 12, bottom + 32, "replayed: " + replayed_, "start",
-              " font-family=\"monospace\"");
-        bottom += 50;
+        bottom += 16;
+        bottom += lines(left + 12, bottom, "recorded: " + recorded_, 105,
+                        " font-family=\"monospace\"");
+        bottom += lines(left + 12, bottom, "replayed: " + replayed_, 105,
+                        " font-family=\"monospace\"");
+        bottom += 4;
         desc += "First difference in frame " + std::to_string(differenceFrame_) +
-                ": recorded " + recorded_ + "; replayed " + replayed_ + ". ";
+                ": recorded " + recorded + "; replayed " + replayed + ". ";
     }
 
     // The legend: a swatch and a name for each kind of thing drawn.
@@ -745,12 +800,6 @@ std::string Picture::svg() const {
     body += "</g>";
 
     const std::string heading = pictureText(heading_);
-    const std::string ending = pictureText(ending_);
-    // "Scenario NAME" large, the rest of its line under it.
-    const std::size_t colon = heading_.find(": ");
-    const std::string name = pictureText(heading_.substr(0, colon));
-    const std::string setting =
-        colon == std::string::npos ? std::string() : pictureText(heading_.substr(colon + 2));
     std::string out;
     out.reserve(body.size() + desc.size() + 4096);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -759,7 +808,7 @@ std::string Picture::svg() const {
            "\" role=\"img\" aria-labelledby=\"title desc\" font-family=\"sans-serif\" "
            "font-size=\"12\">\n";
     out += "<title id=\"title\">" + heading + "</title>\n";
-    out += "<desc id=\"desc\">" + desc + ending + "</desc>\n";
+    out += "<desc id=\"desc\">" + desc + pictureText(ending_) + "</desc>\n";
     out += "<defs>"
            "<pattern id=\"inReach\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
            "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#D4ECFA\"/>"
@@ -773,9 +822,6 @@ std::string Picture::svg() const {
            "<circle cx=\"2\" cy=\"2\" r=\"1.2\" fill=\"#CC79A7\"/></pattern>"
            "</defs>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
-    out += "<text x=\"20\" y=\"24\" font-size=\"16\" font-weight=\"bold\">" + name + "</text>\n";
-    out += "<text x=\"20\" y=\"42\">" + setting + "</text>\n";
-    out += "<text x=\"20\" y=\"58\">" + ending + "</text>\n";
     out += body;
     out += "\n</svg>\n";
     return out;
