@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
     const auto started = Clock::now();
 
     offhand_sim::Picture picture;
-    picture.heading("Scenario every-frame.txt: state file \"899611344 1 1\", a horse, wearing "
-                    "clothing_sp_offhand_000");
+    picture.heading(
+        "Scenario every-frame.txt: state file \"899611344 1 1\", a horse, wearing "
+        "clothing_sp_offhand_000");
     const std::string remove = "Remove Off-Hand";
     const std::string retrieve = "Retrieve Off-Hand";
     const std::optional<std::string> loaded = std::string("899611344 1 1");
@@ -53,10 +54,11 @@ int main(int argc, char** argv) {
     const auto seconds = [](auto from, auto to) {
         return std::chrono::duration<double>(to - from).count();
     };
-    std::printf("picture of %lld frames, each changing every lane: %zu bytes; gathered in %.2f s, "
-                "drawn in %.3f s, %.2f s in all\n",
-                frames, svg.size(), seconds(started, gathered), seconds(gathered, drawn),
-                seconds(started, drawn));
+    std::printf(
+        "picture of %lld frames, each changing every lane: %zu bytes; gathered in %.2f s, "
+        "drawn in %.3f s, %.2f s in all\n",
+        frames, svg.size(), seconds(started, gathered), seconds(gathered, drawn),
+        seconds(started, drawn));
     if (argc > 2) {
         std::ofstream(argv[2], std::ios::binary) << svg;
     }

@@ -59,7 +59,8 @@ TEST(Picture, TextsFromOutsideStayText) {
     // Markup, a CDATA end, entities, quotes, control bytes and bytes that are no UTF-8, in
     // every text the picture takes.
     const std::string hostile =
-        std::string("<script>alert(1)</script>]]>&amp;\"'<svg onload=x>\x01\x1B[2J\x7F\xC3\x28\xFF") +
+        std::string(
+            "<script>alert(1)</script>]]>&amp;\"'<svg onload=x>\x01\x1B[2J\x7F\xC3\x28\xFF") +
         '\0' + "<a href=\"http://example.com/x\">";
     Picture picture(true);
     picture.heading("Recording " + hostile + ": plug-in " + hostile);
@@ -92,14 +93,40 @@ TEST(Picture, TextsFromOutsideStayText) {
               std::string::npos);
     EXPECT_NE(svg.find("\\x01\\x1B[2J\\x7F\\xC3(\\xFF\\x00"), std::string::npos);
 
-    const std::set<std::string> elements = {"?xml", "svg",  "title", "desc",    "defs",
-                                            "pattern", "rect", "line",  "circle", "path",
-                                            "text", "g"};
-    const std::set<std::string> attributes = {
-        "version", "encoding", "xmlns", "width", "height", "viewBox", "role", "aria-labelledby",
-        "font-family", "font-size", "font-weight", "id", "patternUnits", "patternTransform",
-        "fill", "stroke", "stroke-width", "stroke-dasharray", "stroke-linejoin", "x", "y", "x1",
-        "y1", "x2", "y2", "cx", "cy", "r", "d", "class", "text-anchor", "transform"};
+    const std::set<std::string> elements = {"?xml", "svg",  "title",  "desc", "defs", "pattern",
+                                            "rect", "line", "circle", "path", "text", "g"};
+    const std::set<std::string> attributes = {"version",
+                                              "encoding",
+                                              "xmlns",
+                                              "width",
+                                              "height",
+                                              "viewBox",
+                                              "role",
+                                              "aria-labelledby",
+                                              "font-family",
+                                              "font-size",
+                                              "font-weight",
+                                              "id",
+                                              "patternUnits",
+                                              "patternTransform",
+                                              "fill",
+                                              "stroke",
+                                              "stroke-width",
+                                              "stroke-dasharray",
+                                              "stroke-linejoin",
+                                              "x",
+                                              "y",
+                                              "x1",
+                                              "y1",
+                                              "x2",
+                                              "y2",
+                                              "cx",
+                                              "cy",
+                                              "r",
+                                              "d",
+                                              "class",
+                                              "text-anchor",
+                                              "transform"};
     for (const Tag& tag : tagsOf(svg)) {
         EXPECT_TRUE(elements.contains(tag.name)) << "an element of its own: " << tag.name;
         for (const std::string& name : tag.attributes) {
@@ -116,7 +143,7 @@ TEST(Picture, GatheredColumnsStandWhereTheirFramesAre) {
     // a save in frame 1201, the first difference in frame 1500.
     Picture picture(true);
     for (int frame = 1; frame <= 1600; ++frame) {
-        FrameSeen seen = frameAt(frame == 777                    ? 9999.0f
+        FrameSeen seen = frameAt(frame == 777                   ? 9999.0f
                                  : frame >= 401 && frame <= 800 ? 1.5f
                                                                 : 20.0f);
         if (frame == 1201) {

@@ -312,12 +312,13 @@ void Picture::frame(const FrameSeen& seen) {
     for (const std::optional<std::string>* bytes : seen.loads) {
         addMark(c, loaded, number,
                 c.marks[loaded].count > 0 ? std::string()
-                : *bytes ? "state file loaded: " + quotedBytes(**bytes)
+                : *bytes                  ? "state file loaded: " + quotedBytes(**bytes)
                          : std::string("state file loaded: none, it did not open"));
     }
     for (const std::string_view bytes : seen.saves) {
-        addMark(c, saved, number,
-                c.marks[saved].count > 0 ? std::string() : "state file saved: " + quotedBytes(bytes));
+        addMark(
+            c, saved, number,
+            c.marks[saved].count > 0 ? std::string() : "state file saved: " + quotedBytes(bytes));
     }
     for (const std::string_view note : seen.notes) {
         addMark(c, game, number, c.marks[game].count == 0 ? note : std::string_view{});
@@ -399,8 +400,8 @@ std::string Picture::svg() const {
     body.reserve(1 << 16);
     const auto label = [&](double px, double py, const std::string& text, const char* anchor,
                            const char* extra = "") {
-        body += "<text x=\"" + num(px) + "\" y=\"" + num(py) + "\" text-anchor=\"" + anchor +
-                "\"" + extra + ">" + text + "</text>";
+        body += "<text x=\"" + num(px) + "\" y=\"" + num(py) + "\" text-anchor=\"" + anchor + "\"" +
+                extra + ">" + text + "</text>";
     };
     // A shown text in lines from `py` down, at most `most` characters each; gives the height.
     const auto lines = [&](double px, double py, const std::string& shown, std::size_t most,
@@ -489,9 +490,9 @@ std::string Picture::svg() const {
     };
     const auto runText = [](const Run& run) {
         const long long span = run.last - run.first + 1;
-        return run.count == span ? framesText(run.first, run.last)
-                                 : std::to_string(run.count) + " of the " +
-                                       framesText(run.first, run.last);
+        return run.count == span
+                   ? framesText(run.first, run.last)
+                   : std::to_string(run.count) + " of the " + framesText(run.first, run.last);
     };
     const auto tell = [&](const std::string& what, const std::vector<Run>& runs) {
         desc += what + ": ";
@@ -531,9 +532,8 @@ std::string Picture::svg() const {
     };
     body += "<g><title>distance to the horse, 0 to " + powerText(topPower) +
             ", on a logarithmic scale</title>";
-    body += "<rect x=\"" + num(left) + "\" y=\"" + num(chartTop) + "\" width=\"" +
-            num(plotWidth) + "\" height=\"" + num(chartHeight) +
-            "\" fill=\"#FFFFFF\" stroke=\"#BBBBBB\"/>";
+    body += "<rect x=\"" + num(left) + "\" y=\"" + num(chartTop) + "\" width=\"" + num(plotWidth) +
+            "\" height=\"" + num(chartHeight) + "\" fill=\"#FFFFFF\" stroke=\"#BBBBBB\"/>";
     const auto reachRuns = runsOf([&](std::size_t i) { return columns_[i].inReach; },
                                   [&](std::size_t i) { return columns_[i].first; },
                                   [&](std::size_t i) { return columns_[i].last; });
@@ -541,8 +541,9 @@ std::string Picture::svg() const {
     for (const Run& run : reachRuns) {
         body += "<rect x=\"" + num(columnLeft(run.from)) + "\" y=\"" + num(chartTop) +
                 "\" width=\"" + num(columnRight(run.to - 1) - columnLeft(run.from)) +
-                "\" height=\"" + num(chartHeight) + "\" fill=\"url(#inReach)\"><title>within reach: " +
-                runText(run) + "</title></rect>";
+                "\" height=\"" + num(chartHeight) +
+                "\" fill=\"url(#inReach)\"><title>within reach: " + runText(run) +
+                "</title></rect>";
     }
     body += "</g>";
     tell("Within reach of the horse (shaded)", reachRuns);
@@ -641,8 +642,8 @@ std::string Picture::svg() const {
                                    " times, the first: " + m.text;
             body += "<rect class=\"mark\" x=\"" + num(markX) + "\" y=\"" +
                     num(laneY + (laneHeight - markHeight) / 2) + "\" width=\"" + num(markWidth) +
-                    "\" height=\"" + num(markHeight) + "\" fill=\"" + lane.colour +
-                    "\"><title>" + title + "</title></rect>";
+                    "\" height=\"" + num(markHeight) + "\" fill=\"" + lane.colour + "\"><title>" +
+                    title + "</title></rect>";
             if (lane.lane == steps && markX - lastLabel >= 44) {
                 // The scenario's line number under its mark, where there is room.
                 const std::size_t space = m.text.find(' ');
@@ -694,8 +695,8 @@ std::string Picture::svg() const {
     // The frame axis, under everything that stands on it.
     const double axisY = lanesBottom + 6;
     body += "<g class=\"frame-axis\"><title>frame axis</title><line x1=\"" + num(left) +
-            "\" y1=\"" + num(axisY) + "\" x2=\"" + num(left + plotWidth) + "\" y2=\"" +
-            num(axisY) + "\" stroke=\"#000000\"/>";
+            "\" y1=\"" + num(axisY) + "\" x2=\"" + num(left + plotWidth) + "\" y2=\"" + num(axisY) +
+            "\" stroke=\"#000000\"/>";
     const long long tickStep = static_cast<long long>(roundUp(static_cast<double>(total) / 8));
     for (long long tick = 0; tick <= total; tick += tickStep) {
         const long long frame = std::max<long long>(tick, 1);
@@ -712,16 +713,16 @@ std::string Picture::svg() const {
     double bottom = axisY + 30;
 
     // The replay's first difference and the recording's cut, across the whole height.
-    const auto across = [&](double px, const char* colour, const char* dash,
-                            const std::string& cls, const std::string& title) {
+    const auto across = [&](double px, const char* colour, const char* dash, const std::string& cls,
+                            const std::string& title) {
         body += "<line class=\"" + cls + "\" x1=\"" + num(px) + "\" y1=\"" + num(chartTop - 6) +
                 "\" x2=\"" + num(px) + "\" y2=\"" + num(axisY) + "\" stroke=\"" + colour +
                 "\" stroke-width=\"3\"" + dash + "><title>" + title + "</title></line>";
     };
     if (hasCut_) {
         const double px = x(cutFrame_ + 1);
-        const std::string title = "the recording is cut after frame " +
-                                  std::to_string(cutFrame_) + ": " + cutWhy_;
+        const std::string title =
+            "the recording is cut after frame " + std::to_string(cutFrame_) + ": " + cutWhy_;
         across(px, black, " stroke-dasharray=\"2 3\"", "cut", xmlEscaped(title));
         label(px - 4, chartTop - 10, "cut", "end", " font-weight=\"bold\"");
         bottom += lines(left, bottom, "Cut: " + title, 130, "");
@@ -740,13 +741,13 @@ std::string Picture::svg() const {
         label(left, bottom, "First difference in frame " + std::to_string(differenceFrame_) + ":",
               "start", " font-weight=\"bold\"");
         bottom += 16;
-        bottom += lines(left + 12, bottom, "recorded: " + recorded_, 105,
-                        " font-family=\"monospace\"");
-        bottom += lines(left + 12, bottom, "replayed: " + replayed_, 105,
-                        " font-family=\"monospace\"");
+        bottom +=
+            lines(left + 12, bottom, "recorded: " + recorded_, 105, " font-family=\"monospace\"");
+        bottom +=
+            lines(left + 12, bottom, "replayed: " + replayed_, 105, " font-family=\"monospace\"");
         bottom += 4;
-        desc += "First difference in frame " + std::to_string(differenceFrame_) +
-                ": recorded " + recorded + "; replayed " + replayed + ". ";
+        desc += "First difference in frame " + std::to_string(differenceFrame_) + ": recorded " +
+                recorded + "; replayed " + replayed + ". ";
     }
 
     // The legend: a swatch and a name for each kind of thing drawn.
@@ -775,14 +776,16 @@ std::string Picture::svg() const {
              "an answer the double never gives (dotted)"});
     }
     if (hasDifference_) {
-        legend.push_back({"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#D55E00\" "
-                          "stroke-width=\"3\"/>",
-                          "first difference (solid line)"});
+        legend.push_back(
+            {"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#D55E00\" "
+             "stroke-width=\"3\"/>",
+             "first difference (solid line)"});
     }
     if (hasCut_) {
-        legend.push_back({"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#000000\" "
-                          "stroke-width=\"3\" stroke-dasharray=\"2 3\"/>",
-                          "the recording's cut (dotted line)"});
+        legend.push_back(
+            {"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#000000\" "
+             "stroke-width=\"3\" stroke-dasharray=\"2 3\"/>",
+             "the recording's cut (dotted line)"});
     }
     body += "<g class=\"legend\"><title>legend</title>";
     label(20, bottom + 4, "Legend", "start", " font-weight=\"bold\"");
@@ -809,18 +812,19 @@ std::string Picture::svg() const {
            "font-size=\"12\">\n";
     out += "<title id=\"title\">" + heading + "</title>\n";
     out += "<desc id=\"desc\">" + desc + pictureText(ending_) + "</desc>\n";
-    out += "<defs>"
-           "<pattern id=\"inReach\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-           "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#D4ECFA\"/>"
-           "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#56B4E9\" stroke-width=\"2\"/>"
-           "</pattern>"
-           "<pattern id=\"worn\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-           "<rect width=\"4\" height=\"4\" fill=\"#555555\"/>"
-           "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern>"
-           "<pattern id=\"found\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-           "<rect width=\"4\" height=\"4\" fill=\"#F5D5E7\"/>"
-           "<circle cx=\"2\" cy=\"2\" r=\"1.2\" fill=\"#CC79A7\"/></pattern>"
-           "</defs>\n";
+    out +=
+        "<defs>"
+        "<pattern id=\"inReach\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+        "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#D4ECFA\"/>"
+        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#56B4E9\" stroke-width=\"2\"/>"
+        "</pattern>"
+        "<pattern id=\"worn\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+        "<rect width=\"4\" height=\"4\" fill=\"#555555\"/>"
+        "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern>"
+        "<pattern id=\"found\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+        "<rect width=\"4\" height=\"4\" fill=\"#F5D5E7\"/>"
+        "<circle cx=\"2\" cy=\"2\" r=\"1.2\" fill=\"#CC79A7\"/></pattern>"
+        "</defs>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
     out += body;
     out += "\n</svg>\n";

@@ -33,7 +33,7 @@ struct FrameSeen {
     // The state file's bytes at each load (none: it did not open) and each save.
     std::vector<const std::optional<std::string>*> loads;
     std::vector<std::string_view> saves;
-    std::vector<std::string_view> notes;      // what the game or the player did before it
+    std::vector<std::string_view> notes;  // what the game or the player did before it
 
     void clear();
 };

@@ -146,12 +146,11 @@ class Replay {
             return stopped.exitCode;
         }
         timeline_.stateFileIs(start);
-        const std::string heading = "Recording " + recording_.name + ": plug-in " +
-                                    headerField(recording_.plugin) + ", started " +
-                                    headerField(recording_.started) + ", " +
-                                    std::to_string(recording_.frames) +
-                                    (recording_.frames == 1 ? " frame" : " frames") + ", " +
-                                    stateFileText(start) + " at the start";
+        const std::string heading =
+            "Recording " + recording_.name + ": plug-in " + headerField(recording_.plugin) +
+            ", started " + headerField(recording_.started) + ", " +
+            std::to_string(recording_.frames) + (recording_.frames == 1 ? " frame" : " frames") +
+            ", " + stateFileText(start) + " at the start";
         out_ << heading << "\n";
         if (options_.picture != nullptr) {
             options_.picture->heading(heading);
@@ -251,10 +250,10 @@ class Replay {
         if (options_.picture == nullptr) {
             return nullptr;
         }
-        return [picture = options_.picture](std::string_view native, long long first,
-                                            long long last) {
-            picture->found(native, first, last);
-        };
+        return
+            [picture = options_.picture](std::string_view native, long long first, long long last) {
+                picture->found(native, first, last);
+            };
     }
 
     // How the recording ends, when every frame matched as far as it goes.

@@ -97,10 +97,9 @@ class Ride {
         sim::GameFolder folder(false);
         applyStateFile(scenario_.stateFile);
         setUpWorld();
-        const std::string heading = "Scenario " + scenario_.name + ": " +
-                                    describe(scenario_.stateFile) + ", " +
-                                    (scenario_.hasHorse ? "a horse" : "no horse") + ", wearing " +
-                                    wearing();
+        const std::string heading =
+            "Scenario " + scenario_.name + ": " + describe(scenario_.stateFile) + ", " +
+            (scenario_.hasHorse ? "a horse" : "no horse") + ", wearing " + wearing();
         out_ << heading << "\n";
         if (options_.picture != nullptr) {
             options_.picture->heading(heading);
@@ -139,8 +138,8 @@ class Ride {
         const std::string ending =
             "End after " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
             ": wearing " + wearing() + ", dual wield " +
-            (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off") +
-            ", " + (file ? "state file " + sim::quotedText(*file) : "no state file");
+            (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off") + ", " +
+            (file ? "state file " + sim::quotedText(*file) : "no state file");
         print() << ending << "\n";
         if (options_.picture != nullptr) {
             options_.picture->ending(ending);
