@@ -703,7 +703,9 @@ std::string Picture::svg() const {
         const double px = x(frame) + frameWidth / 2;
         body += "<line x1=\"" + num(px) + "\" y1=\"" + num(axisY) + "\" x2=\"" + num(px) +
                 "\" y2=\"" + num(axisY + 5) + "\" stroke=\"#000000\"/>";
-        label(px, axisY + 17, std::to_string(frame), "middle");
+        const bool atTheEnd = px + 40 > width;  // the number stays in the picture
+        label(atTheEnd ? width - 4 : px, axisY + 17, std::to_string(frame),
+              atTheEnd ? "end" : "middle");
         if (tick > total - tickStep) {
             break;
         }
