@@ -20,10 +20,10 @@ namespace offhand_sim {
 namespace {
 
 // The colours of Okabe and Ito, which the common colour-vision deficiencies tell apart; each
-// lane is named beside it and each shading has a pattern, so that no colour stands alone.
+// lane is named beside it and each shading has a pattern, so that no colour stands alone. The
+// hatching of the frames within reach is sky blue (#56B4E9), in its pattern below.
 constexpr const char* black = "#000000";
 constexpr const char* orange = "#E69F00";
-constexpr const char* skyBlue = "#56B4E9";
 constexpr const char* green = "#009E73";
 constexpr const char* yellow = "#F0E442";
 constexpr const char* blue = "#0072B2";
@@ -796,12 +796,14 @@ std::string Picture::svg() const {
     constexpr double legendColumn = 320;
     for (std::size_t i = 0; i < legend.size(); ++i) {
         const double lx = 20 + static_cast<double>(i % perRow) * legendColumn;
-        const double ly = bottom + static_cast<double>(i / perRow) * 20;
+        const std::size_t row = i / perRow;
+        const double ly = bottom + static_cast<double>(row) * 20;
         body += "<g transform=\"translate(" + num(lx) + " " + num(ly) + ")\">" + legend[i].swatch +
                 "</g>";
         label(lx + 20, ly + 11, legend[i].label, "start");
     }
-    bottom += static_cast<double>((legend.size() + perRow - 1) / perRow) * 20 + 10;
+    const std::size_t rows = (legend.size() + perRow - 1) / perRow;
+    bottom += static_cast<double>(rows) * 20 + 10;
     body += "</g>";
 
     const std::string heading = pictureText(heading_);
