@@ -62,18 +62,58 @@ std::string num(double value) {
     return out;
 }
 
+// The picture is drawn with the four operations alone, which every build rounds alike; the C
+// libraries' log and pow differ in their last bits, and a coordinate could round otherwise.
+
+// The smallest power of ten at least `value` (1 at least), and its exponent.
+double powerOfTenAtLeast(double value, int& exponent) {
+    double power = 1;
+    exponent = 0;
+    while (power < value && exponent < 308) {
+        power *= 10;
+        ++exponent;
+    }
+    return power;
+}
+
+double powerOfTen(int exponent) {
+    double power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
+// log(1 + value) for value >= 0: the mantissa's logarithm by its series in
+// z = (m - 1) / (m + 1), the exponent's from ln 2.
+double logOnePlus(double value) {
+    int exponent = 0;
+    const double mantissa = std::frexp(1 + value, &exponent);  // exact: [0.5, 1)
+    const double z = (mantissa - 1) / (mantissa + 1);
+    const double zz = z * z;
+    double sum = 0;
+    double term = z;
+    for (int k = 1; k < 60; k += 2) {
+        sum += term / k;
+        term *= zz;
+    }
+    constexpr double ln2 = 0.693147180559945309417232121458176568;
+    return exponent * ln2 + 2 * sum;
+}
+
 // A round number at least `value`: 1, 2 or 5 times a power of ten (the frame axis's step).
 double roundUp(double value) {
     if (!(value > 1)) {
         return 1;
     }
-    double power = std::pow(10.0, std::floor(std::log10(value)));
-    for (const double step : {1.0, 2.0, 5.0, 10.0}) {
-        if (step * power >= value) {
-            return step * power;
+    int exponent = 0;
+    const double above = powerOfTenAtLeast(value, exponent);
+    for (const double parts : {10.0, 5.0, 2.0}) {
+        if (above / parts >= value) {
+            return above / parts;
         }
     }
-    return 10 * power;
+    return above;
 }
 
 // The state file's bytes as the timeline quotes them, the first few hundred of a long one.
@@ -520,15 +560,15 @@ std::string Picture::svg() const {
     }
     // On a scale of log(1 + distance): the reach stands clear of the bottom beside a long ride
     // away, and a recording's huge distance still leaves it in sight.
-    const int topPower = static_cast<int>(std::ceil(std::log10(most)));
-    const double axisTop = std::pow(10.0, topPower);
+    int topPower = 0;
+    const double axisTop = powerOfTenAtLeast(most, topPower);
     const auto y = [&](double distance) {
         const double at =
-            chartBottom - std::log1p(std::max(distance, 0.0)) / std::log1p(axisTop) * chartHeight;
+            chartBottom - logOnePlus(std::max(distance, 0.0)) / logOnePlus(axisTop) * chartHeight;
         return std::clamp(at, chartTop, chartBottom);
     };
     const auto powerText = [](int power) {
-        return power <= 6 ? num(std::pow(10.0, power)) : "1e" + std::to_string(power);
+        return power <= 6 ? num(powerOfTen(power)) : "1e" + std::to_string(power);
     };
     body += "<g><title>distance to the horse, 0 to " + powerText(topPower) +
             ", on a logarithmic scale</title>";
@@ -581,7 +621,7 @@ std::string Picture::svg() const {
     label(left - 8, chartBottom, "0", "end");
     const int powerStep = (topPower + 5) / 6;
     for (int power = topPower; power >= 0; power -= powerStep) {
-        const double py = y(std::pow(10.0, power));
+        const double py = y(powerOfTen(power));
         if (std::abs(py - reachY) < 12) {
             continue;  // the reach's label stands there
         }
