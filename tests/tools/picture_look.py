@@ -11,9 +11,11 @@
 # Copyright (c) OffHandHolster contributors. MIT licence.
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ElementTree
 import zlib
 
@@ -73,7 +75,14 @@ def chromium(program, work, *arguments):
                "--force-device-scale-factor=1", "--enable-logging=stderr", "--v=0"]
     if os.geteuid() == 0:
         command.append("--no-sandbox")
-    done = subprocess.run(command + list(arguments), capture_output=True, timeout=120)
+    # Its temporary folder short: the socket that Chromium makes there takes a path of at most
+    # 107 bytes, which a test's deep TMPDIR leaves behind.
+    short = tempfile.mkdtemp(prefix="offhand-chromium-", dir="/tmp")
+    try:
+        done = subprocess.run(command + list(arguments), capture_output=True, timeout=120,
+                              env=dict(os.environ, TMPDIR=short))
+    finally:
+        shutil.rmtree(short, ignore_errors=True)
     if done.returncode != 0:
         fail("chromium exit code %d: %s" % (done.returncode, done.stderr[-2000:]))
     return done
@@ -177,6 +186,9 @@ def look_in_browser(program, work, path, timeline_path, difference):
     shot = os.path.join(work, name + ".png")
     chromium(program, work, "--window-size=%d,%d" % (width, height), "--screenshot=" + shot,
              "file://" + os.path.abspath(path))
+    if not os.path.isfile(shot):
+        fail("%s: Chromium made no screenshot" % name)
+        return
     rows = png_pixels(shot)
     if len(rows) < height or len(rows[0]) < width:
         fail("%s: a screenshot of %dx%d, not %dx%d" % (name, len(rows[0]), len(rows), width,
