@@ -203,7 +203,11 @@ def look_in_browser(program, work, path, timeline_path, difference):
     chart = next(r for r in svg.iter(SVG + "rect") if r.get("stroke") == "#BBBBBB")
     left, top = float(chart.get("x")), float(chart.get("y"))
     plot, chart_height = float(chart.get("width")), float(chart.get("height"))
-    played = int(re.search(r"^End after (\d+) frame", "\n".join(timeline), re.M).group(1))
+    end = re.search(r"^End after (\d+) frame", "\n".join(timeline), re.M)
+    if not end:
+        fail("%s: its timeline %s has no end line" % (name, timeline_path))
+        return
+    played = int(end.group(1))
     total = played
     heading = re.search(r"^Recording .*?, (\d+) frames?, ", timeline[0])
     if heading:  # a replay's axis runs to the recording's end
