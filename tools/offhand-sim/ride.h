@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tools/offhand-sim/picture.h"
 #include "tools/offhand-sim/progress.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/stop_request.h"
@@ -19,6 +21,7 @@ struct RideOptions {
     // Where a plain line of how far it has come goes every few seconds instead (standard error
     // when the timeline is piped); none: nowhere.
     std::ostream* progressLines = nullptr;
+    Picture* picture = nullptr;  // drawn from the frames as they run, when one is asked for
 };
 
 // Makes `progress` show how far a ride or a replay of `total` frames has come, as the options
@@ -47,6 +50,8 @@ class Timeline {
     std::string runFrame(float distance);
 
   private:
+    void showInPicture(float distance, bool inReach, std::span<const std::string> notes);
+
     const RideOptions& options_;
     std::ostream& out_;
     std::vector<std::string> pending_;
@@ -55,6 +60,7 @@ class Timeline {
     bool lastInReach_ = false;
     std::uint32_t lastHeld_ = 0;
     Progress* progress_ = nullptr;
+    FrameSeen seen_;  // kept between frames for its buffers
 };
 
 // Returns 0, 1 when a "hold-sprint until" prompt never completed, or interruptedExit when
