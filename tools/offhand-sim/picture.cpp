@@ -12,8 +12,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "src/recorder/quoted_text.h"
 #include "src/holster/holster_controller.h"
+#include "src/recorder/quoted_text.h"
 #include "tools/offhand-sim/shown_text.h"
 
 namespace offhand_sim {
@@ -482,9 +482,10 @@ std::string Picture::svg() const {
     std::vector<BarLane> barLanes;
     for (std::size_t i = 0; i < FrameSeen::mostPrompts; ++i) {
         if (!promptNames_[i].empty()) {
-            barLanes.push_back({i == 0 ? prompt0 : prompt1,
-                                pictureText(offhand::quoting::quotedText(promptNames_[i])) + " shown",
-                                i == 0 ? green : purple, i == 0 ? green : purple});
+            barLanes.push_back(
+                {i == 0 ? prompt0 : prompt1,
+                 pictureText(offhand::quoting::quotedText(promptNames_[i])) + " shown",
+                 i == 0 ? green : purple, i == 0 ? green : purple});
         }
     }
     if (!replay_) {

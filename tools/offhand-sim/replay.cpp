@@ -129,7 +129,9 @@ std::string stateFileText(const std::optional<std::string>& bytes) {
 class Replay {
   public:
     Replay(const Recording& recording, const RideOptions& options, std::ostream& out)
-        : recording_(recording), options_(options), out_(out), timeline_(options, out) {}
+        : recording_(recording), options_(options), out_(out), timeline_(options, out) {
+        timeline_.followReplay(&host_);
+    }
 
     int play() {
         sim::GameFolder folder(true);

@@ -356,11 +356,12 @@ void Timeline::showInPicture(float distance, bool inReach, std::span<const std::
     });
     const auto unlock = w.unlocks.find(sim::gameHash(offhand::dualWieldUnlockName));
     seen.dualWield = unlock == w.unlocks.end() ? -1 : unlock->second ? 1 : 0;
-    if (d.replay.recorded != nullptr) {
+    if (replay_ != nullptr && replay_->followed().recorded != nullptr) {
         // The loads as recorded, up to where the plug-in followed the frame: a build that
         // cannot see a load as it happens shows the same.
-        const auto& recorded = *d.replay.recorded;
-        const std::size_t reached = std::min(sim::nextFollowedItem(d.replay), recorded.size());
+        const sim::ReplayedFrame& followed = replay_->followed();
+        const auto& recorded = *followed.recorded;
+        const std::size_t reached = std::min(sim::nextFollowedItem(followed), recorded.size());
         for (std::size_t i = 0; i < reached; ++i) {
             if (recorded[i].type == offhand::recording::RecordedItem::Type::load) {
                 seen.loads.push_back(&recorded[i].bytes);

@@ -13,6 +13,10 @@
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/stop_request.h"
 
+namespace sim {
+class ReplayHost;
+}
+
 namespace offhand_sim {
 
 struct RideOptions {
@@ -44,6 +48,8 @@ class Timeline {
     int frames() const { return frame_; }
     // A progress line to wipe before each timeline line and to move on after each frame.
     void showProgress(Progress* progress) { progress_ = progress; }
+    // The replay whose recorded loads the picture shows; none in a scenario's ride.
+    void followReplay(const sim::ReplayHost* replay) { replay_ = replay; }
 
     // Runs one frame, in which the plug-in is told `distance` to the horse. Gives the text of the
     // prompt that had completed for it, or "". Throws Stopped instead when requestStop() came.
@@ -60,6 +66,7 @@ class Timeline {
     bool lastInReach_ = false;
     std::uint32_t lastHeld_ = 0;
     Progress* progress_ = nullptr;
+    const sim::ReplayHost* replay_ = nullptr;
     FrameSeen seen_;  // kept between frames for its buffers
 };
 
