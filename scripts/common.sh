@@ -28,6 +28,8 @@ missing_packages() {
     command -v clang-tidy >/dev/null || missing+=(clang-tidy)
     command -v shellcheck >/dev/null || missing+=(shellcheck)
     command -v pyflakes3 >/dev/null || missing+=(pyflakes3)
+    # The runner's pictures are looked at in headless Chromium.
+    command -v chromium >/dev/null || missing+=(chromium)
     echo "${missing[@]}"
 }
 

@@ -141,6 +141,7 @@ grep -q '^     1  ' "$work/timeout.out" || fail "timeout: the timeline before th
 # changed in each of many frames ("~"). Each is played three times: to its end within a time
 # limit (natively under the memory limit too), with a Ctrl-C to its process group once it looks
 # through the recording (or after a moment, where it never gets there), and under `timeout`.
+# Played to its end, it draws its picture too, well-formed and of a bounded size.
 # Interrupted, it ends within a few seconds of the signal with the signal's exit code and keeps
 # what it printed before; one that ended before the signal ends as it does alone; none leaves
 # a game folder.
@@ -211,6 +212,9 @@ rows=(
 )
 # row_limit: seconds for a whole run, ample on a loaded machine (the old replay took minutes).
 signal_limit=2 # seconds from the signal to the end
+picture=()
+picture_limit=1024 # KiB: a picture has its columns, however many frames or calls the row has
+look=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/picture_look.py
 case "$runner" in
     *.exe) no_heading=4 timeout_after=4 ;;  # wine takes a moment to start the runner
     *) no_heading=1 timeout_after=1 ;;
@@ -227,7 +231,7 @@ start_limited() {
     shift 2
     (
         [ -z "$limit" ] || ulimit -v "$limit"
-        exec "$@" "${runs[@]}" --replay "$file"
+        exec "$@" "${runs[@]}" --replay "$file" "${picture[@]}"
     ) >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!
     started=$(now)
@@ -273,12 +277,24 @@ for row in "${rows[@]}"; do
     IFS='|' read -r name want text must <<<"$row"
     file=$work/$name.txt
 
+    # Played to its end with its picture, which the same limits bound.
+    picture=(--picture "$work/$name.svg")
     start_limited "$name" "$file"
+    picture=()
     await "$started" "$row_limit"
     expect "$name" "$want" "$status" "$text"
     [ $((ended - started)) -le $((row_limit * 1000000)) ] ||
         fail "$name: still running after $row_limit s"
-    echo "$name: $(seconds "$started" "$ended"), exit code $status"
+    if [ "$want" != 2 ]; then
+        if [ ! -s "$work/$name.svg" ]; then
+            fail "$name: no picture"
+        elif [ "$(wc -c <"$work/$name.svg")" -gt $((picture_limit * 1024)) ]; then
+            fail "$name: a picture of $(wc -c <"$work/$name.svg") bytes, more than $picture_limit KiB"
+        else
+            python3 "$look" xml "$work/$name.svg" || fail "$name: its picture as XML"
+        fi
+    fi
+    echo "$name: $(seconds "$started" "$ended"), exit code $status, picture of $(wc -c <"$work/$name.svg" 2>/dev/null || echo 0) bytes"
 
     # Ctrl-C once it looks through the recording (where the old replay heard no signal), or
     # after a moment (a row that must be interrupted there: however long its read takes).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Record, then replay: the recorder build records the default ride and a ride of the soak's
 # kind in the game double, and each recording plays back with no difference, through every
-# runner given; all of them tell the same timeline.
+# runner given; all of them tell the same timeline and draw the same picture, byte for byte.
 # usage: recorded_rides.sh RUN OFFHAND_RECORD RECORDED_SOAK_RIDE SCENARIO RUNNER...
 #   RUN: what starts the recording programs and the Windows runners (scripts/wine-run, or env);
 #   a RUNNER ending in .exe is started through RUN, any other as it is.
@@ -27,9 +27,10 @@ for recording in default-ride soak-ride; do
         status=0
         case "$runner" in
             # Standard error apart: a long replay's progress lines come as the clock says.
-            *.exe) "$run" "$runner" --replay "$work/$recording.txt" >"$out" 2>"$out.err" ||
-                status=$? ;;
-            *) "$runner" --replay "$work/$recording.txt" >"$out" 2>"$out.err" || status=$? ;;
+            *.exe) "$run" "$runner" --replay "$work/$recording.txt" --picture "$out.svg" \
+                >"$out" 2>"$out.err" || status=$? ;;
+            *) "$runner" --replay "$work/$recording.txt" --picture "$out.svg" >"$out" \
+                2>"$out.err" || status=$? ;;
         esac
         if [ "$status" != 0 ] || ! grep -q '^The replay matches the recording' "$out"; then
             echo "recorded_rides: the $recording, replayed by $runner, exit code $status:" >&2
@@ -41,6 +42,9 @@ for recording in default-ride soak-ride; do
         elif ! diff "$first" "$out" >"$work/replay.diff"; then
             echo "recorded_rides: the $recording replays differently ($first < > $out):" >&2
             head -20 "$work/replay.diff" >&2
+            exit 1
+        elif ! cmp "$first.svg" "$out.svg" >&2; then
+            echo "recorded_rides: the $recording's picture differs ($first.svg, $out.svg)" >&2
             exit 1
         fi
     done

@@ -10,10 +10,14 @@ Arguments parseArguments(const std::vector<std::string>& args) {
     std::vector<std::string> files;
     bool optionsEnded = false;
     bool replayNext = false;
+    bool pictureNext = false;
     for (const std::string& arg : args) {
         if (replayNext) {
             out.replay = arg;
             replayNext = false;
+        } else if (pictureNext) {
+            out.picture = arg;
+            pictureNext = false;
         } else if (optionsEnded || !arg.starts_with("-") || arg == "-") {
             files.push_back(arg);
         } else if (arg == "--") {
@@ -22,10 +26,12 @@ Arguments parseArguments(const std::vector<std::string>& args) {
             out.options.trace = true;
         } else if (arg == "--replay") {
             replayNext = true;
+        } else if (arg == "--picture") {
+            pictureNext = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (out.error.empty()) {
-            const auto nearest = nearestWord(arg, {"--trace", "--replay", "--help"});
+            const auto nearest = nearestWord(arg, {"--trace", "--replay", "--picture", "--help"});
             out.error = "unknown option " + arg +
                         (nearest ? "; the nearest is " + std::string(*nearest) : "") +
                         " (every option: offhand-sim --help)";
@@ -33,8 +39,13 @@ Arguments parseArguments(const std::vector<std::string>& args) {
     }
     if (replayNext && out.error.empty()) {
         out.error = "--replay takes a recording file";
+    } else if (pictureNext && out.error.empty()) {
+        out.error = "--picture takes the file to draw the ride in (an SVG)";
     } else if (out.replay && !files.empty() && out.error.empty()) {
         out.error = "--replay plays its recording, not a scenario file as well";
+    }
+    if (out.picture && out.picture->empty() && out.error.empty()) {
+        out.error = "--picture takes the file to draw the ride in (an SVG), not an empty name";
     }
     if (files.size() > 1 && out.error.empty()) {
         out.error = "one scenario file at most, not " + std::to_string(files.size());

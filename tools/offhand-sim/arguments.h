@@ -12,7 +12,8 @@ namespace offhand_sim {
 struct Arguments {
     RideOptions options;
     std::string path = "scenarios/default-ride.txt";
-    std::optional<std::string> replay;  // a recording to replay in place of a scenario
+    std::optional<std::string> replay;   // a recording to replay in place of a scenario
+    std::optional<std::string> picture;  // where the ride's picture (SVG) goes
     bool help = false;
     std::string error;  // what is wrong with the command line, if anything
 };

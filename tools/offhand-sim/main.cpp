@@ -1,6 +1,8 @@
 // offhand-sim: plays a ride against the plug-in in the game double and prints what a player
 // would see and what the plug-in did, frame by frame.
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 #include "tools/offhand-sim/arguments.h"
 #include "tools/offhand-sim/exit_codes.h"
+#include "tools/offhand-sim/picture.h"
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/replay.h"
 #include "tools/offhand-sim/ride.h"
@@ -23,11 +26,12 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: offhand-sim [--trace] [--] [SCENARIO_FILE]\n"
-    "       offhand-sim [--trace] --replay RECORDING_FILE\n"
+    "usage: offhand-sim [--trace] [--picture FILE.svg] [--] [SCENARIO_FILE]\n"
+    "       offhand-sim [--trace] [--picture FILE.svg] --replay RECORDING_FILE\n"
     "Plays SCENARIO_FILE (default: scenarios/default-ride.txt) against the plug-in in the\n"
     "game double and prints the timeline. --trace adds every native call; -- ends the\n"
     "options. --replay plays a recording's answers to the plug-in and compares its calls.\n"
+    "--picture draws the ride (or the replay) in FILE.svg as well, for a browser.\n"
     "The file format: scripts/offhand-sim --help.\n";
 
 // Whether the timeline goes to a terminal (a console on Windows), where progress may show.
@@ -84,8 +88,14 @@ int run(const std::vector<std::string>& args) {
     if (!arguments.options.progress) {
         arguments.options.progressLines = &std::cerr;
     }
+    std::optional<offhand_sim::Picture> picture;
+    std::filesystem::path pictureAt;
+    if (arguments.picture) {
+        pictureAt = offhand_sim::picturePath(*arguments.picture);
+        arguments.options.picture = &picture.emplace(arguments.replay.has_value());
+    }
     stopOnInterrupt();
-    const int code = offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
+    int code = offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
         if (arguments.replay) {
             try {
                 const offhand_sim::Recording recording =
@@ -99,6 +109,14 @@ int run(const std::vector<std::string>& args) {
         const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
         return offhand_sim::playScenario(scenario, arguments.options, std::cout);
     });
+    if (picture && code != offhand_sim::exitRefused && code != offhand_sim::exitFault) {
+        // The ride so far, an interrupted one too.
+        const int drawn = offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
+            offhand_sim::writePicture(*picture, pictureAt, *arguments.picture);
+            return code;
+        });
+        code = drawn == code || code >= offhand_sim::exitBySignal ? code : drawn;
+    }
     return offhand_sim::checkOutput("offhand-sim", std::cout, std::cerr, code);
 }
 

@@ -129,7 +129,9 @@ std::string stateFileText(const std::optional<std::string>& bytes) {
 class Replay {
   public:
     Replay(const Recording& recording, const RideOptions& options, std::ostream& out)
-        : recording_(recording), options_(options), out_(out), timeline_(options, out) {}
+        : recording_(recording), options_(options), out_(out), timeline_(options, out) {
+        timeline_.followReplay(&host_);
+    }
 
     int play() {
         sim::GameFolder folder(true);
@@ -147,10 +149,15 @@ class Replay {
             return stopped.exitCode;
         }
         timeline_.stateFileIs(start);
-        out_ << "Recording " << recording_.name << ": plug-in " << headerField(recording_.plugin)
-             << ", started " << headerField(recording_.started) << ", " << recording_.frames
-             << (recording_.frames == 1 ? " frame" : " frames") << ", " << stateFileText(start)
-             << " at the start\n";
+        const std::string heading =
+            "Recording " + recording_.name + ": plug-in " + headerField(recording_.plugin) +
+            ", started " + headerField(recording_.started) + ", " +
+            std::to_string(recording_.frames) + (recording_.frames == 1 ? " frame" : " frames") +
+            ", " + stateFileText(start) + " at the start";
+        out_ << heading << "\n";
+        if (options_.picture != nullptr) {
+            options_.picture->heading(heading);
+        }
         out_ << " frame  distance  what happened\n";
 
         out_.flush();
@@ -194,8 +201,13 @@ class Replay {
 
         const int played = timeline_.frames();
         const auto& file = timeline_.stateFile();
-        out_ << "End after " << played << (played == 1 ? " frame" : " frames") << ": dual wield "
-             << dualWield() << ", " << stateFileText(file) << "\n";
+        const std::string ending = "End after " + std::to_string(played) +
+                                   (played == 1 ? " frame" : " frames") + ": dual wield " +
+                                   dualWield() + ", " + stateFileText(file);
+        out_ << ending << "\n";
+        if (options_.picture != nullptr) {
+            showTheEnd(ending);
+        }
         if (!difference) {
             tellTheEnd(played);
         }
@@ -203,7 +215,7 @@ class Replay {
         out_.flush();
         std::vector<std::string> findings;
         try {
-            findings = beyondTheDouble(recording_, playedCalls_);
+            findings = beyondTheDouble(recording_, playedCalls_, foundInPicture());
         } catch (const Stopped& stopped) {
             out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames")
                  << ", while the recording was looked through\n";
@@ -223,6 +235,28 @@ class Replay {
   private:
     static std::string headerField(const std::string& text) {
         return text.empty() ? "(not in the file)" : shownRecorded(text);
+    }
+
+    // The recording's whole length on the picture's axis, and where it is cut or stopped.
+    void showTheEnd(const std::string& ending) {
+        Picture& picture = *options_.picture;
+        picture.ending(ending);
+        picture.extendTo(recording_.frames);
+        if (!recording_.cut.empty()) {
+            picture.cut(recording_.frames, recording_.cut);
+        } else if (!recording_.stoppedFor.empty()) {
+            picture.cut(recording_.frames, "the recorder stopped: " + recording_.stoppedFor);
+        }
+    }
+
+    FoundInFrames foundInPicture() const {
+        if (options_.picture == nullptr) {
+            return nullptr;
+        }
+        return
+            [picture = options_.picture](std::string_view native, long long first, long long last) {
+                picture->found(native, first, last);
+            };
     }
 
     // How the recording ends, when every frame matched as far as it goes.
@@ -400,6 +434,9 @@ class Replay {
              << " (recording line " << difference.line << "):\n"
              << "  recorded: " << shownRecorded(difference.recorded) << "\n"
              << "  replayed: " << shownRecorded(difference.replayed) << "\n";
+        if (options_.picture != nullptr) {
+            options_.picture->difference(frame, difference.recorded, difference.replayed);
+        }
         if (!difference.before.empty()) {
             out_ << "  before it, in both:\n";
             for (const std::string& call : difference.before) {

@@ -57,6 +57,8 @@ std::string number(double value) {
 // survey stays linear in the recording however many distinct findings it has.
 class Findings {
   public:
+    explicit Findings(const FoundInFrames& found) : found_(found) {}
+
     // Found in each of the frames `first` to `last`, which come after every frame added before;
     // gives the finding's number, for addAgain.
     std::size_t add(std::string_view native, std::string_view what, long long first,
@@ -79,6 +81,9 @@ class Findings {
         if (f.last < first) {
             f.frames += last - first + 1;
             f.last = last;
+            if (found_) {
+                found_(f.native, first, last);
+            }
         }
     }
 
@@ -100,6 +105,7 @@ class Findings {
         long long first;
         long long last;
     };
+    const FoundInFrames& found_;
     std::vector<Finding> findings_;
     std::unordered_map<std::string, std::size_t> index_;
     std::string key_;
@@ -107,6 +113,8 @@ class Findings {
 
 class Survey {
   public:
+    explicit Survey(const FoundInFrames& found) : findings_(found) {}
+
     std::vector<std::string> run(const Recording& recording, std::uint64_t playedCalls) {
         RecordedFrames frames(recording);
         const std::uint64_t budget = playedCalls + lookThroughAllowance;
@@ -404,8 +412,9 @@ class Survey {
 
 }  // namespace
 
-std::vector<std::string> beyondTheDouble(const Recording& recording, std::uint64_t playedCalls) {
-    return Survey().run(recording, playedCalls);
+std::vector<std::string> beyondTheDouble(const Recording& recording, std::uint64_t playedCalls,
+                                         const FoundInFrames& found) {
+    return Survey(found).run(recording, playedCalls);
 }
 
 }  // namespace offhand_sim

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/offhand-sim/recording_reader.h"
@@ -21,6 +23,10 @@ inline constexpr std::uint64_t lookThroughAllowance = std::uint64_t{1} << 23;
 // game kept to what the double gives. `playedCalls`: the calls (loads, saves and waits
 // counted) of the frames that the replay played; the look through takes as many and the
 // allowance, and the last line then says from which frame on it did not look.
-std::vector<std::string> beyondTheDouble(const Recording& recording, std::uint64_t playedCalls = 0);
+// `found`, when given, is told each native's findings by the frames they were found in, as the
+// look goes.
+using FoundInFrames = std::function<void(std::string_view native, long long first, long long last)>;
+std::vector<std::string> beyondTheDouble(const Recording& recording, std::uint64_t playedCalls = 0,
+                                         const FoundInFrames& found = nullptr);
 
 }  // namespace offhand_sim

@@ -15,8 +15,10 @@
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
 #include "sim/plugin_loader.h"
+#include "sim/replay_host.h"
 #include "src/holster/game_identifiers.h"
 #include "src/holster/holster_controller.h"
+#include "src/host/native_catalogue.h"
 #include "src/persistence/holster_state_file.h"
 #include "tools/offhand-sim/distance_text.h"
 #include "tools/offhand-sim/progress.h"
@@ -75,8 +77,13 @@ class Ride {
         sim::GameFolder folder(false);
         applyStateFile(scenario_.stateFile);
         setUpWorld();
-        out_ << "Scenario " << scenario_.name << ": " << describe(scenario_.stateFile) << ", "
-             << (scenario_.hasHorse ? "a horse" : "no horse") << ", wearing " << wearing() << "\n";
+        const std::string heading =
+            "Scenario " + scenario_.name + ": " + describe(scenario_.stateFile) + ", " +
+            (scenario_.hasHorse ? "a horse" : "no horse") + ", wearing " + wearing();
+        out_ << heading << "\n";
+        if (options_.picture != nullptr) {
+            options_.picture->heading(heading);
+        }
         out_ << " frame  distance  what happened\n";
 
         makeProgress(progress_, options_, out_, scenario_.mostFrames, !hasUntil());
@@ -108,12 +115,15 @@ class Ride {
 
         const int frames = timeline_.frames();
         const auto& file = timeline_.stateFile();
-        print() << "End after " << frames << (frames == 1 ? " frame" : " frames") << ": wearing "
-                << wearing() << ", dual wield "
-                << (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off")
-                << ", "
-                << (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file")
-                << "\n";
+        const std::string ending =
+            "End after " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
+            ": wearing " + wearing() + ", dual wield " +
+            (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off") + ", " +
+            (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file");
+        print() << ending << "\n";
+        if (options_.picture != nullptr) {
+            options_.picture->ending(ending);
+        }
         sim::resetGameDouble();
         return failed_ ? 1 : 0;
     }
@@ -144,7 +154,7 @@ class Ride {
         w.outfit = scenario_.wearing;
         w.holdFramesToComplete = scenario_.holdFrames;
         w.unlocks[sim::gameHash(offhand::dualWieldUnlockName)] = true;
-        sim::gameDouble().recording = options_.trace;
+        sim::gameDouble().recording = options_.trace || options_.picture != nullptr;
     }
 
     std::string wearing() {
@@ -157,6 +167,9 @@ class Ride {
 
     void playStep(const Step& step) {
         print() << "        line " << step.line << ": " << step.text << "\n";
+        if (options_.picture != nullptr) {
+            options_.picture->step("line " + std::to_string(step.line) + ": " + step.text);
+        }
         switch (step.kind) {
             case Step::Kind::walkTo:
             case Step::Kind::walkToHorse: {
@@ -238,6 +251,7 @@ std::string Timeline::runFrame(float distance) {
     sim::GameWorld& w = sim::gameDouble().world;
     std::vector<std::string> events = std::move(pending_);
     pending_.clear();
+    const std::size_t notes = events.size();
 
     const bool inReach = !(distance > reach);
     if (frame_ == 0 ? inReach : inReach != lastInReach_) {
@@ -275,17 +289,22 @@ std::string Timeline::runFrame(float distance) {
                              (before ? " hidden" : " shown"));
         }
     }
+    seen_.clear();
     if (sim::gameDouble().fileEvents) {  // every save, seen as it happened
         for (const sim::HostCall& call : sim::gameDouble().trace) {
             if (call.type == sim::HostCall::Type::fileWrite) {
                 events.push_back("state file written: " + offhand::quoting::quotedText(call.bytes));
                 lastFile_ = call.bytes;
+                seen_.saves.push_back(call.bytes);
             }
         }
     } else if (const auto file = sim::readStateFileChecked(); file != lastFile_) {
         events.push_back(file ? "state file written: " + offhand::quoting::quotedText(*file)
                               : "state file gone");
         lastFile_ = file;
+        if (lastFile_) {
+            seen_.saves.push_back(*lastFile_);
+        }
     }
 
     if (!events.empty() || options_.trace) {
@@ -312,10 +331,59 @@ std::string Timeline::runFrame(float distance) {
     if (!events.empty() || options_.trace) {
         out_.flush();  // what a signal's end or a kill leaves is the timeline so far
     }
+    if (options_.picture != nullptr) {
+        showInPicture(distance, inReach, std::span(events).first(notes));
+    }
     if (progress_ != nullptr) {
         progress_->frameDone(frame_);
     }
     return completed;
+}
+
+void Timeline::showInPicture(float distance, bool inReach, std::span<const std::string> notes) {
+    const sim::GameDouble& d = sim::gameDouble();
+    const sim::GameWorld& w = d.world;
+    FrameSeen& seen = seen_;  // the saves are in it already
+    seen.distance = distance;
+    seen.inReach = inReach;
+    seen.sprintHeld = w.heldControl != 0;
+    for (std::size_t i = 0; i < w.prompts.size() && i < FrameSeen::mostPrompts; ++i) {
+        seen.promptText[i] = &w.prompts[i].text;
+        seen.promptShown[i] = w.prompts[i].shown();
+    }
+    seen.wearsLeftHolster = std::ranges::any_of(w.outfit, [](const sim::OutfitItem& item) {
+        return item.category == sim::leftHolsterCategory();
+    });
+    const auto unlock = w.unlocks.find(sim::gameHash(offhand::dualWieldUnlockName));
+    seen.dualWield = unlock == w.unlocks.end() ? -1 : unlock->second ? 1 : 0;
+    if (replay_ != nullptr && replay_->followed().recorded != nullptr) {
+        // The loads as recorded, up to where the plug-in followed the frame: a build that
+        // cannot see a load as it happens shows the same.
+        const sim::ReplayedFrame& followed = replay_->followed();
+        const auto& recorded = *followed.recorded;
+        const std::size_t reached = std::min(sim::nextFollowedItem(followed), recorded.size());
+        for (std::size_t i = 0; i < reached; ++i) {
+            if (recorded[i].type == offhand::recording::RecordedItem::Type::load) {
+                seen.loads.push_back(&recorded[i].bytes);
+            }
+        }
+    }
+    for (const sim::HostCall& call : d.trace) {
+        if (call.isNative(offhand::natives::stripCategory.hash)) {
+            seen.stripped = true;
+        } else if (call.isNative(offhand::natives::promptHoldCompleted.hash) &&
+                   call.answer[0] != 0 && !call.args.empty()) {
+            const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(call.args[0]));
+            const auto prompt = std::ranges::find(w.prompts, id, &sim::GamePrompt::id);
+            if (prompt != w.prompts.end()) {
+                seen.completed.push_back(prompt->text);
+            }
+        }
+    }
+    for (const std::string& note : notes) {
+        seen.notes.push_back(note);
+    }
+    options_.picture->frame(seen);
 }
 
 void makeProgress(std::optional<Progress>& progress, const RideOptions& options, std::ostream& out,

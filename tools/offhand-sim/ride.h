@@ -4,12 +4,18 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tools/offhand-sim/picture.h"
 #include "tools/offhand-sim/progress.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/stop_request.h"
+
+namespace sim {
+class ReplayHost;
+}
 
 namespace offhand_sim {
 
@@ -19,6 +25,7 @@ struct RideOptions {
     // Where a plain line of how far it has come goes every few seconds instead (standard error
     // when the timeline is piped); none: nowhere.
     std::ostream* progressLines = nullptr;
+    Picture* picture = nullptr;  // drawn from the frames as they run, when one is asked for
 };
 
 // Makes `progress` show how far a ride or a replay of `total` frames has come, as the options
@@ -41,12 +48,16 @@ class Timeline {
     int frames() const { return frame_; }
     // A progress line to wipe before each timeline line and to move on after each frame.
     void showProgress(Progress* progress) { progress_ = progress; }
+    // The replay whose recorded loads the picture shows; none in a scenario's ride.
+    void followReplay(const sim::ReplayHost* replay) { replay_ = replay; }
 
     // Runs one frame, in which the plug-in is told `distance` to the horse. Gives the text of the
     // prompt that had completed for it, or "". Throws Stopped instead when requestStop() came.
     std::string runFrame(float distance);
 
   private:
+    void showInPicture(float distance, bool inReach, std::span<const std::string> notes);
+
     const RideOptions& options_;
     std::ostream& out_;
     std::vector<std::string> pending_;
@@ -55,6 +66,8 @@ class Timeline {
     bool lastInReach_ = false;
     std::uint32_t lastHeld_ = 0;
     Progress* progress_ = nullptr;
+    const sim::ReplayHost* replay_ = nullptr;
+    FrameSeen seen_;  // kept between frames for its buffers
 };
 
 // Returns 0, 1 when a "hold-sprint until" prompt never completed, or interruptedExit when

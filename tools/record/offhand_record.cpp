@@ -1,7 +1,10 @@
 // offhand-record: plays a scenario with the recorder build of the plug-in in the game double,
 // prints its timeline as offhand-sim does, and keeps the recording it made.
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -9,6 +12,7 @@
 #endif
 
 #include "tools/offhand-sim/exit_codes.h"
+#include "tools/offhand-sim/picture.h"
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
@@ -20,20 +24,48 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     offhand_sim::RideOptions options;
-    const bool trace = argc == 4 && std::string(argv[1]) == "--trace";
-    if (argc != 3 && !trace) {
-        std::cerr << "usage: offhand-record [--trace] SCENARIO_FILE RECORDING_FILE\n"
+    std::vector<std::string> files;
+    std::optional<std::string> picturePath;
+    bool usable = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--trace" && files.empty()) {
+            options.trace = true;
+        } else if (arg == "--picture" && files.empty() && i + 1 < argc && argv[i + 1][0] != 0) {
+            picturePath = argv[++i];
+        } else if (arg.starts_with("-") && files.empty()) {
+            usable = false;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 2 || !usable) {
+        std::cerr << "usage: offhand-record [--trace] [--picture FILE.svg] SCENARIO_FILE "
+                     "RECORDING_FILE\n"
                      "Plays SCENARIO_FILE with the recorder build of the plug-in in the game "
                      "double, prints\nthe timeline (and with --trace every native call, as "
-                     "offhand-sim does) and writes\nthe recording it made to RECORDING_FILE.\n";
+                     "offhand-sim does; with --picture\nits picture too) and writes the "
+                     "recording it made to RECORDING_FILE.\n";
         return offhand_sim::exitRefused;
     }
-    options.trace = trace;
+    std::optional<offhand_sim::Picture> picture;
+    std::filesystem::path pictureAt;
+    if (picturePath) {
+        pictureAt = offhand_sim::picturePath(*picturePath);
+        options.picture = &picture.emplace();
+    }
     int code = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
-        offhand_record::keepRecordingAt(argv[argc - 1]);
-        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(argv[argc - 2]);
+        offhand_record::keepRecordingAt(files[1]);
+        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(files[0]);
         return offhand_sim::playScenario(scenario, options, std::cout);
     });
+    if (picture && code != offhand_sim::exitRefused && code != offhand_sim::exitFault) {
+        const int drawn = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
+            offhand_sim::writePicture(*picture, pictureAt, *picturePath);
+            return code;
+        });
+        code = drawn == code || code >= offhand_sim::exitBySignal ? code : drawn;
+    }
     const offhand_record::KeepFailure& kept = offhand_record::keepFailure();
     if (!kept.why.empty()) {
         std::cerr << "offhand-record: " << kept.why << "\n";

@@ -1,0 +1,900 @@
+// The picture of a ride: the frames gathered into at most `Picture::columns` columns (a column
+// takes twice the frames when the ride outgrows them), then drawn as SVG with nothing in it
+// that loads, runs or comes from outside: every text escaped, every number written here.
+#include "tools/offhand-sim/picture.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
+#include "src/holster/holster_controller.h"
+#include "src/recorder/quoted_text.h"
+#include "tools/offhand-sim/shown_text.h"
+
+namespace offhand_sim {
+namespace {
+
+// The colours of Okabe and Ito, which the common colour-vision deficiencies tell apart; each
+// lane is named beside it and each shading has a pattern, so that no colour stands alone. The
+// hatching of the frames within reach is sky blue (#56B4E9), in its pattern below.
+constexpr const char* black = "#000000";
+constexpr const char* orange = "#E69F00";
+constexpr const char* green = "#009E73";
+constexpr const char* yellow = "#F0E442";
+constexpr const char* blue = "#0072B2";
+constexpr const char* vermillion = "#D55E00";
+constexpr const char* purple = "#CC79A7";
+constexpr const char* grey = "#6E6E6E";
+
+constexpr double width = 1040;
+constexpr double left = 230;  // the lanes' names stand before it
+constexpr double plotWidth = static_cast<double>(Picture::columns);
+constexpr double chartTop = 100;
+constexpr double chartHeight = 160;
+constexpr double chartBottom = chartTop + chartHeight;
+constexpr double laneHeight = 18;
+constexpr double markHeight = 12;
+constexpr std::size_t mostRunsTold = 6;  // in the description, per lane
+constexpr std::size_t mostBytesQuoted = 200;
+constexpr std::size_t headingLine = 160;  // characters
+
+// A coordinate to a tenth, written the same by every build.
+std::string num(double value) {
+    if (!std::isfinite(value)) {
+        value = 0;
+    }
+    long long tenths = std::llround(value * 10);
+    std::string out;
+    if (tenths < 0) {
+        out += '-';
+        tenths = -tenths;
+    }
+    out += std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        out += '.';
+        out += static_cast<char>('0' + tenths % 10);
+    }
+    return out;
+}
+
+// The picture is drawn with the four operations alone, which every build rounds alike; the C
+// libraries' log and pow differ in their last bits, and a coordinate could round otherwise.
+
+// The smallest power of ten at least `value` (1 at least), and its exponent.
+double powerOfTenAtLeast(double value, int& exponent) {
+    double power = 1;
+    exponent = 0;
+    while (power < value && exponent < 308) {
+        power *= 10;
+        ++exponent;
+    }
+    return power;
+}
+
+double powerOfTen(int exponent) {
+    double power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
+// log(1 + value) for value >= 0: the mantissa's logarithm by its series in
+// z = (m - 1) / (m + 1), the exponent's from ln 2.
+double logOnePlus(double value) {
+    int exponent = 0;
+    const double mantissa = std::frexp(1 + value, &exponent);  // exact: [0.5, 1)
+    const double z = (mantissa - 1) / (mantissa + 1);
+    const double zz = z * z;
+    double sum = 0;
+    double term = z;
+    for (int k = 1; k < 60; k += 2) {
+        sum += term / k;
+        term *= zz;
+    }
+    constexpr double ln2 = 0.693147180559945309417232121458176568;
+    return exponent * ln2 + 2 * sum;
+}
+
+// A round number at least `value`: 1, 2 or 5 times a power of ten (the frame axis's step).
+double roundUp(double value) {
+    if (!(value > 1)) {
+        return 1;
+    }
+    int exponent = 0;
+    const double above = powerOfTenAtLeast(value, exponent);
+    for (const double parts : {10.0, 5.0, 2.0}) {
+        if (above / parts >= value) {
+            return above / parts;
+        }
+    }
+    return above;
+}
+
+// The state file's bytes as the timeline quotes them, the first few hundred of a long one.
+std::string quotedBytes(std::string_view bytes) {
+    if (bytes.size() <= mostBytesQuoted) {
+        return offhand::quoting::quotedText(bytes);
+    }
+    return offhand::quoting::quotedText(bytes.substr(0, mostBytesQuoted)) + "... (" +
+           std::to_string(bytes.size()) + " bytes)";
+}
+
+std::string framesText(long long first, long long last) {
+    return first == last ? "frame " + std::to_string(first)
+                         : "frames " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+struct Run {
+    std::size_t from = 0;  // columns
+    std::size_t to = 0;    // past the last
+    long long first = 0;   // frames
+    long long last = 0;
+    long long count = 0;
+};
+
+struct Legend {
+    std::string swatch;  // the SVG of a 14 by 14 swatch at the origin
+    std::string label;
+};
+
+}  // namespace
+
+void FrameSeen::clear() {
+    completed.clear();
+    loads.clear();
+    saves.clear();
+    notes.clear();
+    promptText.fill(nullptr);
+    promptShown.fill(false);
+    stripped = false;
+}
+
+namespace {
+
+std::string xmlEscaped(std::string_view shown) {
+    std::string out;
+    out.reserve(shown.size());
+    for (const char c : shown) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// A shown text in lines of at most `most` characters, broken after a space where there is one
+// and never inside a \xHH escape.
+std::vector<std::string> wrapped(std::string_view shown, std::size_t most) {
+    std::vector<std::string> lines;
+    while (shown.size() > most) {
+        std::size_t cut = shown.rfind(' ', most);
+        cut = cut == std::string_view::npos || cut < most / 2 ? most : cut + 1;
+        const std::size_t escape = shown.rfind("\\x", cut - 1);
+        if (escape != std::string_view::npos && escape + 4 > cut && escape > 0) {
+            cut = escape;
+        }
+        lines.emplace_back(shown.substr(0, cut));
+        shown.remove_prefix(cut);
+    }
+    lines.emplace_back(shown);
+    return lines;
+}
+
+}  // namespace
+
+std::string pictureText(std::string_view text) {
+    return xmlEscaped(shownRecorded(text));
+}
+
+Picture::Column Picture::merged(Column a, const Column& b) {
+    if (b.frames == 0) {
+        return a;
+    }
+    if (a.frames == 0) {
+        return b;
+    }
+    if (b.hasDistance) {
+        if (!a.hasDistance) {
+            a.hasDistance = true;
+            a.dFirst = b.dFirst;
+            a.dMin = b.dMin;
+            a.dMax = b.dMax;
+            a.minFirst = b.minFirst;
+        } else {
+            const bool minFromB = b.dMin < a.dMin;
+            const bool maxFromB = b.dMax > a.dMax;
+            if (minFromB != maxFromB) {
+                a.minFirst = maxFromB;
+            } else if (minFromB) {
+                a.minFirst = b.minFirst;
+            }
+            a.dMin = std::min(a.dMin, b.dMin);
+            a.dMax = std::max(a.dMax, b.dMax);
+        }
+        a.dLast = b.dLast;
+    }
+    a.frames += b.frames;
+    a.last = b.last;
+    a.inReach += b.inReach;
+    for (std::size_t i = 0; i < barCount; ++i) {
+        if (b.bars[i] > 0) {
+            a.barFirst[i] = a.bars[i] > 0 ? a.barFirst[i] : b.barFirst[i];
+            a.barLast[i] = b.barLast[i];
+            a.bars[i] += b.bars[i];
+        }
+    }
+    for (std::size_t i = 0; i < markCount; ++i) {
+        const Mark& m = b.marks[i];
+        if (m.count == 0) {
+            continue;
+        }
+        Mark& into = a.marks[i];
+        if (into.count == 0) {
+            into = m;
+        } else {
+            into.count += m.count;
+            into.last = m.last;
+        }
+    }
+    return a;
+}
+
+void Picture::widen() {
+    std::vector<Column> wider((columns_.size() + 1) / 2);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        wider[i / 2] = merged(std::move(wider[i / 2]), columns_[i]);
+    }
+    for (FindingLane& lane : findings_) {
+        std::vector<long long> frames((lane.frames.size() + 1) / 2);
+        for (std::size_t i = 0; i < lane.frames.size(); ++i) {
+            frames[i / 2] += lane.frames[i];
+        }
+        lane.frames = std::move(frames);
+    }
+    columns_ = std::move(wider);
+    width_ *= 2;
+}
+
+Picture::Column& Picture::columnOf(long long frame) {
+    while ((frame - 1) / width_ >= static_cast<long long>(columns)) {
+        widen();
+    }
+    const auto index = static_cast<std::size_t>((frame - 1) / width_);
+    if (index >= columns_.size()) {
+        columns_.resize(index + 1);
+    }
+    return columns_[index];
+}
+
+void Picture::addMark(Column& column, MarkLane lane, long long frame, std::string_view text) {
+    Mark& mark = column.marks[lane];
+    if (mark.count == 0) {
+        mark.first = frame;
+        mark.text = pictureText(text);  // the first of a column alone: one text per column
+    }
+    ++mark.count;
+    mark.last = frame;
+}
+
+void Picture::frame(const FrameSeen& seen) {
+    const long long number = ++played_;
+    frames_ = std::max(frames_, number);
+    Column& c = columnOf(number);
+    if (c.frames == 0) {
+        c.first = number;
+    }
+    ++c.frames;
+    c.last = number;
+    if (std::isfinite(seen.distance)) {
+        const double d = seen.distance;
+        if (!c.hasDistance) {
+            c.hasDistance = true;
+            c.dFirst = c.dMin = c.dMax = d;
+        } else {
+            if (d < c.dMin) {
+                c.dMin = d;
+                c.minFirst = false;
+            }
+            if (d > c.dMax) {
+                c.dMax = d;
+                c.minFirst = true;
+            }
+        }
+        c.dLast = d;
+    }
+    c.inReach += seen.inReach;
+    const auto bar = [&](Bar which, bool on) {
+        if (on) {
+            c.barFirst[which] = c.bars[which] > 0 ? c.barFirst[which] : number;
+            c.barLast[which] = number;
+            ++c.bars[which];
+        }
+    };
+    for (std::size_t i = 0; i < FrameSeen::mostPrompts; ++i) {
+        if (seen.promptText[i] != nullptr && promptNames_[i].empty()) {
+            promptNames_[i] = *seen.promptText[i];
+        }
+        bar(i == 0 ? prompt0 : prompt1, seen.promptShown[i]);
+    }
+    bar(sprint, seen.sprintHeld);
+    bar(worn, seen.wearsLeftHolster);
+    bar(strip, seen.stripped);
+    bar(dualWield, seen.dualWield == 1);
+    for (const std::string_view prompt : seen.completed) {
+        if (c.marks[completed].count == 0) {
+            addMark(c, completed, number, offhand::quoting::quotedText(prompt) + " completed");
+        } else {
+            addMark(c, completed, number, {});
+        }
+    }
+    for (const std::optional<std::string>* bytes : seen.loads) {
+        addMark(c, loaded, number,
+                c.marks[loaded].count > 0 ? std::string()
+                : *bytes                  ? "state file loaded: " + quotedBytes(**bytes)
+                         : std::string("state file loaded: none, it did not open"));
+    }
+    for (const std::string_view bytes : seen.saves) {
+        addMark(
+            c, saved, number,
+            c.marks[saved].count > 0 ? std::string() : "state file saved: " + quotedBytes(bytes));
+    }
+    for (const std::string_view note : seen.notes) {
+        addMark(c, game, number, c.marks[game].count == 0 ? note : std::string_view{});
+    }
+    for (const std::string& step : pendingSteps_) {
+        addMark(c, steps, number, c.marks[steps].count == 0 ? step : std::string_view{});
+    }
+    pendingSteps_.clear();
+}
+
+void Picture::extendTo(long long frames) {
+    if (frames > frames_) {
+        frames_ = frames;
+        columnOf(frames);
+    }
+}
+
+void Picture::difference(long long frame, std::string_view recorded, std::string_view replayed) {
+    hasDifference_ = true;
+    differenceFrame_ = frame;
+    recorded_ = shownRecorded(recorded);
+    replayed_ = shownRecorded(replayed);
+    extendTo(frame);
+}
+
+void Picture::cut(long long frame, std::string_view why) {
+    hasCut_ = true;
+    cutFrame_ = frame;
+    cutWhy_ = shownRecorded(why);
+    extendTo(frame);
+}
+
+void Picture::found(std::string_view native, long long first, long long last) {
+    if (first < 1 || last < first) {
+        return;
+    }
+    auto at = findingIndex_.find(native);
+    if (at == findingIndex_.end()) {
+        if (findings_.size() == mostFindingLanes) {
+            ++findingKindsBeyond_;
+            findingIndex_.emplace(std::string(native), mostFindingLanes);
+            return;
+        }
+        at = findingIndex_.emplace(std::string(native), findings_.size()).first;
+        findings_.push_back({std::string(native), {}});
+    }
+    if (at->second == mostFindingLanes) {
+        return;
+    }
+    extendTo(last);
+    std::vector<long long>& lane = findings_[at->second].frames;
+    lane.resize(columns_.size());
+    // Frames from `first` to `last`, column by column: a long run of like frames costs as
+    // many steps as it has columns.
+    for (long long f = first; f <= last;) {
+        const auto index = static_cast<std::size_t>((f - 1) / width_);
+        const long long end = std::min(last, static_cast<long long>(index + 1) * width_);
+        lane[index] += end - f + 1;
+        f = end + 1;
+    }
+}
+
+std::string Picture::svg() const {
+    const long long total = std::max<long long>(frames_, 1);
+    const double frameWidth = plotWidth / static_cast<double>(total);
+    const auto x = [&](long long frame) {  // the left edge of a frame
+        return left + static_cast<double>(frame - 1) * frameWidth;
+    };
+    const auto columnLeft = [&](std::size_t i) {
+        return x(static_cast<long long>(i) * width_ + 1);
+    };
+    const auto columnRight = [&](std::size_t i) {
+        return x(std::min(static_cast<long long>(i + 1) * width_, total) + 1);
+    };
+    const auto columnMiddle = [&](std::size_t i) { return (columnLeft(i) + columnRight(i)) / 2; };
+
+    std::string body;
+    std::string desc;
+    body.reserve(1 << 16);
+    const auto label = [&](double px, double py, const std::string& text, const char* anchor,
+                           const char* extra = "") {
+        body += "<text x=\"" + num(px) + "\" y=\"" + num(py) + "\" text-anchor=\"" + anchor + "\"" +
+                extra + ">" + text + "</text>";
+    };
+    // A shown text in lines from `py` down, at most `most` characters each; gives the height.
+    const auto lines = [&](double px, double py, const std::string& shown, std::size_t most,
+                           const char* extra) {
+        const std::vector<std::string> parts = wrapped(shown, most);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            label(px, py + static_cast<double>(i) * 16, xmlEscaped(parts[i]), "start", extra);
+        }
+        return static_cast<double>(parts.size()) * 16;
+    };
+
+    // The heading: "Scenario NAME" large, the rest of the timeline's first line in at most two
+    // lines under it (whole in the title), and its end line.
+    const std::string shownHeading = shownRecorded(heading_);
+    const std::size_t colon = shownHeading.find(": ");
+    label(20, 24, xmlEscaped(shownHeading.substr(0, colon)), "start",
+          " font-size=\"16\" font-weight=\"bold\"");
+    if (colon != std::string::npos) {
+        std::vector<std::string> setting = wrapped(shownHeading.substr(colon + 2), headingLine);
+        if (setting.size() > 2) {
+            setting.resize(2);
+            setting[1] += "...";
+        }
+        for (std::size_t i = 0; i < setting.size(); ++i) {
+            label(20, 42 + static_cast<double>(i) * 15, xmlEscaped(setting[i]), "start");
+        }
+    }
+    std::vector<std::string> ending = wrapped(shownRecorded(ending_), headingLine);
+    label(20, 72, xmlEscaped(ending[0]) + (ending.size() > 1 ? "..." : ""), "start");
+
+    // The lanes below the distance chart, in order.
+    struct BarLane {
+        Bar bar;
+        std::string name;
+        const char* colour;
+        const char* fill;  // a pattern's fill, or the colour
+    };
+    std::vector<BarLane> barLanes;
+    for (std::size_t i = 0; i < FrameSeen::mostPrompts; ++i) {
+        if (!promptNames_[i].empty()) {
+            barLanes.push_back(
+                {i == 0 ? prompt0 : prompt1,
+                 pictureText(offhand::quoting::quotedText(promptNames_[i])) + " shown",
+                 i == 0 ? green : purple, i == 0 ? green : purple});
+        }
+    }
+    if (!replay_) {
+        barLanes.push_back({sprint, "sprint held", orange, orange});
+    }
+    barLanes.push_back({worn, "wearing &quot;holsters_left&quot;", black, "url(#worn)"});
+    barLanes.push_back({strip, "&quot;holsters_left&quot; stripped", vermillion, vermillion});
+    barLanes.push_back({dualWield, "dual wield unlocked", black, yellow});
+    struct MarkLaneShown {
+        MarkLane lane;
+        std::string name;
+        const char* colour;
+    };
+    std::vector<MarkLaneShown> markLanes = {
+        {completed, "prompt completed", black},
+        {saved, "state file saved", blue},
+        {game, replay_ ? "what the game did" : "what the game or player did", grey},
+    };
+    if (replay_) {
+        // A recording holds every load; a ride's build may not see one as it happens.
+        markLanes.insert(markLanes.begin() + 1, {loaded, "state file loaded", orange});
+    } else {
+        markLanes.push_back({steps, "scenario line", black});
+    }
+
+    // Runs of columns in which `count(i)` is more than 0.
+    const auto runsOf = [&](const auto& count, const auto& firstOf, const auto& lastOf) {
+        std::vector<Run> runs;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const long long n = count(i);
+            if (n <= 0) {
+                continue;
+            }
+            if (!runs.empty() && runs.back().to == i) {
+                runs.back().to = i + 1;
+                runs.back().last = lastOf(i);
+                runs.back().count += n;
+            } else {
+                runs.push_back({i, i + 1, firstOf(i), lastOf(i), n});
+            }
+        }
+        return runs;
+    };
+    const auto runText = [](const Run& run) {
+        const long long span = run.last - run.first + 1;
+        return run.count == span
+                   ? framesText(run.first, run.last)
+                   : std::to_string(run.count) + " of the " + framesText(run.first, run.last);
+    };
+    const auto tell = [&](const std::string& what, const std::vector<Run>& runs) {
+        desc += what + ": ";
+        if (runs.empty()) {
+            desc += "never. ";
+            return;
+        }
+        for (std::size_t i = 0; i < runs.size() && i < mostRunsTold; ++i) {
+            desc += (i == 0 ? "" : ", ") + runText(runs[i]);
+        }
+        if (runs.size() > mostRunsTold) {
+            desc += " and " + std::to_string(runs.size() - mostRunsTold) + " more times";
+        }
+        desc += ". ";
+    };
+
+    desc += "The frame axis runs from frame 1 to frame " + std::to_string(total) + ". ";
+
+    // The distance chart: frames within reach shaded, the reach across, the distance drawn.
+    double most = 2 * offhand::horseReach;
+    for (const Column& c : columns_) {
+        if (c.hasDistance) {
+            most = std::max(most, std::min(c.dMax, 1e300));
+        }
+    }
+    // On a scale of log(1 + distance): the reach stands clear of the bottom beside a long ride
+    // away, and a recording's huge distance still leaves it in sight.
+    int topPower = 0;
+    const double axisTop = powerOfTenAtLeast(most, topPower);
+    const auto y = [&](double distance) {
+        const double at =
+            chartBottom - logOnePlus(std::max(distance, 0.0)) / logOnePlus(axisTop) * chartHeight;
+        return std::clamp(at, chartTop, chartBottom);
+    };
+    const auto powerText = [](int power) {
+        return power <= 6 ? num(powerOfTen(power)) : "1e" + std::to_string(power);
+    };
+    body += "<g><title>distance to the horse, 0 to " + powerText(topPower) +
+            ", on a logarithmic scale</title>";
+    body += "<rect x=\"" + num(left) + "\" y=\"" + num(chartTop) + "\" width=\"" + num(plotWidth) +
+            "\" height=\"" + num(chartHeight) + "\" fill=\"#FFFFFF\" stroke=\"#BBBBBB\"/>";
+    const auto reachRuns = runsOf([&](std::size_t i) { return columns_[i].inReach; },
+                                  [&](std::size_t i) { return columns_[i].first; },
+                                  [&](std::size_t i) { return columns_[i].last; });
+    body += "<g class=\"in-reach\">";
+    for (const Run& run : reachRuns) {
+        body += "<rect x=\"" + num(columnLeft(run.from)) + "\" y=\"" + num(chartTop) +
+                "\" width=\"" + num(columnRight(run.to - 1) - columnLeft(run.from)) +
+                "\" height=\"" + num(chartHeight) +
+                "\" fill=\"url(#inReach)\"><title>within reach: " + runText(run) +
+                "</title></rect>";
+    }
+    body += "</g>";
+    tell("Within reach of the horse (shaded)", reachRuns);
+    std::string path;
+    bool penDown = false;
+    const auto point = [&](double px, double distance) {
+        path += (penDown ? " L" : (path.empty() ? "M" : " M")) + num(px) + " " + num(y(distance));
+        penDown = true;
+    };
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        if (!c.hasDistance) {
+            penDown = false;
+            continue;
+        }
+        if (c.dMin == c.dMax) {
+            point(columnMiddle(i), c.dMin);
+            continue;
+        }
+        point(columnLeft(i), c.dFirst);
+        point(columnMiddle(i), c.minFirst ? c.dMin : c.dMax);
+        point(columnMiddle(i), c.minFirst ? c.dMax : c.dMin);
+        point(columnRight(i), c.dLast);
+    }
+    if (!path.empty()) {
+        body += "<path class=\"distance\" d=\"" + path + "\" fill=\"none\" stroke=\"" + blue +
+                "\" stroke-width=\"2\" stroke-linejoin=\"round\"><title>distance to the "
+                "horse</title></path>";
+    }
+    const double reachY = y(offhand::horseReach);
+    body += "<line class=\"reach\" x1=\"" + num(left) + "\" y1=\"" + num(reachY) + "\" x2=\"" +
+            num(left + plotWidth) + "\" y2=\"" + num(reachY) + "\" stroke=\"" + vermillion +
+            "\" stroke-width=\"2\" stroke-dasharray=\"8 4\"><title>the reach, " +
+            num(offhand::horseReach) + ": the prompts are offered within it</title></line>";
+    label(left - 8, chartBottom, "0", "end");
+    const int powerStep = (topPower + 5) / 6;
+    for (int power = topPower; power >= 0; power -= powerStep) {
+        const double py = y(powerOfTen(power));
+        if (std::abs(py - reachY) < 12) {
+            continue;  // the reach's label stands there
+        }
+        body += "<line x1=\"" + num(left - 4) + "\" y1=\"" + num(py) + "\" x2=\"" + num(left) +
+                "\" y2=\"" + num(py) + "\" stroke=\"#000000\"/>";
+        label(left - 8, py + 4, powerText(power), "end");
+    }
+    label(left - 8, reachY + 4, "reach " + num(offhand::horseReach), "end",
+          " fill=\"#D55E00\" font-weight=\"bold\"");
+    label(20, chartTop + chartHeight / 2 - 6, "distance to", "start");
+    label(20, chartTop + chartHeight / 2 + 8, "the horse (log)", "start");
+    body += "</g>";
+
+    // The lanes.
+    double laneY = chartBottom + 12;
+    const auto laneName = [&](const std::string& name, std::size_t index) {
+        if (index % 2 == 0) {
+            body += "<rect x=\"" + num(left) + "\" y=\"" + num(laneY) + "\" width=\"" +
+                    num(plotWidth) + "\" height=\"" + num(laneHeight) + "\" fill=\"#F2F2F2\"/>";
+        }
+        label(left - 8, laneY + 13, name, "end");
+    };
+    std::size_t laneIndex = 0;
+    for (const BarLane& lane : barLanes) {
+        body += "<g class=\"lane\">";
+        laneName(lane.name, laneIndex++);
+        const auto runs = runsOf([&](std::size_t i) { return columns_[i].bars[lane.bar]; },
+                                 [&](std::size_t i) { return columns_[i].barFirst[lane.bar]; },
+                                 [&](std::size_t i) { return columns_[i].barLast[lane.bar]; });
+        for (const Run& run : runs) {
+            body += "<rect x=\"" + num(columnLeft(run.from)) + "\" y=\"" +
+                    num(laneY + (laneHeight - markHeight) / 2) + "\" width=\"" +
+                    num(std::max(1.0, columnRight(run.to - 1) - columnLeft(run.from))) +
+                    "\" height=\"" + num(markHeight) + "\" fill=\"" + lane.fill + "\" stroke=\"" +
+                    lane.colour + "\" stroke-width=\"0.5\"><title>" + lane.name + ": " +
+                    runText(run) + "</title></rect>";
+        }
+        tell(lane.name, runs);
+        body += "</g>";
+        laneY += laneHeight;
+    }
+    for (const MarkLaneShown& lane : markLanes) {
+        body += "<g class=\"lane\">";
+        laneName(lane.name, laneIndex++);
+        long long count = 0;
+        double lastLabel = -1e9;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const Mark& m = columns_[i].marks[lane.lane];
+            if (m.count == 0) {
+                continue;
+            }
+            count += m.count;
+            const double markWidth = std::max(3.0, columnRight(i) - columnLeft(i));
+            const double markX = columnMiddle(i) - markWidth / 2;
+            const std::string title =
+                m.count == 1 ? "frame " + std::to_string(m.first) + ": " + m.text
+                             : framesText(m.first, m.last) + ": " + std::to_string(m.count) +
+                                   " times, the first: " + m.text;
+            body += "<rect class=\"mark\" x=\"" + num(markX) + "\" y=\"" +
+                    num(laneY + (laneHeight - markHeight) / 2) + "\" width=\"" + num(markWidth) +
+                    "\" height=\"" + num(markHeight) + "\" fill=\"" + lane.colour + "\"><title>" +
+                    title + "</title></rect>";
+            if (lane.lane == steps && markX - lastLabel >= 44) {
+                // The scenario's line number under its mark, where there is room.
+                const std::size_t space = m.text.find(' ');
+                const std::size_t colon = m.text.find(':');
+                if (space != std::string::npos && colon != std::string::npos && colon > space) {
+                    label(markX + markWidth + 2, laneY + 13,
+                          m.text.substr(space + 1, colon - space - 1), "start",
+                          " font-size=\"10\"");
+                    lastLabel = markX;
+                }
+            }
+        }
+        desc += lane.name + ": " + std::to_string(count) + (count == 1 ? " time. " : " times. ");
+        body += "</g>";
+        laneY += laneHeight;
+    }
+    for (const FindingLane& lane : findings_) {
+        body += "<g class=\"lane finding\">";
+        const std::string name = "found: " + pictureText(lane.native);
+        laneName(name, laneIndex++);
+        const auto runs = runsOf(
+            [&](std::size_t i) { return i < lane.frames.size() ? lane.frames[i] : 0; },
+            [&](std::size_t i) { return static_cast<long long>(i) * width_ + 1; },
+            [&](std::size_t i) { return std::min(static_cast<long long>(i + 1) * width_, total); });
+        for (const Run& run : runs) {
+            const double from = columnLeft(run.from);
+            const double markWidth = std::max(3.0, columnRight(run.to - 1) - from);
+            body += "<rect x=\"" + num(from) + "\" y=\"" +
+                    num(laneY + (laneHeight - markHeight) / 2) + "\" width=\"" + num(markWidth) +
+                    "\" height=\"" + num(markHeight) + "\" fill=\"url(#found)\" stroke=\"" +
+                    purple + "\"><title>" + pictureText(lane.native) +
+                    " answered as the game double never does, in " + std::to_string(run.count) +
+                    (run.count == 1 ? " frame" : " frames") + " of the " +
+                    framesText(run.first, run.last) + "</title></rect>";
+        }
+        tell(name, runs);
+        body += "</g>";
+        laneY += laneHeight;
+    }
+    if (findingKindsBeyond_ > 0) {
+        label(left, laneY + 13,
+              "and " + std::to_string(findingKindsBeyond_) +
+                  " more natives whose answers the game double never gives: see the timeline",
+              "start", " font-size=\"11\"");
+        laneY += laneHeight;
+    }
+    const double lanesBottom = laneY;
+
+    // The frame axis, under everything that stands on it.
+    const double axisY = lanesBottom + 6;
+    body += "<g class=\"frame-axis\"><title>frame axis</title><line x1=\"" + num(left) +
+            "\" y1=\"" + num(axisY) + "\" x2=\"" + num(left + plotWidth) + "\" y2=\"" + num(axisY) +
+            "\" stroke=\"#000000\"/>";
+    const long long tickStep = static_cast<long long>(roundUp(static_cast<double>(total) / 8));
+    for (long long tick = 0; tick <= total; tick += tickStep) {
+        const long long frame = std::max<long long>(tick, 1);
+        const double px = x(frame) + frameWidth / 2;
+        body += "<line x1=\"" + num(px) + "\" y1=\"" + num(axisY) + "\" x2=\"" + num(px) +
+                "\" y2=\"" + num(axisY + 5) + "\" stroke=\"#000000\"/>";
+        const bool atTheEnd = px + 40 > width;  // the number stays in the picture
+        label(atTheEnd ? width - 4 : px, axisY + 17, std::to_string(frame),
+              atTheEnd ? "end" : "middle");
+        if (tick > total - tickStep) {
+            break;
+        }
+    }
+    label(left - 8, axisY + 17, "frame", "end");
+    body += "</g>";
+    double bottom = axisY + 30;
+
+    // The replay's first difference and the recording's cut, across the whole height.
+    const auto across = [&](double px, const char* colour, const char* dash, const std::string& cls,
+                            const std::string& title) {
+        body += "<line class=\"" + cls + "\" x1=\"" + num(px) + "\" y1=\"" + num(chartTop - 6) +
+                "\" x2=\"" + num(px) + "\" y2=\"" + num(axisY) + "\" stroke=\"" + colour +
+                "\" stroke-width=\"3\"" + dash + "><title>" + title + "</title></line>";
+    };
+    if (hasCut_) {
+        const double px = x(cutFrame_ + 1);
+        const std::string title =
+            "the recording is cut after frame " + std::to_string(cutFrame_) + ": " + cutWhy_;
+        across(px, black, " stroke-dasharray=\"2 3\"", "cut", xmlEscaped(title));
+        label(px - 4, chartTop - 10, "cut", "end", " font-weight=\"bold\"");
+        bottom += lines(left, bottom, "Cut: " + title, 130, "");
+        desc += xmlEscaped(title) + ". ";
+    }
+    if (hasDifference_) {
+        const double px = x(differenceFrame_) + frameWidth / 2;
+        const std::string frameText = "first difference, frame " + std::to_string(differenceFrame_);
+        const std::string recorded = xmlEscaped(recorded_);
+        const std::string replayed = xmlEscaped(replayed_);
+        across(px, vermillion, "", "difference",
+               frameText + ": recorded " + recorded + "; replayed " + replayed);
+        label(std::min(px + 4, width - 4), chartTop - 10, frameText,
+              px + 4 > left + plotWidth - 160 ? "end" : "start",
+              " fill=\"#D55E00\" font-weight=\"bold\"");
+        label(left, bottom, "First difference in frame " + std::to_string(differenceFrame_) + ":",
+              "start", " font-weight=\"bold\"");
+        bottom += 16;
+        bottom +=
+            lines(left + 12, bottom, "recorded: " + recorded_, 105, " font-family=\"monospace\"");
+        bottom +=
+            lines(left + 12, bottom, "replayed: " + replayed_, 105, " font-family=\"monospace\"");
+        bottom += 4;
+        desc += "First difference in frame " + std::to_string(differenceFrame_) + ": recorded " +
+                recorded + "; replayed " + replayed + ". ";
+    }
+
+    // The legend: a swatch and a name for each kind of thing drawn.
+    std::vector<Legend> legend = {
+        {"<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#0072B2\" stroke-width=\"2\"/>",
+         "distance to the horse"},
+        {"<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#D55E00\" stroke-width=\"2\" "
+         "stroke-dasharray=\"4 2\"/>",
+         "reach (dashed)"},
+        {"<rect width=\"14\" height=\"14\" fill=\"url(#inReach)\" stroke=\"#56B4E9\"/>",
+         "within reach (hatched)"},
+    };
+    for (const BarLane& lane : barLanes) {
+        legend.push_back({std::string("<rect y=\"2\" width=\"14\" height=\"10\" fill=\"") +
+                              lane.fill + "\" stroke=\"" + lane.colour + "\"/>",
+                          lane.name + " (bar)"});
+    }
+    for (const MarkLaneShown& lane : markLanes) {
+        legend.push_back({std::string("<rect x=\"5\" y=\"1\" width=\"4\" height=\"12\" fill=\"") +
+                              lane.colour + "\"/>",
+                          lane.name + " (mark)"});
+    }
+    if (!findings_.empty()) {
+        legend.push_back(
+            {"<rect y=\"2\" width=\"14\" height=\"10\" fill=\"url(#found)\" stroke=\"#CC79A7\"/>",
+             "an answer the double never gives (dotted)"});
+    }
+    if (hasDifference_) {
+        legend.push_back(
+            {"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#D55E00\" "
+             "stroke-width=\"3\"/>",
+             "first difference (solid line)"});
+    }
+    if (hasCut_) {
+        legend.push_back(
+            {"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#000000\" "
+             "stroke-width=\"3\" stroke-dasharray=\"2 3\"/>",
+             "the recording's cut (dotted line)"});
+    }
+    body += "<g class=\"legend\"><title>legend</title>";
+    label(20, bottom + 4, "Legend", "start", " font-weight=\"bold\"");
+    bottom += 12;
+    constexpr std::size_t perRow = 3;
+    constexpr double legendColumn = 320;
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        const double lx = 20 + static_cast<double>(i % perRow) * legendColumn;
+        const std::size_t row = i / perRow;
+        const double ly = bottom + static_cast<double>(row) * 20;
+        body += "<g transform=\"translate(" + num(lx) + " " + num(ly) + ")\">" + legend[i].swatch +
+                "</g>";
+        label(lx + 20, ly + 11, legend[i].label, "start");
+    }
+    const std::size_t rows = (legend.size() + perRow - 1) / perRow;
+    bottom += static_cast<double>(rows) * 20 + 10;
+    body += "</g>";
+
+    const std::string heading = pictureText(heading_);
+    std::string out;
+    out.reserve(body.size() + desc.size() + 4096);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" +
+           num(bottom) + "\" viewBox=\"0 0 " + num(width) + " " + num(bottom) +
+           "\" role=\"img\" aria-labelledby=\"title desc\" font-family=\"sans-serif\" "
+           "font-size=\"12\">\n";
+    out += "<title id=\"title\">" + heading + "</title>\n";
+    out += "<desc id=\"desc\">" + desc + pictureText(ending_) + "</desc>\n";
+    out +=
+        "<defs>"
+        "<pattern id=\"inReach\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+        "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#D4ECFA\"/>"
+        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#56B4E9\" stroke-width=\"2\"/>"
+        "</pattern>"
+        "<pattern id=\"worn\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+        "<rect width=\"4\" height=\"4\" fill=\"#555555\"/>"
+        "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern>"
+        "<pattern id=\"found\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+        "<rect width=\"4\" height=\"4\" fill=\"#F5D5E7\"/>"
+        "<circle cx=\"2\" cy=\"2\" r=\"1.2\" fill=\"#CC79A7\"/></pattern>"
+        "</defs>\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
+    out += body;
+    out += "\n</svg>\n";
+    return out;
+}
+
+std::filesystem::path picturePath(const std::string& path) {
+    return std::filesystem::absolute(std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size())));
+}
+
+void writePicture(const Picture& picture, const std::filesystem::path& at,
+                  const std::string& given) {
+    const std::string svg = picture.svg();
+    std::ofstream file(at, std::ios::binary | std::ios::trunc);
+    errno = 0;
+    if (file) {
+        file.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+        file.close();
+    }
+    if (!file) {
+        const int why = errno;
+        throw std::runtime_error("the picture could not be written to " + shownName(given) +
+                                 (why != 0 ? ": " + std::string(std::strerror(why)) : ""));
+    }
+}
+
+}  // namespace offhand_sim
