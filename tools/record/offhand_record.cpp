@@ -12,6 +12,7 @@
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
+#include "tools/offhand-sim/stop_request.h"
 #include "tools/record/plugin_choice.h"
 
 int main(int argc, char** argv) {
@@ -29,10 +30,15 @@ int main(int argc, char** argv) {
         return offhand_sim::exitRefused;
     }
     options.trace = trace;
+    offhand_sim::stopOnSignals();
     int code = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
         offhand_record::keepRecordingAt(argv[argc - 1]);
-        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(argv[argc - 2]);
-        return offhand_sim::playScenario(scenario, options, std::cout);
+        try {
+            const offhand_sim::Scenario scenario = offhand_sim::loadScenario(argv[argc - 2]);
+            return offhand_sim::playScenario(scenario, options, std::cout);
+        } catch (const offhand_sim::Stopped& stopped) {  // while the scenario was read
+            return stopped.exitCode;
+        }
     });
     const offhand_record::KeepFailure& kept = offhand_record::keepFailure();
     if (!kept.why.empty()) {
