@@ -77,18 +77,24 @@ private_temp() {
     trap 'exit 143' TERM
 }
 
-# run_quietly "what" command...: shows the command's output only if it fails.
+# run_quietly "what" command...: shows the command's output only if it fails. The output waits
+# in a file of the build folder that has no name once it is open, so that nothing is left
+# however the script ends; not in TMPDIR, which a full disk there (the failure's own cause)
+# would leave empty.
 run_quietly() {
-    local what=$1 log
+    local what=$1 log output
     shift
-    log=$(mktemp)
-    if ! "$@" >"$log" 2>&1; then
-        cat "$log" >&2
-        rm -f "$log"
+    mkdir -p "$root/build"
+    log=$(mktemp "$root/build/.output.XXXXXX")
+    exec {output}>"$log"
+    rm -f "$log"
+    if ! "$@" >&"$output" 2>&1; then
+        cat "/dev/fd/$output" >&2
+        exec {output}>&-
         echo "FAILED: $what" >&2
         exit 1
     fi
-    rm -f "$log"
+    exec {output}>&-
 }
 
 # The Windows build's wine prefix, made once so that tests do not race to make it.

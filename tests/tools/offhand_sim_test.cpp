@@ -480,7 +480,8 @@ TEST(CommandLine, TakesOneScenarioFileAtMostAndEndsOptionsAtTwoDashes) {
          fallback,
          false,
          false,
-         "unknown option --native (every option: offhand-sim --help)"},
+         "--native is scripts/offhand-sim's choice of build and comes first, before the "
+         "runner's arguments (every option: offhand-sim --help)"},
         {{"--bogus", "--help"},
          fallback,
          false,

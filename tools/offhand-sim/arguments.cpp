@@ -24,6 +24,10 @@ Arguments parseArguments(const std::vector<std::string>& args) {
             replayNext = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--native" && out.error.empty()) {
+            out.error =
+                "--native is scripts/offhand-sim's choice of build and comes first, "
+                "before the runner's arguments (every option: offhand-sim --help)";
         } else if (out.error.empty()) {
             const auto nearest = nearestWord(arg, {"--trace", "--replay", "--help"});
             out.error = "unknown option " + arg +

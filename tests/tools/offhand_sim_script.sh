@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# scripts/offhand-sim's own failures as a modder meets them: a compile error, a full TMPDIR (a
+# source touched, so that the compilers need it), a TMPDIR that does not exist, a timeline into
+# a closed pipe (a ride and a replay); and under wine Ctrl-C to the terminal's group while the
+# first run makes wine's prefix. Each ends with its exit code (4 with the reason; 130) and leaves
+# nothing in TMPDIR nor in wine's temporary folder. The tree is seen through an overlay whose
+# changes stay in memory, in a mount namespace of this test's own, so that the sources, the
+# build folders and the prefix of this tree stay as they are for the runs beside it. No case is
+# timed: each waits for what it needs (the prefix begun) and says how long it took.
+#   offhand_sim_script.sh native|windows
+# Copyright (c) OffHandHolster contributors. MIT licence.
+set -euo pipefail
+preset=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+if [ -z "${OFFHAND_IN_MOUNT_NAMESPACE:-}" ]; then
+    namespace=(unshare --mount --propagation private)
+    [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount --propagation private)
+    exec "${namespace[@]}" env OFFHAND_IN_MOUNT_NAMESPACE=1 "$0" "$@"
+fi
+
+# Everything the test writes, in memory: /tmp of this namespace alone, and the tree over it.
+mount -t tmpfs -o size=4g offhand-script-test /tmp
+mkdir /tmp/upper /tmp/overlay-work /tmp/temp /tmp/full /tmp/out
+mount -t overlay offhand-script-tree \
+    -o "lowerdir=$root,upperdir=/tmp/upper,workdir=/tmp/overlay-work" "$root"
+cd "$root"  # again, through the overlay
+prefix=$root/build/windows/wine
+# shellcheck disable=SC2317  # run by the trap
+finish() {
+    [ "$preset" = native ] ||
+        WINEPREFIX=$prefix "$root/scripts/wine-run" wineserver -k >/dev/null 2>&1 || true
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+flags=()
+[ "$preset" = windows ] || flags=(--native)
+temp=/tmp/temp
+failed=0
+fail() {
+    echo "offhand_sim_script: $*" >&2
+    failed=1
+}
+
+# What runs left: in TMPDIR, and under wine in its prefix's temporary folders.
+leftovers() {
+    ls -A "$1"
+    [ ! -d "$prefix/drive_c/users" ] ||
+        find "$prefix/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/Temp/offhand-*'
+}
+
+# check NAME STATUS TEXT SECONDS TMPDIR: the exit code, a text of its standard error, nothing left.
+check() {
+    local name=$1 expected=$2 text=$3 seconds=$4 tmp=$5 status
+    status=$(cat /tmp/out/status)
+    echo "$name: exit code $status in $seconds s"
+    [ "$status" = "$expected" ] || fail "$name: exit code $status, not $expected"
+    grep -qF -- "$text" /tmp/out/err || fail "$name: its standard error does not say \"$text\""
+    local left
+    left=$(leftovers "$tmp" | grep -v '^fill$' || true)
+    [ -z "$left" ] || fail "$name: left behind: $left"
+    if [ "$failed" = 1 ]; then
+        sed 's/^/    /' /tmp/out/err | tail -15 >&2
+    fi
+}
+
+# run NAME STATUS TEXT TMPDIR COMMAND...: COMMAND with that TMPDIR, its exit code checked.
+run() {
+    local name=$1 expected=$2 text=$3 tmp=$4 started status=0
+    shift 4
+    started=${EPOCHREALTIME/./}
+    TMPDIR=$tmp "$@" >/tmp/out/out 2>/tmp/out/err || status=$?
+    echo "$status" >/tmp/out/status
+    check "$name" "$expected" "$text" "$(seconds_since "$started")" "$tmp"
+}
+seconds_since() {
+    local tenths=$(((${EPOCHREALTIME/./} - $1) / 100000))
+    echo "$((tenths / 10)).$((tenths % 10))"
+}
+
+# The timeline into a pipe that a reader closes after its first lines (head, less quit early).
+# shellcheck disable=SC2317  # run by run
+into_closed_pipe() {
+    local lines=$1
+    shift
+    scripts/offhand-sim "$@" | head -"$lines" >/dev/null
+    return "${PIPESTATUS[0]}"
+}
+
+source=tools/offhand-sim/main.cpp
+cp "$source" /tmp/main.cpp
+printf '\n#error a slip of the modder\n' >>"$source"
+run "a compile error" 4 "a slip of the modder" "$temp" scripts/offhand-sim "${flags[@]}"
+grep -q "^FAILED: build $preset" /tmp/out/err || fail "a compile error: not told as the build's"
+
+# A disk too small for the compilers' files, filled; the source as it was, touched.
+cp /tmp/main.cpp "$source"
+mount -t tmpfs -o size=64k offhand-full-temp /tmp/full
+head -c 1M /dev/zero >/tmp/full/fill 2>/dev/null || true
+run "a full TMPDIR" 4 "No space left on device" /tmp/full scripts/offhand-sim "${flags[@]}"
+umount /tmp/full
+
+run "no TMPDIR" 4 "offhand-sim: the temporary folder /nonexistent cannot be used: No such file" \
+    "$temp" env TMPDIR=/nonexistent scripts/offhand-sim "${flags[@]}"
+run "a ride into a closed pipe" 4 "(a full disk, a closed pipe)" "$temp" \
+    into_closed_pipe 1 "${flags[@]}"
+run "a replay into a closed pipe" 4 "(a full disk, a closed pipe)" "$temp" \
+    into_closed_pipe 2 "${flags[@]}" --replay tests/tools/default-ride-recording.txt
+
+if [ "$preset" = windows ]; then
+    # Ctrl-C as a terminal sends it, to the whole group, once wine has begun to make its prefix.
+    WINEPREFIX=$prefix scripts/wine-run wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$prefix"
+    TMPDIR=$temp setsid scripts/offhand-sim >/tmp/out/out 2>/tmp/out/err &
+    group=$!
+    waited=0
+    while [ ! -d "$prefix" ] && kill -0 "$group" 2>/dev/null && [ "$waited" -lt 6000 ]; do
+        sleep 0.05
+        waited=$((waited + 1))  # only so that a script that never makes one cannot hang here
+    done
+    [ -d "$prefix" ] || fail "Ctrl-C while wine first starts: no prefix was begun"
+    started=${EPOCHREALTIME/./}
+    kill -INT -- "-$group" 2>/dev/null || true
+    status=0
+    wait "$group" || status=$?
+    echo "$status" >/tmp/out/status
+    check "Ctrl-C while wine first starts" 130 "offhand-sim: interrupted before the run" \
+        "$(seconds_since "$started")" "$temp"
+    [ ! -s /tmp/out/out ] || fail "Ctrl-C while wine first starts: the ride played on"
+    # The prefix begun is made afresh by the next run, not taken as it was left.
+    [ -e "$prefix.unfinished" ] || fail "Ctrl-C while wine first starts: the prefix looks whole"
+fi
+exit "$failed"
