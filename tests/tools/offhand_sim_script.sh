@@ -112,8 +112,12 @@ if [ "$preset" = windows ]; then
     # Ctrl-C as a terminal sends it, to the whole group, once wine has begun to make its prefix.
     WINEPREFIX=$prefix scripts/wine-run wineserver -k >/dev/null 2>&1 || true
     rm -rf "$prefix"
-    TMPDIR=$temp setsid scripts/offhand-sim >/tmp/out/out 2>/tmp/out/err &
+    # A group of its own, as a terminal's foreground job; with job control, so that the job
+    # does not start with Ctrl-C ignored, as a shell's background job without it does.
+    set -m
+    TMPDIR=$temp scripts/offhand-sim >/tmp/out/out 2>/tmp/out/err &
     group=$!
+    set +m
     waited=0
     while [ ! -d "$prefix" ] && kill -0 "$group" 2>/dev/null && [ "$waited" -lt 6000 ]; do
         sleep 0.05
