@@ -4,8 +4,9 @@
 # lost), but passes SIGINT on as the console's Ctrl-C, which the runner takes between frames.
 # Every SIGINT, SIGTERM, SIGHUP (and SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM) that this script gets
 # reaches the program as SIGINT; where this script is not the terminal's foreground (under
-# `timeout`, in a pipeline's background), the program runs in a process group of its own, so that a signal to this script's group
-# (`timeout` sends one) reaches it only so. Exits with the program's exit code.
+# `timeout`, in a pipeline's background), the program runs in a process group of its own, so
+# that a signal to this script's group (`timeout` sends one) reaches it only so. Exits with the
+# program's exit code.
 #   scripts/lib/signals_as_ctrl_c.sh COMMAND [ARGS...]
 # Copyright (c) OffHandHolster contributors. MIT licence.
 set -uo pipefail
