@@ -7,12 +7,15 @@
 # the runner has the file open, with the runner held still (SIGSTOP) around it, so that the case
 # never depends on how fast the machine reads: where the read had already ended when the runner
 # was held, the case is tried again.
-#   bounded_reads.sh RUN OFFHAND_SIM   (RUN: scripts/wine-run for the Windows build, else env)
+#   bounded_reads.sh RUN OFFHAND_SIM [MEMORY_LIMIT]
+# RUN: scripts/wine-run for the Windows build, else env; MEMORY_LIMIT: KiB of address space that
+# the largest recording's read passes (natively, without a sanitizer), or none.
 # Copyright (c) OffHandHolster contributors. MIT licence.
 set -euo pipefail
 run=$1
 [ "$run" = env ] || run=$(readlink -f "$run")
 sim=$(readlink -f "$2")
+memory_limit=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/bounded-reads.XXXXXX")
 source "$(dirname "$0")/../../scripts/lib/wine_prefix.sh"
 runs_in_own_folders "$(dirname "$0")/../../scripts/wine-run" "$sim" "$work"
@@ -45,10 +48,10 @@ rm -f sparse-recording.txt sparse-scenario.txt
 
 # The largest recording that the recorder writes, of zero bytes (a power cut's tail).
 truncate -s 384M zeros.txt
-if [ "$run" = env ]; then
+if [ -n "$memory_limit" ]; then
     # shellcheck disable=SC2016  # expanded by that shell
     refused "a read past a memory limit" 4 "the runner ran out of memory" \
-        sh -c 'ulimit -v 300000 && exec "$0" --replay zeros.txt' "$sim"
+        sh -c 'ulimit -v "$1" && exec "$0" --replay zeros.txt' "$sim" "$memory_limit"
 fi
 
 # Whether process $1 has zeros.txt open.
