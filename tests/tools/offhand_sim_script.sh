@@ -19,11 +19,14 @@ if [ -z "${OFFHAND_IN_MOUNT_NAMESPACE:-}" ]; then
     exec "${namespace[@]}" env OFFHAND_IN_MOUNT_NAMESPACE=1 "$0" "$@"
 fi
 
-# Everything the test writes, in memory: /tmp of this namespace alone, and the tree over it.
-mount -t tmpfs -o size=4g offhand-script-test /tmp
-mkdir /tmp/upper /tmp/overlay-work /tmp/temp /tmp/full /tmp/out
+# Everything the test writes, in memory of this namespace alone, outside the tree (which the
+# overlay covers, and which may lie anywhere, in /tmp too): the tree's changes and the runs'
+# temporary folders.
+scratch=/dev/shm
+mount -t tmpfs -o size=4g offhand-script-test "$scratch"
+mkdir "$scratch/upper" "$scratch/overlay-work" "$scratch/temp" "$scratch/full" "$scratch/out"
 mount -t overlay offhand-script-tree \
-    -o "lowerdir=$root,upperdir=/tmp/upper,workdir=/tmp/overlay-work" "$root"
+    -o "lowerdir=$root,upperdir=$scratch/upper,workdir=$scratch/overlay-work" "$root"
 cd "$root"  # again, through the overlay
 prefix=$root/build/windows/wine
 # shellcheck disable=SC2317  # run by the trap
@@ -36,32 +39,33 @@ trap 'exit 130' INT TERM
 
 flags=()
 [ "$preset" = windows ] || flags=(--native)
-temp=/tmp/temp
+temp=$scratch/temp
 failed=0
 fail() {
     echo "offhand_sim_script: $*" >&2
     failed=1
 }
 
-# What runs left: in TMPDIR, and under wine in its prefix's temporary folders.
+# What runs left: in TMPDIR, and under wine in its prefix's temporary folders, of this view
+# (the tests beside this one have theirs in the prefix below it).
 leftovers() {
     ls -A "$1"
-    [ ! -d "$prefix/drive_c/users" ] ||
-        find "$prefix/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/Temp/offhand-*'
+    local users=$scratch/upper/${prefix#"$root"/}/drive_c/users
+    [ ! -d "$users" ] || find "$users" -mindepth 3 -maxdepth 3 -path '*/Temp/offhand-*'
 }
 
 # check NAME STATUS TEXT SECONDS TMPDIR: the exit code, a text of its standard error, nothing left.
 check() {
     local name=$1 expected=$2 text=$3 seconds=$4 tmp=$5 status
-    status=$(cat /tmp/out/status)
+    status=$(cat "$scratch/out/status")
     echo "$name: exit code $status in $seconds s"
     [ "$status" = "$expected" ] || fail "$name: exit code $status, not $expected"
-    grep -qF -- "$text" /tmp/out/err || fail "$name: its standard error does not say \"$text\""
+    grep -qF -- "$text" "$scratch/out/err" || fail "$name: its standard error does not say \"$text\""
     local left
     left=$(leftovers "$tmp" | grep -v '^fill$' || true)
     [ -z "$left" ] || fail "$name: left behind: $left"
     if [ "$failed" = 1 ]; then
-        sed 's/^/    /' /tmp/out/err | tail -15 >&2
+        sed 's/^/    /' "$scratch/out/err" | tail -15 >&2
     fi
 }
 
@@ -70,8 +74,8 @@ run() {
     local name=$1 expected=$2 text=$3 tmp=$4 started status=0
     shift 4
     started=${EPOCHREALTIME/./}
-    TMPDIR=$tmp "$@" >/tmp/out/out 2>/tmp/out/err || status=$?
-    echo "$status" >/tmp/out/status
+    TMPDIR=$tmp "$@" >"$scratch/out/out" 2>"$scratch/out/err" || status=$?
+    echo "$status" >"$scratch/out/status"
     check "$name" "$expected" "$text" "$(seconds_since "$started")" "$tmp"
 }
 seconds_since() {
@@ -89,17 +93,17 @@ into_closed_pipe() {
 }
 
 source=tools/offhand-sim/main.cpp
-cp "$source" /tmp/main.cpp
+cp "$source" "$scratch/main.cpp"
 printf '\n#error a slip of the modder\n' >>"$source"
 run "a compile error" 4 "a slip of the modder" "$temp" scripts/offhand-sim "${flags[@]}"
-grep -q "^FAILED: build $preset" /tmp/out/err || fail "a compile error: not told as the build's"
+grep -q "^FAILED: build $preset" "$scratch/out/err" || fail "a compile error: not told as the build's"
 
 # A disk too small for the compilers' files, filled; the source as it was, touched.
-cp /tmp/main.cpp "$source"
-mount -t tmpfs -o size=64k offhand-full-temp /tmp/full
-head -c 1M /dev/zero >/tmp/full/fill 2>/dev/null || true
-run "a full TMPDIR" 4 "No space left on device" /tmp/full scripts/offhand-sim "${flags[@]}"
-umount /tmp/full
+cp "$scratch/main.cpp" "$source"
+mount -t tmpfs -o size=64k offhand-full-temp "$scratch/full"
+head -c 1M /dev/zero >"$scratch/full/fill" 2>/dev/null || true
+run "a full TMPDIR" 4 "No space left on device" "$scratch/full" scripts/offhand-sim "${flags[@]}"
+umount "$scratch/full"
 
 run "no TMPDIR" 4 "offhand-sim: the temporary folder /nonexistent cannot be used: No such file" \
     "$temp" env TMPDIR=/nonexistent scripts/offhand-sim "${flags[@]}"
@@ -115,7 +119,7 @@ if [ "$preset" = windows ]; then
     # A group of its own, as a terminal's foreground job; with job control, so that the job
     # does not start with Ctrl-C ignored, as a shell's background job without it does.
     set -m
-    TMPDIR=$temp scripts/offhand-sim >/tmp/out/out 2>/tmp/out/err &
+    TMPDIR=$temp scripts/offhand-sim >"$scratch/out/out" 2>"$scratch/out/err" &
     group=$!
     set +m
     waited=0
@@ -128,10 +132,10 @@ if [ "$preset" = windows ]; then
     kill -INT -- "-$group" 2>/dev/null || true
     status=0
     wait "$group" || status=$?
-    echo "$status" >/tmp/out/status
+    echo "$status" >"$scratch/out/status"
     check "Ctrl-C while wine first starts" 130 "offhand-sim: interrupted before the run" \
         "$(seconds_since "$started")" "$temp"
-    [ ! -s /tmp/out/out ] || fail "Ctrl-C while wine first starts: the ride played on"
+    [ ! -s "$scratch/out/out" ] || fail "Ctrl-C while wine first starts: the ride played on"
     # The prefix begun is made afresh by the next run, not taken as it was left.
     [ -e "$prefix.unfinished" ] || fail "Ctrl-C while wine first starts: the prefix looks whole"
 fi

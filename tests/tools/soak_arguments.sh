@@ -8,17 +8,19 @@ soak=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/soak-arguments.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
-# FRAMES SEED, and the exit code.
+# FRAMES SEED, and the exit code: 2 refused; "taken" played with that seed, whatever the ride
+# then finds (a fact changed in the plug-in and not in the model ends it at its first frame).
 while read -r frames seed expected; do
     status=0
     TMPDIR=$work "$soak" "$frames" "$seed" >"$work/out" 2>"$work/err" || status=$?
+    [ "$expected" != taken ] || [ "$status" = 2 ] || expected=$status
     if [ "$status" != "$expected" ]; then
         echo "soak_arguments: offhand-soak $frames $seed: exit code $status, not $expected" >&2
         cat "$work/err" >&2
         failed=1
-    elif [ "$expected" = 0 ] && ! grep -q "^offhand-soak: $frames frames (seed $seed)" "$work/out"; then
+    elif [ "$expected" != 2 ] && ! grep -qF "(seed $seed" "$work/out" "$work/err"; then
         echo "soak_arguments: offhand-soak $frames $seed did not play seed $seed:" >&2
-        cat "$work/out" >&2
+        cat "$work/out" "$work/err" >&2
         failed=1
     fi
 done <<'CASES'
@@ -31,7 +33,7 @@ abc 7 2
 0 7 2
 -5 7 2
 9223372036854775808 7 2
-10 18446744073709551615 0
-10 0 0
+10 18446744073709551615 taken
+10 0 taken
 CASES
 exit "$failed"
