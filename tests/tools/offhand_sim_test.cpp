@@ -633,6 +633,17 @@ TEST(RunnerOutput, WhatTheOutputDoesNotTakeIsTheRunnersFailure) {
     EXPECT_EQ(offhand_sim::checkOutput("offhand-sim", taken, err, 1), 1);
 }
 
+// A ride whose output takes nothing (a closed pipe) ends at its next frame, as at a signal, with
+// the runner's failure: it does not play on into nothing.
+TEST(RunnerOutput, ARideEndsAtTheFirstFrameAfterItsOutputFailed) {
+    struct Refusing : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } refusing;
+    std::ostream refused(&refusing);
+    const auto ride = parseScenario("wait 1000000\nwait 1000000\n", "ride.txt");
+    EXPECT_EQ(offhand_sim::playScenario(ride, {}, refused), offhand_sim::exitFault);
+}
+
 // A run that finds no memory left is the runner's failure, told as such.
 TEST(RunnerOutput, RunningOutOfMemoryIsTheRunnersFailure) {
     std::ostringstream err;
