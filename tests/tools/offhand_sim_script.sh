@@ -83,13 +83,20 @@ seconds_since() {
     echo "$((tenths / 10)).$((tenths % 10))"
 }
 
-# The timeline into a pipe that a reader closes after its first lines (head, less quit early).
+# The timeline into a pipe whose reader has gone (head, less quit early), closed before the run
+# begins, so that its first write fails wherever the run is then.
 # shellcheck disable=SC2317  # run by run
 into_closed_pipe() {
-    local lines=$1
-    shift
-    scripts/offhand-sim "$@" | head -"$lines" >/dev/null
-    return "${PIPESTATUS[0]}"
+    local pipe=$scratch/pipe reader writer status=0
+    rm -f "$pipe"
+    mkfifo "$pipe"
+    # Opened for both first, so that opening the writing end does not wait for a reader.
+    # shellcheck disable=SC2094  # the pipe's two ends, on purpose
+    exec {reader}<>"$pipe" {writer}>"$pipe"
+    exec {reader}<&-
+    scripts/offhand-sim "$@" >&"$writer" || status=$?
+    exec {writer}>&-
+    return "$status"
 }
 
 source=tools/offhand-sim/main.cpp
@@ -108,9 +115,9 @@ umount "$scratch/full"
 run "no TMPDIR" 4 "offhand-sim: the temporary folder /nonexistent cannot be used: No such file" \
     "$temp" env TMPDIR=/nonexistent scripts/offhand-sim "${flags[@]}"
 run "a ride into a closed pipe" 4 "(a full disk, a closed pipe)" "$temp" \
-    into_closed_pipe 1 "${flags[@]}"
+    into_closed_pipe "${flags[@]}"
 run "a replay into a closed pipe" 4 "(a full disk, a closed pipe)" "$temp" \
-    into_closed_pipe 2 "${flags[@]}" --replay tests/tools/default-ride-recording.txt
+    into_closed_pipe "${flags[@]}" --replay tests/tools/default-ride-recording.txt
 
 if [ "$preset" = windows ]; then
     # Ctrl-C as a terminal sends it, to the whole group, once wine has begun to make its prefix.
