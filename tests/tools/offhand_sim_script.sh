@@ -121,8 +121,10 @@ run "a replay into a closed pipe" 4 "(a full disk, a closed pipe)" "$temp" \
 
 if [ "$preset" = windows ]; then
     # Ctrl-C as a terminal sends it, to the whole group, once wine has begun to make its prefix.
+    # No prefix: an empty folder of this view's own in its place (the tests beside this one
+    # use the one below it, their game folders coming and going in it).
     WINEPREFIX=$prefix scripts/wine-run wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$prefix"
+    mount -t tmpfs -o size=2g offhand-no-prefix "$prefix"
     # A group of its own, as a terminal's foreground job; with job control, so that the job
     # does not start with Ctrl-C ignored, as a shell's background job without it does.
     set -m
@@ -130,11 +132,11 @@ if [ "$preset" = windows ]; then
     group=$!
     set +m
     waited=0
-    while [ ! -d "$prefix" ] && kill -0 "$group" 2>/dev/null && [ "$waited" -lt 6000 ]; do
+    while [ ! -e "$prefix.unfinished" ] && kill -0 "$group" 2>/dev/null && [ "$waited" -lt 6000 ]; do
         sleep 0.05
         waited=$((waited + 1))  # only so that a script that never makes one cannot hang here
     done
-    [ -d "$prefix" ] || fail "Ctrl-C while wine first starts: no prefix was begun"
+    [ -e "$prefix.unfinished" ] || fail "Ctrl-C while wine first starts: no prefix was begun"
     started=${EPOCHREALTIME/./}
     kill -INT -- "-$group" 2>/dev/null || true
     status=0
@@ -143,6 +145,8 @@ if [ "$preset" = windows ]; then
     check "Ctrl-C while wine first starts" 130 "offhand-sim: interrupted before the run" \
         "$(seconds_since "$started")" "$temp"
     [ ! -s "$scratch/out/out" ] || fail "Ctrl-C while wine first starts: the ride played on"
+    left=$(find "$prefix/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/Temp/offhand-*' 2>/dev/null || true)
+    [ -z "$left" ] || fail "Ctrl-C while wine first starts: left behind: $left"
     # The prefix begun is made afresh by the next run, not taken as it was left.
     [ -e "$prefix.unfinished" ] || fail "Ctrl-C while wine first starts: the prefix looks whole"
 fi
