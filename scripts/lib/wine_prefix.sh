@@ -19,12 +19,16 @@ make_wine_prefix() {
     mkdir -p "$(dirname "$base")"
     (
         flock 9
-        if [ ! -f "$base/system.reg" ]; then
+        # A making that was ended (Ctrl-C while wine first starts) leaves its mark: the prefix
+        # may hold its registry and lack the rest, and is made afresh.
+        if [ ! -f "$base/system.reg" ] || [ -e "$base.unfinished" ]; then
+            : >"$base.unfinished"
             rm -rf "$base"
             WINEPREFIX=$base "$wine_run" wineboot --init >/dev/null 2>&1
             # The server that made it would hold the prefix as it was; the next run starts anew.
             WINEPREFIX=$base "$wine_run" wineserver -w >/dev/null 2>&1
             [ -f "$base/system.reg" ] || { echo "make_wine_prefix: wineboot made no $base" >&2; exit 1; }
+            rm -f "$base.unfinished"
         fi
     ) 9>"$base.lock" || return 1
     [ -n "$prefix" ] || return 0

@@ -48,9 +48,9 @@ constexpr std::size_t mostStringParams() {
 constexpr std::size_t maxSlots = 16;  // the plug-in pushes at most 13; more are not kept
 constexpr std::size_t maxTexts = mostStringParams();
 constexpr std::size_t frameEvents = std::size_t{1} << 13;
-constexpr std::size_t frameBytes = std::size_t{1} << 18;    // two loads of the largest kept
-constexpr std::size_t loadCapacity = std::size_t{1} << 16;  // of a load: the rest is counted
-constexpr std::size_t outputCapacity = std::size_t{1} << 20;
+constexpr std::size_t frameBytes = std::size_t{1} << 18;      // two loads of the largest kept
+constexpr std::size_t loadCapacity = recording::largestLoad;  // of a load: the rest is counted
+constexpr std::size_t outputCapacity = recording::longestLine;
 constexpr std::string_view sizeStopLine = "stopped SIZE-LIMIT\n";
 constexpr std::string_view diskStopLine = "stopped DISK-RESERVE\n";
 constexpr std::string_view frameStopLine = "stopped FRAME-LIMIT\n";

@@ -16,6 +16,7 @@
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
+#include "tools/offhand-sim/stop_request.h"
 #include "tools/record/plugin_choice.h"
 
 int main(int argc, char** argv) {
@@ -54,10 +55,15 @@ int main(int argc, char** argv) {
         pictureAt = offhand_sim::picturePath(*picturePath);
         options.picture = &picture.emplace();
     }
+    offhand_sim::stopOnSignals();
     int code = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
         offhand_record::keepRecordingAt(files[1]);
-        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(files[0]);
-        return offhand_sim::playScenario(scenario, options, std::cout);
+        try {
+            const offhand_sim::Scenario scenario = offhand_sim::loadScenario(files[0]);
+            return offhand_sim::playScenario(scenario, options, std::cout);
+        } catch (const offhand_sim::Stopped& stopped) {  // while the scenario was read
+            return stopped.exitCode;
+        }
     });
     if (picture && code != offhand_sim::exitRefused && code != offhand_sim::exitFault) {
         const int drawn = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
