@@ -19,7 +19,8 @@ add_custom_command(
             --output-lib ${HOST_IMPORT_LIB}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${HOST_IMPORT_TEMP}
     DEPENDS ${CMAKE_SOURCE_DIR}/src/host/ScriptHookRDR2.def
-    COMMENT "Import library of ScriptHookRDR2.dll")
+    COMMENT "Import library of ScriptHookRDR2.dll"
+    VERBATIM)
 add_custom_target(host_import_lib DEPENDS ${HOST_IMPORT_LIB})
 
 configure_file(src/host/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
@@ -129,7 +130,8 @@ set(PACKAGE_DATE ${CMAKE_BINARY_DIR}/package-date.txt)
 add_custom_target(package_date
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py --date
             ${CMAKE_SOURCE_DIR} ${PACKAGE_DATE}
-    BYPRODUCTS ${PACKAGE_DATE})
+    BYPRODUCTS ${PACKAGE_DATE}
+    VERBATIM)
 add_custom_command(
     OUTPUT ${PACKAGE_ZIP}
     ${package_steps}
@@ -138,7 +140,8 @@ add_custom_command(
             ${PACKAGE_STAGE} ${PACKAGE_DATE}
     DEPENDS OffHandHolster OffHandHolster-recorder ${package_sources} ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py
             ${PACKAGE_DATE}
-    COMMENT "Release package ${PACKAGE_NAME}.zip")
+    COMMENT "Release package ${PACKAGE_NAME}.zip"
+    VERBATIM)
 add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})
 add_dependencies(release_package package_date)
 file(WRITE ${CMAKE_BINARY_DIR}/package-name.txt ${PACKAGE_NAME}.zip)

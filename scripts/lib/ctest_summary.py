@@ -130,7 +130,7 @@ def failed_where(cases, source_dir: str) -> str:
     for name, status, output in cases:
         if status == "failed":
             files = sorted({m.group(1).removeprefix(prefix)
-                            for m in re.finditer(r"^(\S+):\d+: Failure$", output, re.MULTILINE)})
+                            for m in re.finditer(r"^(.+):\d+: Failure$", output, re.MULTILINE)})
             lines.append(f"{name}\t{' '.join(files)}")
     return "\n".join(lines)
 

@@ -91,12 +91,12 @@ runs_in_own_folders() {
             make_wine_prefix "$wine_run" "$(dirname "$(dirname "$runner")")/wine" "$work/wine"
             export WINEPREFIX=$work/wine
             # shellcheck disable=SC2064  # the folders as they are now
-            trap "WINEPREFIX='$work/wine' '$wine_run' wineserver -k 2>/dev/null || true; rm -rf '$work'" EXIT
+            trap "WINEPREFIX=$(printf %q "$work/wine") $(printf %q "$wine_run") wineserver -k 2>/dev/null || true; rm -rf $(printf %q "$work")" EXIT
             games=$work/wine/drive_c/users
             ;;
         *)
             # shellcheck disable=SC2064
-            trap "rm -rf '$work'" EXIT
+            trap "rm -rf $(printf %q "$work")" EXIT
             # shellcheck disable=SC2034  # read by the script that sources this one
             games=$work/tmp
             ;;
