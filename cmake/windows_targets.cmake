@@ -3,6 +3,11 @@
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 enable_language(RC)
+# windres through cmake/windres_relative.sh, which gives it the paths relative to the build
+# folder: it passes them on through a shell that a quote in the checkout's path would break.
+file(RELATIVE_PATH windres_relative ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/cmake/windres_relative.sh)
+set(CMAKE_RC_COMPILE_OBJECT
+    "${windres_relative} <CMAKE_RC_COMPILER> -O coff <DEFINES> <INCLUDES> <FLAGS> <SOURCE> <OBJECT>")
 
 # Static runtime: nothing but the host has to lie beside the plug-in in the game folder.
 set(OFFHAND_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
