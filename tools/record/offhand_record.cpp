@@ -1,7 +1,9 @@
 // offhand-record: plays a scenario with the recorder build of the plug-in in the game double,
 // prints its timeline as offhand-sim does, and keeps the recording it made.
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -14,14 +16,14 @@
 #include "tools/offhand-sim/scenario_file.h"
 #include "tools/record/plugin_choice.h"
 
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+namespace {
+
+// The arguments after the program's name, as UTF-8 (the scenario's path as the runner reads it)
+// and the recording's destination as a path.
+int record(const std::vector<std::string>& args, const std::filesystem::path& destination) {
     offhand_sim::RideOptions options;
-    const bool trace = argc == 4 && std::string(argv[1]) == "--trace";
-    if (argc != 3 && !trace) {
+    const bool trace = args.size() == 3 && args[0] == "--trace";
+    if (args.size() != 2 && !trace) {
         std::cerr << "usage: offhand-record [--trace] SCENARIO_FILE RECORDING_FILE\n"
                      "Plays SCENARIO_FILE with the recorder build of the plug-in in the game "
                      "double, prints\nthe timeline (and with --trace every native call, as "
@@ -30,8 +32,8 @@ int main(int argc, char** argv) {
     }
     options.trace = trace;
     int code = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
-        offhand_record::keepRecordingAt(argv[argc - 1]);
-        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(argv[argc - 2]);
+        offhand_record::keepRecordingAt(destination);
+        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(args[args.size() - 2]);
         return offhand_sim::playScenario(scenario, options, std::cout);
     });
     const offhand_record::KeepFailure& kept = offhand_record::keepFailure();
@@ -43,3 +45,25 @@ int main(int argc, char** argv) {
     }
     return offhand_sim::checkOutput("offhand-record", std::cout, std::cerr, code);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide arguments: the narrow ones are in the code page and lose other letters (a checkout
+// path with one past it did not open).
+int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::u8string text = std::filesystem::path(argv[i]).u8string();
+        args.emplace_back(text.begin(), text.end());
+    }
+    return record(args, argc > 1 ? std::filesystem::path(argv[argc - 1]) : std::filesystem::path());
+}
+#else
+int main(int argc, char** argv) {
+    return record(std::vector<std::string>(argv + 1, argv + argc),
+                  argc > 1 ? std::filesystem::path(argv[argc - 1]) : std::filesystem::path());
+}
+#endif
