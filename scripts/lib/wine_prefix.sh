@@ -81,7 +81,8 @@ copy_wine_prefix() {
 # runs_in_own_folders WINE_RUN RUNNER WORK: the game folders of RUNNER's runs are made in a
 # temporary folder of WORK's own (under wine in a prefix of WORK's own, made from the build's,
 # so that no other test's folder shows there); exports TMPDIR (and WINEPREFIX), sets $games to
-# where the game folders appear, and removes WORK (stopping its wine server) at the exit.
+# where the game folders appear, and removes WORK (stopping its wine server) at the exit. Under
+# wine one server of WORK's prefix lasts until then.
 runs_in_own_folders() {
     local wine_run=$1 runner=$2 work=$3
     mkdir -p "$work/tmp"
@@ -92,6 +93,12 @@ runs_in_own_folders() {
             export WINEPREFIX=$work/wine
             # shellcheck disable=SC2064  # the folders as they are now
             trap "WINEPREFIX=$(printf %q "$work/wine") $(printf %q "$wine_run") wineserver -k 2>/dev/null || true; rm -rf $(printf %q "$work")" EXIT
+            # One server for all the runs, its services started by a program of no run's: a
+            # server that lingers and goes between two runs makes the second start it and its
+            # services anew, which takes seconds under load and writes their faults into that
+            # run's output.
+            "$wine_run" wineserver -p </dev/null >/dev/null 2>&1
+            "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
             games=$work/wine/drive_c/users
             ;;
         *)
