@@ -212,8 +212,8 @@ rows=(
 # row_limit: seconds for a whole run, ample on a loaded machine (the old replay took minutes).
 signal_limit=2 # seconds from the signal to the end
 case "$runner" in
-    *.exe) no_heading=4 timeout_after=4 wine_signal_ends=1 ;;  # wine takes a moment to start it
-    *) no_heading=1 timeout_after=1 wine_signal_ends="" ;;
+    *.exe) no_heading=4 timeout_after=4 ;;  # wine takes a moment to start the runner
+    *) no_heading=1 timeout_after=1 ;;
 esac
 heading="What the recorded game did that the game double never does:"
 
@@ -251,16 +251,10 @@ seconds() {
     local tenths=$((($2 - $1) / 100000))
     echo "$((tenths / 10)).$((tenths % 10)) s"
 }
-# The run ended as the row does alone, or as the signal ends it. Under wine a signal that comes
-# as the runner ends, after its last line, ends wine itself: the output is then the row's alone,
-# whole, and the exit code the signal's.
+# The run ended as the row does alone, or as the signal ends it.
 ended_as() {
-    local name=$1 want=$2 text=$3 interrupted_exit=$4 must=$5 row=${1%-*}
-    if [ -z "$must" ] && [ "$status" = "$interrupted_exit" ] && [ "$status" != "$want" ] &&
-        [ -n "$wine_signal_ends" ] && cmp -s "$work/$row.out" "$work/$name.out"; then
-        echo "$name: the signal came as the run ended; its output whole, exit code $status"
-        [ -z "$(left_folders)" ] || fail "$name: left a game folder: $(left_folders)"
-    elif grep -q '^Interrupted ' "$work/$name.out"; then
+    local name=$1 want=$2 text=$3 interrupted_exit=$4 must=$5
+    if grep -q '^Interrupted ' "$work/$name.out"; then
         expect "$name" "$interrupted_exit" "$status" "Interrupted ${must:+after 1 frame, while the recording was looked through}"
         # What it printed before the signal stays: the difference, found before the look.
         if grep -qF "$heading" "$work/$name.out"; then
