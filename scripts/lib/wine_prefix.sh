@@ -96,8 +96,9 @@ runs_in_own_folders() {
             # One server for all the runs, its services started by a program of no run's: a
             # server that lingers and goes between two runs makes the second start it and its
             # services anew, which takes seconds under load and writes their faults into that
-            # run's output.
-            "$wine_run" wineserver -p </dev/null >/dev/null 2>&1
+            # run's output. It stays 30 s after its last program, should the exit's stop be
+            # missed (a SIGKILL).
+            "$wine_run" wineserver -p30 </dev/null >/dev/null 2>&1
             "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
             games=$work/wine/drive_c/users
             ;;
