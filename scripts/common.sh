@@ -55,7 +55,8 @@ ensure_tools() {
     fi
 }
 
-# on_exit COMMAND: run when the script ends, after those given before.
+# on_exit COMMAND: run when the script ends, after those given before. COMMAND is shell code:
+# a path in it goes through printf %q (a checkout's path may hold any character).
 exit_actions=()
 on_exit() {
     exit_actions+=("$1")
@@ -75,7 +76,7 @@ private_temp() {
     rm -rf "$temp"
     mkdir -p "$temp"
     export TMPDIR=$temp
-    on_exit "rm -rf '$temp'"
+    on_exit "rm -rf $(printf %q "$temp")"
     trap 'exit 130' INT
     trap 'exit 143' TERM
 }

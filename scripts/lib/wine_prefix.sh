@@ -85,7 +85,8 @@ copy_wine_prefix() {
 # runs_in_own_folders WINE_RUN RUNNER WORK: the game folders of RUNNER's runs are made in a
 # temporary folder of WORK's own (under wine in a prefix of WORK's own, made from the build's,
 # so that no other test's folder shows there); exports TMPDIR (and WINEPREFIX), sets $games to
-# where the game folders appear, and removes WORK (stopping its wine server) at the exit.
+# where the game folders appear, and removes WORK (stopping its wine server) at the exit. Under
+# wine one server of WORK's prefix lasts until then.
 runs_in_own_folders() {
     local wine_run=$1 runner=$2 work=$3
     mkdir -p "$work/tmp"
@@ -95,12 +96,19 @@ runs_in_own_folders() {
             make_wine_prefix "$wine_run" "$(dirname "$(dirname "$runner")")/wine" "$work/wine"
             export WINEPREFIX=$work/wine
             # shellcheck disable=SC2064  # the folders as they are now
-            trap "WINEPREFIX='$work/wine' '$wine_run' wineserver -k 2>/dev/null || true; rm -rf '$work'" EXIT
+            trap "WINEPREFIX=$(printf %q "$work/wine") $(printf %q "$wine_run") wineserver -k 2>/dev/null || true; rm -rf $(printf %q "$work")" EXIT
+            # One server for all the runs, its services started by a program of no run's: a
+            # server that lingers and goes between two runs makes the second start it and its
+            # services anew, which takes seconds under load and writes their faults into that
+            # run's output. It stays 30 s after its last program, should the exit's stop be
+            # missed (a SIGKILL).
+            "$wine_run" wineserver -p30 </dev/null >/dev/null 2>&1
+            "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
             games=$work/wine/drive_c/users
             ;;
         *)
             # shellcheck disable=SC2064
-            trap "rm -rf '$work'" EXIT
+            trap "rm -rf $(printf %q "$work")" EXIT
             # shellcheck disable=SC2034  # read by the script that sources this one
             games=$work/tmp
             ;;

@@ -456,8 +456,12 @@ std::string disagreements(const std::string& timeline, float reach) {
 
 TEST(ShippedScenarios, PlayToTheirEndWithTimelinesThatAgreeWithThePlugInsReach) {
     int played = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(OFFHAND_SOURCE_DIR "/scenarios")) {
-        const auto scenario = offhand_sim::loadScenario(entry.path().string());
+    // UTF-8 both ways, as the checkout's path may need: a narrow path is in the code page on
+    // Windows, and the runner takes UTF-8.
+    const std::filesystem::path scenarios{u8"" OFFHAND_SOURCE_DIR "/scenarios"};
+    for (const auto& entry : std::filesystem::directory_iterator(scenarios)) {
+        const std::u8string path = entry.path().u8string();
+        const auto scenario = offhand_sim::loadScenario(std::string(path.begin(), path.end()));
         std::ostringstream out;
         EXPECT_EQ(offhand_sim::playScenario(scenario, {}, out), 0) << scenario.name << "\n"
                                                                    << out.str();

@@ -845,9 +845,11 @@ TEST(Replay, AFoldedRecordingPlaysAsTheUnfoldedOne) {
 
 namespace {
 
-const char* const recordedRidePath = OFFHAND_SOURCE_DIR "/tests/tools/default-ride-recording.txt";
+// UTF-8, as the checkout's path may need: a narrow path is in the code page on Windows.
+const std::filesystem::path recordedRidePath{u8"" OFFHAND_SOURCE_DIR
+                                             "/tests/tools/default-ride-recording.txt"};
 
-Lines fileLines(const std::string& path) {
+Lines fileLines(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     Lines lines;
     for (std::string line; std::getline(in, line);) {
@@ -940,7 +942,7 @@ TEST(RecordedRide, OneAnswerEditedDivergesAtExactlyItsFrame) {
                 begin = end + 2;
             }
         }
-        ASSERT_TRUE(place) << "no such call in " << recordedRidePath;
+        ASSERT_TRUE(place) << "no such call in the recorded ride";
         const Played played = replay(lines);
         EXPECT_EQ(played.status, 1);
         EXPECT_THAT(played.output,
