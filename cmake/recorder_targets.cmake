@@ -34,10 +34,10 @@ set(OFFHAND_RECORDER_SOURCES src/recorder/recorder.cpp src/recorder/recorder_hoo
     src/platform/recording_name.cpp)
 if(WIN32)
     list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_win32.cpp
-         src/platform/plain_plugin_win32.cpp)
+         src/platform/plain_plugin_win32.cpp src/platform/recorder_claim_win32.cpp)
 else()
     list(APPEND OFFHAND_RECORDER_SOURCES src/platform/recording_file_posix.cpp
-         src/platform/plain_plugin_posix.cpp)
+         src/platform/plain_plugin_posix.cpp src/platform/recorder_claim_posix.cpp)
 endif()
 
 # The recording layer for programs that link the plug-in in: linking this object library

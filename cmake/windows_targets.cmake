@@ -3,6 +3,11 @@
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 enable_language(RC)
+# windres through cmake/windres_relative.sh, which gives it the paths relative to the build
+# folder: it passes them on through a shell that a quote in the checkout's path would break.
+file(RELATIVE_PATH windres_relative ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/cmake/windres_relative.sh)
+set(CMAKE_RC_COMPILE_OBJECT
+    "${windres_relative} <CMAKE_RC_COMPILER> -O coff <DEFINES> <INCLUDES> <FLAGS> <SOURCE> <OBJECT>")
 
 # Static runtime: nothing but the host has to lie beside the plug-in in the game folder.
 set(OFFHAND_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
@@ -19,7 +24,8 @@ add_custom_command(
             --output-lib ${HOST_IMPORT_LIB}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${HOST_IMPORT_TEMP}
     DEPENDS ${CMAKE_SOURCE_DIR}/src/host/ScriptHookRDR2.def
-    COMMENT "Import library of ScriptHookRDR2.dll")
+    COMMENT "Import library of ScriptHookRDR2.dll"
+    VERBATIM)
 add_custom_target(host_import_lib DEPENDS ${HOST_IMPORT_LIB})
 
 configure_file(src/host/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
@@ -130,7 +136,8 @@ set(PACKAGE_DATE ${CMAKE_BINARY_DIR}/package-date.txt)
 add_custom_target(package_date
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py --date
             ${CMAKE_SOURCE_DIR} ${PACKAGE_DATE}
-    BYPRODUCTS ${PACKAGE_DATE})
+    BYPRODUCTS ${PACKAGE_DATE}
+    VERBATIM)
 add_custom_command(
     OUTPUT ${PACKAGE_ZIP}
     ${package_steps}
@@ -139,7 +146,8 @@ add_custom_command(
             ${PACKAGE_STAGE} ${PACKAGE_DATE}
     DEPENDS OffHandHolster OffHandHolster-recorder ${package_sources} ${CMAKE_SOURCE_DIR}/tools/reproducible_zip.py
             ${PACKAGE_DATE}
-    COMMENT "Release package ${PACKAGE_NAME}.zip")
+    COMMENT "Release package ${PACKAGE_NAME}.zip"
+    VERBATIM)
 add_custom_target(release_package ALL DEPENDS ${PACKAGE_ZIP})
 add_dependencies(release_package package_date)
 file(WRITE ${CMAKE_BINARY_DIR}/package-name.txt ${PACKAGE_NAME}.zip)

@@ -55,7 +55,8 @@ ensure_tools() {
     fi
 }
 
-# on_exit COMMAND: run when the script ends, after those given before.
+# on_exit COMMAND: run when the script ends, after those given before. COMMAND is shell code:
+# a path in it goes through printf %q (a checkout's path may hold any character).
 exit_actions=()
 on_exit() {
     exit_actions+=("$1")
@@ -75,36 +76,41 @@ private_temp() {
     rm -rf "$temp"
     mkdir -p "$temp"
     export TMPDIR=$temp
-    on_exit "rm -rf '$temp'"
+    on_exit "rm -rf $(printf %q "$temp")"
     trap 'exit 130' INT
     trap 'exit 143' TERM
 }
 
 # run_quietly "what" command...: shows the command's output only if it fails. With show_steps=1,
 # names the step as it begins and, every few seconds while it runs, its time and the last line
-# it wrote (ninja's [done/all] count while it builds).
+# it wrote (ninja's [done/all] count while it builds). The output waits in a file of the build
+# folder that has no name once it is open, so that nothing is left however the script ends; not
+# in TMPDIR, which a full disk there (the failure's own cause) would leave empty.
 run_quietly() {
-    local what=$1 log status=0 ticker=""
+    local what=$1 log output status=0 ticker=""
     shift
-    log=$(mktemp)
+    mkdir -p "$root/build"
+    log=$(mktemp "$root/build/.output.XXXXXX")
+    exec {output}>"$log"
+    rm -f "$log"
     if [ "${show_steps:-}" = 1 ]; then
         echo "$what ..."
-        show_progress "$what" "$log" "$BASHPID" &
+        show_progress "$what" "/dev/fd/$output" "$BASHPID" &
         ticker=$!
     fi
-    "$@" >"$log" 2>&1 || status=$?
+    "$@" >&"$output" 2>&1 || status=$?
     if [ -n "$ticker" ]; then
         kill "$ticker" 2>/dev/null || true
         wait "$ticker" 2>/dev/null || true
         [ ! -t 1 ] || printf '\r\033[K'
     fi
     if [ "$status" != 0 ]; then
-        cat "$log" >&2
-        rm -f "$log"
+        cat "/dev/fd/$output" >&2
+        exec {output}>&-
         echo "FAILED: $what" >&2
         exit 1
     fi
-    rm -f "$log"
+    exec {output}>&-
 }
 # show_progress WHAT LOG PID: every 3 s while PID lives, WHAT's time and LOG's last line; on a
 # terminal in one line, rewritten in place.

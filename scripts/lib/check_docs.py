@@ -143,7 +143,7 @@ def check_packages(root, readme):
     for name in sorted(os.listdir(os.path.join(root, "scripts"))):
         path = os.path.join(root, "scripts", name)
         if os.path.isfile(path) and name != "common.sh":
-            for call in re.findall(r"^\s*ensure_tools\b ?(\w*)", read(root, "scripts/" + name),
+            for call in re.findall(r"(?:^|[\s(&;])ensure_tools\b ?(\w*)", read(root, "scripts/" + name),
                                    re.MULTILINE):
                 given["scripts/" + name] = call
     rows, table, last = {}, False, set()

@@ -54,8 +54,9 @@ tidy_one() {
 export -f tidy_one
 export root
 status=0
-printf '%s\n' "${jobs[@]}" | xargs -P "$(nproc)" -L 1 bash -c \
-    "$(declare -p windows_args); tidy_one \"\$@\"" _ || status=1
+# One job a line, "BUILD FILE", split at its first space only: the file's path may hold more.
+printf '%s\n' "${jobs[@]}" | xargs -d '\n' -n 1 -P "$(nproc)" bash -c \
+    "$(declare -p windows_args); tidy_one \"\${1%% *}\" \"\${1#* }\"" _ || status=1
 if [ ${#unbuilt[@]} -gt 0 ]; then
     echo "clang_tidy: no build compiles ${unbuilt[*]}" >&2
     status=1

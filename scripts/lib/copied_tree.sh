@@ -6,7 +6,10 @@
 # reach; the copy's Windows build then makes a DLL that holds the new texts. None of it may
 # write into this tree: the copy's programs see this tree read-only (a mount namespace), so a
 # write fails there and then, whatever else builds here meanwhile, and this tree's sources are
-# compared byte for byte before and after.
+# compared byte for byte before and after. The copy lies under a path with a space, letters
+# past ASCII and an apostrophe, as a Windows modder's user folder may give it, and its programs
+# run without a UTF-8 locale (LANG unset): the scripts, the build's commands and the runner
+# hold there too.
 #   copied_tree.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -63,7 +66,7 @@ checksums >"$work/before.txt"
 # build folders, not the others (the sanitizers', the benchmarks'), nor .git, which no build
 # reads. Of the Windows folder not the wine prefixes (wine/, and the player's and the full-disk
 # runs' folders): they are made by the scripts, not the build, and go with the folder anyway.
-copy=$work/tree
+copy="$work/a b/ü/o'k"
 mkdir -p "$copy/build/windows"
 for entry in "$root"/* "$root"/.[!.]*; do
     case "${entry##*/}" in
@@ -95,12 +98,13 @@ read_only_tree+=(bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1
     shift 2
     cd "$(pwd)" && exec "$@"' read-only-tree "$root" "$work")
 
-# in_copy OUTPUT COMMAND...: run in the copy, as a shell started there would (its own TMPDIR),
-# with this tree read-only; its output in $work/OUTPUT.txt.
+# in_copy OUTPUT COMMAND...: run in the copy, as a shell started there would (its own TMPDIR,
+# no locale), with this tree read-only; its output in $work/OUTPUT.txt.
 in_copy() {
     local output=$work/$1.txt
     shift
-    (cd "$copy" && TMPDIR=$work/tmp "${read_only_tree[@]}" "$@") >"$output" 2>&1
+    (cd "$copy" && TMPDIR=$work/tmp env -u LANG -u LC_ALL -u LC_CTYPE "${read_only_tree[@]}" "$@") \
+        >"$output" 2>&1
 }
 shown() {
     tail -30 "$work/$1.txt" >&2
@@ -159,7 +163,7 @@ done
     fail "the copy's OffHandHolster.asi still holds the old texts"
 
 unchanged || exit 1
-echo "copied_tree: a cp -r copy (${copied_size} MB, in ${copied_in} s) with new prompt texts" \
+echo "copied_tree: a cp -r copy (${copied_size} MB, in ${copied_in} s, under \"a b/ü/o'k\", no locale) with new prompt texts" \
     "and reach made its own build folders, played them natively and built its DLL with them," \
     "this tree read-only to it; its $(grep -c '^file' "$work/before.txt") source files byte for" \
     "byte as before"

@@ -28,6 +28,12 @@ version=$(sed -n '/^project(OffHandHolster/,/)/s/^ *VERSION \([^ ]*\)$/\1/p' \
     "$sources/CMakeLists.txt")
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] ||
     fail "CMakeLists.txt gives the project no version MAJOR.MINOR.PATCH ('$version')"
+# The DLL's numeric version holds each part in 16 bits.
+for number in ${version//./ }; do
+    [[ $number =~ ^(0|[1-9][0-9]{0,4})$ ]] && [ "$number" -le 65535 ] && continue
+    fail "CMakeLists.txt's version $version does not fit the DLL's numeric version" \
+        "(each part 0 to 65535, without leading zeros)"
+done
 
 # The section headings, newest first: "## HEADING" for modders; for players a line with a line
 # of dashes under it (the title has equals signs).

@@ -55,6 +55,10 @@ cases=(
     "nul .txt:nul .txt: cannot be opened: \"nul\" is a name"
     "missing.txt:missing.txt: cannot be opened: there is no such file"
     "folder:folder: cannot be opened: it is a folder"
+    'a"b.txt:a"b.txt: cannot be opened: its name holds "\"", which Windows keeps out of file names'
+    'a<b.txt:a<b.txt: cannot be opened: its name holds "<", which Windows keeps'
+    'a>b.txt:a>b.txt: cannot be opened: its name holds ">", which Windows keeps'
+    'a*b.txt:a*b.txt: cannot be opened: its name holds "*", which Windows keeps'
 )
 mkdir -p "$work/bad/folder"
 printf 'horse 1 0 0\nhorse 2 0 0\nwait 1\n' >"$work/bad/twice.txt"
@@ -62,7 +66,8 @@ printf 'wear clothing_typo_holster\nwait 1\n' >"$work/bad/typo.txt"
 printf 'wait 1\nhold-sprint until sideways\n' >"$work/bad/prompt.txt"
 printf 'wait 1000000\n%.0s' {1..11} >"$work/bad/long.txt"
 printf 'wait 1\nbogus\xC3\xA9 1\n' >"$work/bad/"$'caf\xC3\xA9.txt'
-for device in nul.txt aux.txt COM1.log Con lpt9.txt.txt "nul .txt"; do
+for device in nul.txt aux.txt COM1.log Con lpt9.txt.txt "nul .txt" 'a"b.txt' 'a<b.txt' \
+    'a>b.txt' 'a*b.txt'; do
     printf 'wait 1\n' >"$work/bad/$device"
 done
 # told NAME PROGRAM...: the exit code and the message, run in the folder of the bad files.

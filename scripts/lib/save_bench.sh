@@ -16,7 +16,7 @@ run_quietly "build save_bench.exe" cmake --build --preset windows --target save_
 ensure_wine_prefix
 start_wine_server
 work=$(mktemp -d)
-on_exit "rm -rf '$work'"
+on_exit "rm -rf $(printf %q "$work")"
 # The server of this build's prefix: the one working in its folder.
 server=""
 for pid in $(pgrep -f "wineserver.* -p" || true); do

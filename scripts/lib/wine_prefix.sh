@@ -19,12 +19,16 @@ make_wine_prefix() {
     mkdir -p "$(dirname "$base")"
     (
         flock 9
-        if [ ! -f "$base/system.reg" ]; then
+        # A making that was ended (Ctrl-C while wine first starts) leaves its mark: the prefix
+        # may hold its registry and lack the rest, and is made afresh.
+        if [ ! -f "$base/system.reg" ] || [ -e "$base.unfinished" ]; then
+            : >"$base.unfinished"
             rm -rf "$base"
             WINEPREFIX=$base "$wine_run" wineboot --init >/dev/null 2>&1
             # The server that made it would hold the prefix as it was; the next run starts anew.
             WINEPREFIX=$base "$wine_run" wineserver -w >/dev/null 2>&1
             [ -f "$base/system.reg" ] || { echo "make_wine_prefix: wineboot made no $base" >&2; exit 1; }
+            rm -f "$base.unfinished"
         fi
     ) 9>"$base.lock" || return 1
     [ -n "$prefix" ] || return 0
@@ -81,7 +85,8 @@ copy_wine_prefix() {
 # runs_in_own_folders WINE_RUN RUNNER WORK: the game folders of RUNNER's runs are made in a
 # temporary folder of WORK's own (under wine in a prefix of WORK's own, made from the build's,
 # so that no other test's folder shows there); exports TMPDIR (and WINEPREFIX), sets $games to
-# where the game folders appear, and removes WORK (stopping its wine server) at the exit.
+# where the game folders appear, and removes WORK (stopping its wine server) at the exit. Under
+# wine one server of WORK's prefix lasts until then.
 runs_in_own_folders() {
     local wine_run=$1 runner=$2 work=$3
     mkdir -p "$work/tmp"
@@ -91,12 +96,19 @@ runs_in_own_folders() {
             make_wine_prefix "$wine_run" "$(dirname "$(dirname "$runner")")/wine" "$work/wine"
             export WINEPREFIX=$work/wine
             # shellcheck disable=SC2064  # the folders as they are now
-            trap "WINEPREFIX='$work/wine' '$wine_run' wineserver -k 2>/dev/null || true; rm -rf '$work'" EXIT
+            trap "WINEPREFIX=$(printf %q "$work/wine") $(printf %q "$wine_run") wineserver -k 2>/dev/null || true; rm -rf $(printf %q "$work")" EXIT
+            # One server for all the runs, its services started by a program of no run's: a
+            # server that lingers and goes between two runs makes the second start it and its
+            # services anew, which takes seconds under load and writes their faults into that
+            # run's output. It stays 30 s after its last program, should the exit's stop be
+            # missed (a SIGKILL).
+            "$wine_run" wineserver -p30 </dev/null >/dev/null 2>&1
+            "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
             games=$work/wine/drive_c/users
             ;;
         *)
             # shellcheck disable=SC2064
-            trap "rm -rf '$work'" EXIT
+            trap "rm -rf $(printf %q "$work")" EXIT
             # shellcheck disable=SC2034  # read by the script that sources this one
             games=$work/tmp
             ;;

@@ -50,9 +50,9 @@ constexpr std::size_t mostStringParams() {
 constexpr std::size_t maxSlots = 16;  // the plug-in pushes at most 13; more are not kept
 constexpr std::size_t maxTexts = mostStringParams();
 constexpr std::size_t frameEvents = std::size_t{1} << 13;
-constexpr std::size_t frameBytes = std::size_t{1} << 18;    // two loads of the largest kept
-constexpr std::size_t loadCapacity = std::size_t{1} << 16;  // of a load: the rest is counted
-constexpr std::size_t outputCapacity = std::size_t{1} << 20;
+constexpr std::size_t frameBytes = std::size_t{1} << 18;      // two loads of the largest kept
+constexpr std::size_t loadCapacity = recording::largestLoad;  // of a load: the rest is counted
+constexpr std::size_t outputCapacity = recording::longestLine;
 // A frame that outgrows the replay's is written out before it does: its lines are all whole.
 static_assert(frameEvents < recording::largestFrame);
 // Room kept below the size limit for whichever closing line comes, "stopped REASON\n".

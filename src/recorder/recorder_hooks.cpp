@@ -11,6 +11,7 @@
 #include "src/persistence/holster_state.h"
 #include "src/persistence/holster_state_file.h"
 #include "src/platform/plain_plugin.h"
+#include "src/platform/recorder_claim.h"
 #include "src/recorder/recorder.h"
 
 // The symbols, as the compiler names them, from that list (OFFHAND_RECORDER_WRAPPED).
@@ -64,6 +65,7 @@ void scriptRegister(HINSTANCE module, void (*entry)()) {
 void scriptUnregister(HINSTANCE module) {
     realScriptUnregister(module);
     recorder::onUnregister();
+    platform::releaseRecording();
 }
 
 void scriptWait(DWORD waitTime) {
@@ -87,19 +89,32 @@ UINT64* nativeCall() {
     return result;
 }
 
-// scriptMain's one call: where the host enters the script, at every start. Beside the plain
-// plug-in, which already offers the prompts and saves the state file, this one stands aside
-// for the rest of the game: it says so in its recording and only waits. Asked here and not at
-// load, where a recorder loaded before the plain plug-in would not see it yet: the host loads
-// the folder's plug-ins, in whatever order, before it runs a script. One loaded after this
-// script has started is seen at the script's next start only.
+namespace {
+
+[[noreturn]] void onlyWait() {
+    constexpr DWORD standAsideWait = 1000;  // nothing to do: the host need not resume it often
+    for (;;) {
+        realScriptWait(standAsideWait);
+    }
+}
+
+}  // namespace
+
+// scriptMain's one call: where the host enters the script, at every start. Beside another copy
+// of the recorder build whose script started first, this one stands aside for the rest of the
+// game and only waits: the recording's name is that copy's, so it opens nothing and the other's
+// recording stays whole. Beside the plain plug-in, which already offers the prompts and saves
+// the state file, the recorder stands aside too, and says so in its recording. Asked here and
+// not at load, where a recorder loaded before the plain plug-in would not see it yet: the host
+// loads the folder's plug-ins, in whatever order, before it runs a script. One loaded after
+// this script has started is seen at the script's next start only.
 void runHolsterController() {
+    if (platform::anotherRecorderRuns()) {
+        onlyWait();
+    }
     if (platform::plainPluginLoaded()) {
         recorder::onStandAside();
-        constexpr DWORD standAsideWait = 1000;  // nothing to do: the host need not resume it often
-        for (;;) {
-            realScriptWait(standAsideWait);
-        }
+        onlyWait();
     }
     recorder::onEntry();
     realRunHolsterController();

@@ -35,6 +35,12 @@ inline constexpr std::uint64_t frameLimit = 10'000'000;
 // that it scans, so this is a scan of some 5000; at one more the recording ends on the frame's
 // lines so far, with "stopped FRAME-SIZE".
 inline constexpr std::uint64_t largestFrame = 65536;
+// Nor is one of its lines, its LF counted, longer than this: the recorder builds each line in a
+// buffer of this size, and stops at a longer one with "stopped SIZE-LIMIT".
+inline constexpr std::size_t longestLine = std::size_t{1} << 20;
+// A load keeps at most this many of the bytes that the plug-in read; of a longer read the
+// recording keeps these and its size, "load "BYTES" LOAD-LIMIT N".
+inline constexpr std::size_t largestLoad = std::size_t{1} << 16;
 // Nor does it leave its disk less free than this (room for the state file's save, a few blocks
 // on any usual file system); its last line is then "stopped DISK-RESERVE".
 inline constexpr std::uint64_t diskReserve = std::uint64_t{256} << 10;

@@ -4,6 +4,9 @@
 // of the scripts and a remove again, the game sees what it sees with the plain DLL alone: the
 // same calls, one pair of prompts, each hold acting once, the same state file after every
 // frame. The recorder's script only waits, and its recording is its header and one line why.
+// Two copies of the recorder (Windows' "keep both files" names the second
+// "OffHandHolster-recorder (2).asi") make one recording between them: the copy whose script
+// starts second only waits, and the game and the recording are those of one recorder alone.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,6 +33,8 @@ using offhand_record::recorderFile;
 using sim::HostCall;
 
 constexpr const char* standAsideLine = "stopped PLAIN-LOADED";
+// A copy of OffHandHolster-recorder.asi beside it (tests/recorder/CMakeLists.txt).
+constexpr const char* recorderCopyFile = "OffHandHolster-recorder (2).asi";
 
 // Loaded for a scope: a failure in the middle of a ride must not leave a DLL behind, which the
 // next ride's load would find loaded and not start again.
@@ -314,6 +319,45 @@ TEST_P(BothDllsInOneGame, TheRecordingIsItsHeaderAndOneLineWhy) {
         }
     }
 }
+
+class TwoRecorderCopies : public BothDllsInOneGame {};
+
+// The copy loaded first starts its script first (the host runs them in the order they
+// registered) and records; the game sees one recorder, and its recording is that of a
+// recorder alone, all but the time it started.
+TEST_P(TwoRecorderCopies, MakeOneRecordingOfOneRecorder) {
+    const std::vector<const char*>& dlls = GetParam().dlls;
+    const Ride both = ride(dlls, dlls[0]);
+    const Ride& alone = recorderAlone();
+    EXPECT_EQ(both.prompts, alone.prompts) << "one pair of prompts at each start";
+    EXPECT_EQ(both.changes, alone.changes) << "each hold acts once";
+    ASSERT_EQ(both.frames.size(), alone.frames.size());
+    for (std::size_t i = 0; i < both.frames.size(); ++i) {
+        ASSERT_EQ(both.frames[i], alone.frames[i]) << "frame " << i + 1;
+    }
+    std::vector<std::string> expected{"register"};
+    expected.insert(expected.end(), static_cast<std::size_t>(both.framesRun), "wait 1000");
+    expected.push_back("unregister");
+    EXPECT_EQ(both.otherCalls, expected) << "the second copy only waits";
+
+    const ExpandedRecording recorded = expandRecording(both.recording);
+    EXPECT_EQ(recorded.fault, "");
+    EXPECT_EQ(recorded.stopped, "");
+    const std::vector<std::string> lines = linesOf(both.recording);
+    const std::vector<std::string> aloneLines = linesOf(alone.recording);
+    ASSERT_EQ(lines.size(), aloneLines.size()) << both.recording;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].starts_with("started ")) {
+            ASSERT_EQ(lines[i], aloneLines[i]) << "line " << i + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoRecorderCopies, TwoRecorderCopies,
+    testing::Values(LoadOrder{"TheFirstFirst", {recorderFile, recorderCopyFile}},
+                    LoadOrder{"TheCopyFirst", {recorderCopyFile, recorderFile}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(BothDllsInOneGame, BothDllsInOneGame,
                          testing::Values(LoadOrder{"PlainFirst", {plainFile, recorderFile}},

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <new>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -284,6 +285,31 @@ TEST(ScenarioFile, NamesThatWindowsKeepsForDevicesAreRefusedInBothBuilds) {
               "dir/Aux.txt: cannot be opened: \"Aux\" is a name that Windows keeps for a device");
 }
 
+// Windows keeps these out of file names (and its file search takes " < > as wildcards, so that a
+// Windows build would find another file): both builds refuse them, a file of that name here or not.
+TEST(ScenarioFile, NamesThatWindowsCannotHoldAreRefusedInBothBuilds) {
+    const sim::GameFolder folder;
+    for (const char c : std::string_view("\"<>|*?")) {
+        const std::string name = std::string("a") + c + "b.txt";
+        std::ofstream(name) << "wait 1\n";
+        EXPECT_EQ(errorOfFile(name), name + ": cannot be opened: its name holds " +
+                                         offhand::quoting::quotedText(std::string(1, c)) +
+                                         ", which Windows keeps out of file names");
+    }
+}
+
+// A scenario larger than the runner plays is refused by its size, before it is read.
+TEST(ScenarioFile, AFileLargerThanAScenarioMayBeIsRefusedBeforeItIsRead) {
+    const sim::GameFolder folder;
+    std::ofstream("huge.txt").close();
+    std::filesystem::resize_file("huge.txt", offhand_sim::maxScenarioBytes + 1);
+    EXPECT_EQ(errorOfFile("huge.txt"),
+              "huge.txt: cannot be read: it holds 16777217 bytes, more "
+              "than the 16 MiB that a scenario may hold");
+    std::filesystem::resize_file("huge.txt", offhand_sim::maxScenarioBytes);
+    EXPECT_EQ(errorOfFile("huge.txt"), "huge.txt:1: control byte 0x00 at column 1");
+}
+
 #ifdef _WIN32
 // Windows refuses to open a file that another program holds open without sharing, as root too.
 TEST(ScenarioFile, AFileHeldOpenByAnotherProgramSaysSo) {
@@ -430,8 +456,12 @@ std::string disagreements(const std::string& timeline, float reach) {
 
 TEST(ShippedScenarios, PlayToTheirEndWithTimelinesThatAgreeWithThePlugInsReach) {
     int played = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(OFFHAND_SOURCE_DIR "/scenarios")) {
-        const auto scenario = offhand_sim::loadScenario(entry.path().string());
+    // UTF-8 both ways, as the checkout's path may need: a narrow path is in the code page on
+    // Windows, and the runner takes UTF-8.
+    const std::filesystem::path scenarios{u8"" OFFHAND_SOURCE_DIR "/scenarios"};
+    for (const auto& entry : std::filesystem::directory_iterator(scenarios)) {
+        const std::u8string path = entry.path().u8string();
+        const auto scenario = offhand_sim::loadScenario(std::string(path.begin(), path.end()));
         std::ostringstream out;
         EXPECT_EQ(offhand_sim::playScenario(scenario, {}, out), 0) << scenario.name << "\n"
                                                                    << out.str();
@@ -482,7 +512,8 @@ TEST(CommandLine, TakesOneScenarioFileAtMostAndEndsOptionsAtTwoDashes) {
          fallback,
          false,
          false,
-         "unknown option --native (every option: offhand-sim --help)"},
+         "--native is scripts/offhand-sim's choice of build and comes first, before the "
+         "runner's arguments (every option: offhand-sim --help)"},
         {{"--bogus", "--help"},
          fallback,
          false,
@@ -644,14 +675,36 @@ TEST(RunnerOutput, WhatTheOutputDoesNotTakeIsTheRunnersFailure) {
     EXPECT_EQ(offhand_sim::checkOutput("offhand-sim", taken, err, 1), 1);
 }
 
+// A ride whose output takes nothing (a closed pipe) ends at its next frame, as at a signal, with
+// the runner's failure: it does not play on into nothing.
+TEST(RunnerOutput, ARideEndsAtTheFirstFrameAfterItsOutputFailed) {
+    struct Refusing : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } refusing;
+    std::ostream refused(&refusing);
+    const auto ride = parseScenario("wait 1000000\nwait 1000000\n", "ride.txt");
+    EXPECT_EQ(offhand_sim::playScenario(ride, {}, refused), offhand_sim::exitFault);
+}
+
+// A run that finds no memory left is the runner's failure, told as such.
+TEST(RunnerOutput, RunningOutOfMemoryIsTheRunnersFailure) {
+    std::ostringstream err;
+    EXPECT_EQ(
+        offhand_sim::runReporting("offhand-sim", err, []() -> int { throw std::bad_alloc(); }),
+        offhand_sim::exitFault);
+    EXPECT_EQ(err.str(),
+              "offhand-sim: the runner ran out of memory (the system, or a limit such "
+              "as ulimit -v, gave it no more)\n");
+}
+
 // Ctrl-C asks for this: the ride ends between frames as at its end, its game folder removed
 // and the folder it started in current again; the next ride plays whole.
 TEST(Ride, AStopEndsTheRideBeforeItsNextFrame) {
     const auto before = std::filesystem::current_path();
     std::ostringstream out;
+    const auto ride = parseScenario("wait 1000000\n", "ride.txt");
     offhand_sim::requestStop();
-    EXPECT_EQ(offhand_sim::playScenario(parseScenario("wait 1000000\n", "ride.txt"), {}, out),
-              offhand_sim::interruptedExit);
+    EXPECT_EQ(offhand_sim::playScenario(ride, {}, out), offhand_sim::interruptedExit);
     EXPECT_THAT(out.str(), testing::EndsWith("\nInterrupted after 0 frames\n"));
     EXPECT_EQ(std::filesystem::current_path(), before);
 
@@ -660,8 +713,7 @@ TEST(Ride, AStopEndsTheRideBeforeItsNextFrame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         offhand_sim::requestStop();
     });
-    const int status =
-        offhand_sim::playScenario(parseScenario("wait 1000000\n", "ride.txt"), {}, out);
+    const int status = offhand_sim::playScenario(ride, {}, out);
     stopper.join();
     EXPECT_EQ(status, offhand_sim::interruptedExit);
     EXPECT_THAT(out.str(), testing::AllOf(testing::HasSubstr("\nInterrupted after "),

@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "sim/game_folder.h"
 #include "sim/state_file_watch.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"
 #include "src/host/native_catalogue.h"
+#include "src/recorder/recording_format.h"
 #include "tests/support/ride_recording.h"
 #include "tools/offhand-sim/arguments.h"
 #include "tools/offhand-sim/recording_reader.h"
@@ -244,6 +247,10 @@ std::string errorOf(const std::string& bytes) {
 
 // Each refused before anything runs, with the line at fault; both builds read the bytes alike.
 TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
+    // The longest text of a hashOfName line that the recorder writes, its LF counted.
+    const std::size_t longestText =
+        offhand::recording::longestLine - std::string_view("hashOfName \"\" = 0x12345678\n").size();
+    const std::string withHash = header + "native 0xFD340785ADF8CFB7 hashOfName\n";
     const std::pair<std::string, const char*> cases[] = {
         {"", "rec.txt:1: the file is empty"},
         {"offhand-recording 2\n", "rec.txt:1: format version \"2\"; this replay reads version 1"},
@@ -334,6 +341,22 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
          "that the recorder writes in one frame"},
         {header + frame + repeated("playerPed = 257\n", 65535) + "save \"1\"\nwait 0\n",
          "no error"},
+        // Texts beyond what the recorder keeps: a line longer than the recorder's line (cut
+        // short there, it reads as a cut), and a load of more bytes than it keeps of one.
+        {withHash + "entry\nhashOfName \"" + std::string(longestText + 1, 'd') +
+             "\" = 0x12345678\nwait 0\n",
+         "rec.txt:8: the line is longer than the 1048576 bytes, its line end counted, that the "
+         "recorder writes"},
+        {withHash + "entry\nhashOfName \"" + std::string(longestText, 'd') + "\" = 0x12345678\n",
+         "no error"},
+        {header + "entry\nload \"" + std::string(65537, '1') + "\"\n",
+         "rec.txt:7: a load of 65537 bytes: the recorder keeps at most 65536 of a load, and "
+         "writes how many it read after LOAD-LIMIT"},
+        {header + "entry\nload \"" + std::string(65537, '1') + "\" LOAD-LIMIT 70000\n",
+         "rec.txt:7: a load of 65537 bytes: the recorder keeps at most 65536 of a load, and "
+         "writes how many it read after LOAD-LIMIT"},
+        {header + "entry\nload \"" + std::string(65536, '1') + "\" LOAD-LIMIT 70000\nwait 0\n",
+         "no error"},
         {header + "entry\nentry\n", "rec.txt:7: \"entry\" twice with no frame between"},
         {header + "entry\nplayerPed = 257\nentry\n",
          "rec.txt:8: \"entry\" inside a frame: the frame before it has no end"},
@@ -374,6 +397,32 @@ TEST(RecordingFile, AFolderOrAMissingFileCannotBeOpened) {
             EXPECT_EQ(std::string(error.what()), message);
         }
     }
+}
+
+// A file larger than the recorder writes is refused by its size, before a byte of it is read
+// (a sparse file takes no room here); a stop asked for ends the read of one within its bound.
+TEST(RecordingFile, AFileLargerThanTheRecorderWritesIsRefusedBeforeItIsRead) {
+    const sim::GameFolder folder;
+    std::ofstream("huge.txt").close();
+    std::filesystem::resize_file("huge.txt", offhand::recording::sizeLimit + 1);
+    try {
+        offhand_sim::loadRecording("huge.txt");
+        ADD_FAILURE() << "the file was read";
+    } catch (const offhand_sim::RecordingError& error) {
+        EXPECT_STREQ(error.what(),
+                     "huge.txt: cannot be read: it holds 402653185 bytes, more "
+                     "than the 384 MiB that the recorder ever writes");
+    }
+    std::filesystem::resize_file("huge.txt", std::uint64_t{4} << 20);
+    offhand_sim::requestStop(143);
+    try {
+        offhand_sim::loadRecording("huge.txt");
+        ADD_FAILURE() << "the read went on";
+    } catch (const offhand_sim::Stopped& stopped) {
+        EXPECT_EQ(stopped.exitCode, 143);
+    }
+    EXPECT_EQ(offhand_sim::loadRecording("huge.txt").cut,
+              "the file ends inside its header, after line 0, then 4194304 zero bytes");
 }
 
 // A stop asked for (a signal) ends the read of a recording and the look through it after the
@@ -695,6 +744,14 @@ TEST(Replay, AHostileRecordingEndsWithItsExitCodeAndShowsItsTextsEscapedAndCut) 
          1,
          {"  recorded: animDictExists \"" + std::string(284, 'd') +
           "... (cut: 65021 characters)\n"}},
+        {"a call longer than a message's room for a usual one",
+         [](Lines& lines) {
+             std::string& line = lines[lineIn(lines, 14, "animDictExists")];
+             line = "animDictExists \"" + std::string(1'000'000, 'd') + "\" = 1";
+         },
+         1,
+         {"  recorded: animDictExists \"" + std::string(284, 'd') +
+          "... (cut: 1000021 characters)\n"}},
         {"a hash that the game gives otherwise",
          [](Lines& lines) {
              lines[lineIn(lines, 1, "hashOfName \"INPUT_SPRINT\"")] =
@@ -788,9 +845,11 @@ TEST(Replay, AFoldedRecordingPlaysAsTheUnfoldedOne) {
 
 namespace {
 
-const char* const recordedRidePath = OFFHAND_SOURCE_DIR "/tests/tools/default-ride-recording.txt";
+// UTF-8, as the checkout's path may need: a narrow path is in the code page on Windows.
+const std::filesystem::path recordedRidePath{u8"" OFFHAND_SOURCE_DIR
+                                             "/tests/tools/default-ride-recording.txt"};
 
-Lines fileLines(const std::string& path) {
+Lines fileLines(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     Lines lines;
     for (std::string line; std::getline(in, line);) {
@@ -883,7 +942,7 @@ TEST(RecordedRide, OneAnswerEditedDivergesAtExactlyItsFrame) {
                 begin = end + 2;
             }
         }
-        ASSERT_TRUE(place) << "no such call in " << recordedRidePath;
+        ASSERT_TRUE(place) << "no such call in the recorded ride";
         const Played played = replay(lines);
         EXPECT_EQ(played.status, 1);
         EXPECT_THAT(played.output,

@@ -30,6 +30,10 @@ Arguments parseArguments(const std::vector<std::string>& args) {
             pictureNext = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--native" && out.error.empty()) {
+            out.error =
+                "--native is scripts/offhand-sim's choice of build and comes first, "
+                "before the runner's arguments (every option: offhand-sim --help)";
         } else if (out.error.empty()) {
             const auto nearest = nearestWord(arg, {"--trace", "--replay", "--picture", "--help"});
             out.error = "unknown option " + arg +

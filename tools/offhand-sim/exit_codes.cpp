@@ -2,6 +2,7 @@
 #include "tools/offhand-sim/exit_codes.h"
 
 #include <exception>
+#include <new>
 
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/scenario.h"
@@ -17,6 +18,11 @@ int runReporting(std::string_view program, std::ostream& err, const std::functio
     } catch (const ScenarioError& error) {
         err << program << ": " << error.what() << "\n";
         return exitRefused;
+    } catch (const std::bad_alloc&) {
+        err << program
+            << ": the runner ran out of memory (the system, or a limit such as "
+               "ulimit -v, gave it no more)\n";
+        return exitFault;
     } catch (const std::exception& error) {
         err << program << ": " << error.what() << "\n";
         return exitFault;

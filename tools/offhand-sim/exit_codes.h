@@ -20,7 +20,8 @@ inline constexpr int exitFault = 4;
 inline constexpr int exitBySignal = 128;
 
 // Runs `run` and gives its exit code; what it throws is written to `err` as "program: what"
-// and given as exitRefused (a scenario or a recording refused) or exitFault.
+// and given as exitRefused (a scenario or a recording refused) or exitFault (running out of
+// memory among them, said as such).
 int runReporting(std::string_view program, std::ostream& err, const std::function<int()>& run);
 
 // `code`, or exitFault, said on `err`, where `out` did not take all that was written to it.

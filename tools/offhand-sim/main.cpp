@@ -11,7 +11,6 @@
 #include <io.h>
 #include <windows.h>
 #else
-#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -22,17 +21,53 @@
 #include "tools/offhand-sim/replay.h"
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario_file.h"
+#include "tools/offhand-sim/stop_request.h"
 
 namespace {
 
+// The one help of the runner; scripts/offhand-sim passes --help through to it.
 constexpr const char* usage =
-    "usage: offhand-sim [--trace] [--picture FILE.svg] [--] [SCENARIO_FILE]\n"
-    "       offhand-sim [--trace] [--picture FILE.svg] --replay RECORDING_FILE\n"
-    "Plays SCENARIO_FILE (default: scenarios/default-ride.txt) against the plug-in in the\n"
-    "game double and prints the timeline. --trace adds every native call; -- ends the\n"
-    "options. --replay plays a recording's answers to the plug-in and compares its calls.\n"
-    "--picture draws the ride (or the replay) in FILE.svg as well, for a browser.\n"
-    "The file format: scripts/offhand-sim --help.\n";
+    "usage: scripts/offhand-sim [--native] [--trace] [--picture FILE.svg] [--] [SCENARIO_FILE]\n"
+    "       scripts/offhand-sim [--native] [--trace] [--picture FILE.svg] --replay RECORDING_FILE\n"
+    "The script builds what changed, then runs this program with the arguments after --native,\n"
+    "as they stand: it plays SCENARIO_FILE (scenarios/default-ride.txt when none is given)\n"
+    "against the plug-in in the game double and prints its timeline.\n"
+    "  --native  (the script's, and first) the plug-in's code linked into a Linux program, not\n"
+    "            the real OffHandHolster.asi under wine; the same timeline, faster\n"
+    "  --trace   every native call, decoded, under its frame\n"
+    "  --picture draws the ride (or the replay) in FILE.svg as well, for a browser\n"
+    "  --replay  plays a recording (Tandrel/offhand-recording.txt of the recorder\n"
+    "            build) instead: the recorded game's answers to the plug-in as it\n"
+    "            is now, its timeline, the first frame whose calls differ from the\n"
+    "            recorded ones (exit code 1), and what the recorded game did that\n"
+    "            the game double never does; a bad recording is exit code 2, one\n"
+    "            cut short (it matches up to the cut) exit code 3\n"
+    "  --help    this text\n"
+    "  --        ends the options (for a file whose name starts with -)\n"
+    "Scenario file: one directive per line, # starts a comment, CRLF or LF line ends;\n"
+    "a \"TEXT\" ends its line and knows the escapes \\n \\t \\\\ \\\" \\xHH. First the start,\n"
+    "each directive once but wear (defaults in brackets):\n"
+    "  wear COMPONENT [in CATEGORY]   worn; a game name or 0x hash\n"
+    "  state-file \"TEXT\" | none | no-folder   the state file [none]\n"
+    "  horse X Y Z | horse none       where the horse stands [10 0 0]\n"
+    "  player X Y Z                   where the player stands [30 0 0]\n"
+    "  hold-time FRAMES               sprint held this long completes a prompt [30]\n"
+    "then the steps:\n"
+    "  walk-to horse FRAMES | walk-to X Y Z FRAMES\n"
+    "  hold-sprint FRAMES | hold-sprint until remove | hold-sprint until retrieve\n"
+    "                                 (or the prompt's text in quotes, as the game shows it)\n"
+    "  wait FRAMES | game-wears COMPONENT [in CATEGORY] | state-file ... (as above)\n"
+    "X Y Z are decimal numbers, FRAMES 1 to 1000000; a scenario takes at most\n"
+    "10000000 frames, an \"until\" counted as 600. Exit code 2, before anything runs:\n"
+    "a bad line, told as file:line: what is wrong, a file that cannot be opened,\n"
+    "with why, or one larger than the runner takes. Exit code 1: a \"hold-sprint until\"\n"
+    "that did not complete within 600 frames. A long run shows how many frames it has\n"
+    "played (on a terminal in one line, piped every few seconds on standard error);\n"
+    "Ctrl-C or any signal ends it between frames (exit code 130, or 128 and the\n"
+    "signal's number), its game folder removed. A replay: exit code 1 at the first\n"
+    "difference, 3 when the recording is cut short (it matches up to the cut). Exit\n"
+    "code 4: the runner's or the script's own failure (a build that fails, a temporary\n"
+    "folder it cannot use, an output that takes nothing, no memory left), with why.\n";
 
 // Whether the timeline goes to a terminal (a console on Windows), where progress may show.
 bool outputIsTerminal() {
@@ -43,36 +78,6 @@ bool outputIsTerminal() {
     return isatty(STDOUT_FILENO) == 1;
 #endif
 }
-
-// A signal (Ctrl-C, SIGTERM as `timeout` sends it, twice too) ends the ride between frames, and
-// a replay within a line of its recording, with its output so far and its game folder removed,
-// and the exit code that the signal gives.
-#ifdef _WIN32
-BOOL WINAPI onConsoleBreak(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
-        return FALSE;
-    }
-    offhand_sim::requestStop(offhand_sim::interruptedExit);
-    return TRUE;
-}
-
-void stopOnInterrupt() {
-    SetConsoleCtrlHandler(onConsoleBreak, TRUE);
-}
-#else
-void onSignal(int signal) {
-    offhand_sim::requestStop(offhand_sim::exitBySignal + signal);
-}
-
-void stopOnInterrupt() {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(signal, &action, nullptr);
-    }
-}
-#endif
 
 int run(const std::vector<std::string>& args) {
     offhand_sim::Arguments arguments = offhand_sim::parseArguments(args);
@@ -94,20 +99,21 @@ int run(const std::vector<std::string>& args) {
         pictureAt = offhand_sim::picturePath(*arguments.picture);
         arguments.options.picture = &picture.emplace(arguments.replay.has_value());
     }
-    stopOnInterrupt();
+    // A signal or a closed output ends the run as at its end, its game folder removed.
+    offhand_sim::stopOnSignals();
     int code = offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
-        if (arguments.replay) {
-            try {
+        try {
+            if (arguments.replay) {
                 const offhand_sim::Recording recording =
                     offhand_sim::loadRecording(*arguments.replay);
                 return offhand_sim::playRecording(recording, arguments.options, std::cout);
-            } catch (const offhand_sim::Stopped& stopped) {  // while the recording was read
-                std::cout << "Interrupted before the first frame\n";
-                return stopped.exitCode;
             }
+            const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
+            return offhand_sim::playScenario(scenario, arguments.options, std::cout);
+        } catch (const offhand_sim::Stopped& stopped) {  // while the file was read
+            std::cout << "Interrupted before the first frame\n";
+            return stopped.exitCode;
         }
-        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
-        return offhand_sim::playScenario(scenario, arguments.options, std::cout);
     });
     if (picture && code != offhand_sim::exitRefused && code != offhand_sim::exitFault) {
         // The ride so far, an interrupted one too.

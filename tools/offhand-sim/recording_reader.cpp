@@ -19,6 +19,8 @@ using offhand::recording::RecordedItem;
 using Type = RecordedItem::Type;
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// How much of the file is looked through between two looks at the stop flag.
+constexpr std::size_t lookStretch = std::size_t{1} << 20;
 
 // Errors quote at most 40 bytes of a line, so that a huge one cannot flood the terminal.
 std::string shown(std::string_view text) {
@@ -79,9 +81,19 @@ class RecordingLines {
         if (bytes_.starts_with(byteOrderMark)) {
             at_ = byteOrderMark.size();
         }
-        // A power cut leaves the end of a file that was being written as zero bytes.
-        const std::size_t last = bytes_.find_last_not_of('\0');
-        const std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
+        // A power cut leaves the end of a file that was being written as zero bytes; looked for
+        // a stretch at a time, so that a signal ends the look through a file of them.
+        std::size_t kept = bytes_.size();
+        while (kept > 0) {
+            stopIfRequested();
+            const std::size_t from = kept - std::min(kept, lookStretch);
+            const std::size_t last = bytes_.substr(from, kept - from).find_last_not_of('\0');
+            if (last != std::string_view::npos) {
+                kept = from + last + 1;
+                break;
+            }
+            kept = from;
+        }
         zeroTail_ = bytes_.size() - std::max(kept, std::min(at_, bytes_.size()));
         bytes_.remove_suffix(zeroTail_);
     }
@@ -218,12 +230,24 @@ class RecordingLines {
             return false;
         }
         stopIfRequested();  // a signal ends the read of any file within a line
-        const std::size_t end = bytes_.find('\n', at_);
-        if (end == std::string_view::npos) {
-            cutLine_ = bytes_.substr(at_);
+        // No line is looked through further than the longest that the recorder writes (and a
+        // CR that an editor put before its LF).
+        const std::string_view rest = bytes_.substr(at_, rec::longestLine + 1);
+        const std::size_t found = rest.find('\n');
+        std::size_t length = std::min(found, rest.size());
+        if (found != std::string_view::npos && length > 0 && rest[length - 1] == '\r') {
+            --length;
+        }
+        if (length >= rec::longestLine) {
+            fail(line_ + 1, "the line is longer than the " + std::to_string(rec::longestLine) +
+                                " bytes, its line end counted, that the recorder writes");
+        }
+        if (found == std::string_view::npos) {
+            cutLine_ = rest;
             at_ = bytes_.size();
             return false;
         }
+        const std::size_t end = at_ + found;
         ++line_;
         line = bytes_.substr(at_, end - at_);
         if (line.ends_with('\r')) {
@@ -306,6 +330,12 @@ class RecordingLines {
                                 " TOTAL | load none"
                           : "") +
                      ", not " + shown(line));
+            }
+            if (item.type == Type::load && bytes->size() > rec::largestLoad) {
+                fail("a load of " + std::to_string(bytes->size()) +
+                     " bytes: the recorder keeps at most " + std::to_string(rec::largestLoad) +
+                     " of a load, and writes how many it read after " +
+                     std::string(rec::word::loadLimitReason));
             }
             item.bytes = std::move(*bytes);
             add(std::move(item));
@@ -495,7 +525,9 @@ Recording parseRecording(std::string_view bytes, const std::string& fileName) {
 Recording loadRecording(const std::string& path) {
     Recording recording;
     try {
-        recording.bytes = readRunnerFile(path);
+        recording.bytes = readRunnerFile(
+            path, rec::sizeLimit,
+            "the " + std::to_string(rec::sizeLimit >> 20) + " MiB that the recorder ever writes");
     } catch (const ScenarioError& error) {
         throw RecordingError(error.what());
     }
@@ -503,9 +535,9 @@ Recording loadRecording(const std::string& path) {
     return recording;
 }
 
-std::string itemText(const RecordedItem& item, bool withAnswer) {
-    std::string buffer(std::size_t{1} << 16, '\0');
-    rec::TextOut out(buffer.data(), buffer.size());
+namespace {
+
+void putItem(rec::TextOut& out, const RecordedItem& item) {
     switch (item.type) {
         case Type::load:
         case Type::save:
@@ -528,23 +560,39 @@ std::string itemText(const RecordedItem& item, bool withAnswer) {
             out.put(' ');
             rec::writeDecimal(out, item.waitTime);
             break;
-        case Type::native: {
-            const offhand::NativeInfo* native = item.call.info();
-            if (native == nullptr) {
-                return "(no native)";
-            }
-            out.put(native->name);
-            const std::size_t name = out.size();
+        case Type::native:
+            out.put(item.call.info()->name);
             out.put(' ');
             rec::writeCallTail(out, item.call);
-            std::string text(out.text());
-            if (!withAnswer && offhand::hasAnswer(native->result)) {
-                text.resize(text.rfind('=') - 1);  // no '=' follows the answer's own
-            }
-            return text.size() == name + 1 ? text.substr(0, name) : text;
-        }
+            break;
     }
-    return std::string(out.text()) + (out.overflowed() ? "..." : "");
+}
+
+}  // namespace
+
+std::string itemText(const RecordedItem& item, bool withAnswer) {
+    if (item.type == Type::native && item.call.info() == nullptr) {
+        return "(no native)";
+    }
+    // Room for a usual item, else for the whole of it (an item read from a recording is no
+    // longer than its line), so that a message says how long its text is.
+    std::string buffer(std::size_t{1} << 16, '\0');
+    rec::TextOut out(buffer.data(), buffer.size());
+    putItem(out, item);
+    if (out.overflowed()) {
+        buffer.assign(out.needed(), '\0');
+        out = rec::TextOut(buffer.data(), buffer.size());
+        putItem(out, item);
+    }
+    std::string text(out.text());
+    if (item.type != Type::native) {
+        return text;
+    }
+    if (!withAnswer && offhand::hasAnswer(item.call.info()->result)) {
+        text.resize(text.rfind('=') - 1);  // no '=' follows the answer's own
+    }
+    const std::size_t name = item.call.info()->name.size();
+    return text.size() == name + 1 ? text.substr(0, name) : text;
 }
 
 RecordedFrames::RecordedFrames(const Recording& recording)

@@ -21,6 +21,7 @@
 #include "src/host/native_catalogue.h"
 #include "src/persistence/holster_state_file.h"
 #include "tools/offhand-sim/distance_text.h"
+#include "tools/offhand-sim/exit_codes.h"
 #include "tools/offhand-sim/progress.h"
 
 namespace offhand_sim {
@@ -248,6 +249,11 @@ class Ride {
 
 std::string Timeline::runFrame(float distance) {
     stopIfRequested();  // between frames, to leave every step at once
+    if (out_.fail()) {
+        // The output takes nothing more (a closed pipe, a full disk): the run ends here as at
+        // a signal, and the exit code and the reason follow from the output's check.
+        throw Stopped{exitFault};
+    }
     sim::GameWorld& w = sim::gameDouble().world;
     std::vector<std::string> events = std::move(pending_);
     pending_.clear();

@@ -14,6 +14,7 @@
 #include "src/recorder/quoted_text.h"
 #include "tools/offhand-sim/nearest_word.h"
 #include "tools/offhand-sim/shown_text.h"
+#include "tools/offhand-sim/stop_request.h"
 
 namespace offhand_sim {
 namespace {
@@ -442,6 +443,7 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
     std::map<std::string_view, LineNumber> givenOn;
     LineNumber lineNumber = 0;
     while (!bytes.empty()) {
+        stopIfRequested();  // a signal ends the read within a line
         const std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);

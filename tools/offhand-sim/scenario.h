@@ -23,6 +23,9 @@ inline constexpr int holdUntilLimit = 600;
 // under wine): a typing slip of a few zeros is refused rather than played for hours.
 inline constexpr int maxStepFrames = 1'000'000;
 inline constexpr long long maxScenarioFrames = 10'000'000;
+// The largest scenario file, refused before it is read: some two million one-frame steps, far
+// more than any ride written by hand, whose steps still fit in memory (a few hundred MB).
+inline constexpr std::uint64_t maxScenarioBytes = std::uint64_t{16} << 20;
 
 // A line's number in a file, from 1: 64 bits, so that no file that a system can hold has more
 // lines than it counts (a file of 2^31 empty lines is 2 GiB).

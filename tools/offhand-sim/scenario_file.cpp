@@ -15,6 +15,7 @@
 #endif
 
 #include "tools/offhand-sim/shown_text.h"
+#include "tools/offhand-sim/stop_request.h"
 
 namespace offhand_sim {
 namespace {
@@ -50,6 +51,10 @@ bool isDeviceName(std::string_view stem) {
     return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
            number == "\xC2\xB2" || number == "\xC2\xB3";
 }
+
+// The characters that Windows keeps out of file names (a Windows build cannot open such a file,
+// and its file search takes " < > as wildcards too): refused in both builds, as device names are.
+constexpr std::string_view keptOutOfNames = "\"<>|*?";
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why) {
     throw ScenarioError(shownName(path) + ": cannot be opened: " + why);
@@ -122,12 +127,24 @@ std::string_view reservedDeviceName(std::string_view path) {
     return isDeviceName(stem) ? written.substr(0, stem.size()) : std::string_view();
 }
 
-std::string readRunnerFile(const std::string& path) {
+std::string readRunnerFile(const std::string& path, std::uint64_t mostBytes,
+                           const std::string& most) {
     const std::string_view device = reservedDeviceName(path);
     if (!device.empty()) {
         refuse(path, shownToken(device) + " is a name that Windows keeps for a device");
     }
+    if (const std::size_t at = path.find_first_of(keptOutOfNames); at != std::string::npos) {
+        refuse(path, "its name holds " + shownToken(path.substr(at, 1)) +
+                         ", which Windows keeps out of file names");
+    }
     const std::uint64_t size = checkPlainFile(path);
+    auto refuseSize = [&](const std::string& size) {
+        throw ScenarioError(shownName(path) + ": cannot be read: it holds " + size +
+                            " bytes, more than " + most);
+    };
+    if (size > mostBytes) {
+        refuseSize(std::to_string(size));  // before a byte of it is read
+    }
 #ifdef _WIN32
     std::FILE* opened = _wfopen(wide(path).c_str(), L"rb");
 #else
@@ -146,11 +163,16 @@ std::string readRunnerFile(const std::string& path) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     std::string bytes;
     // Room for the whole file at once: grown as it is read, the text would take twice its size
-    // for a moment. A file that grows meanwhile is read to its end all the same.
+    // for a moment. A file that grows meanwhile is read to its end all the same, up to its
+    // bound; a signal ends the read between two pieces.
     bytes.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        stopIfRequested();
+        if (got > mostBytes - bytes.size()) {
+            refuseSize("more than " + std::to_string(mostBytes) + " (it grew as it was read)");
+        }
         bytes.append(buffer, got);
     }
     if (std::ferror(file.get())) {
@@ -160,7 +182,9 @@ std::string readRunnerFile(const std::string& path) {
 }
 
 Scenario loadScenario(const std::string& path) {
-    const std::string bytes = readRunnerFile(path);
+    const std::string bytes = readRunnerFile(
+        path, maxScenarioBytes,
+        "the " + std::to_string(maxScenarioBytes >> 20) + " MiB that a scenario may hold");
     Scenario scenario = parseScenario(bytes, path);
     const auto slash = path.find_last_of("/\\");
     scenario.name = shownName(path.substr(slash == std::string::npos ? 0 : slash + 1));

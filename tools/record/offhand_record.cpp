@@ -16,23 +16,25 @@
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
+#include "tools/offhand-sim/stop_request.h"
 #include "tools/record/plugin_choice.h"
 
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+namespace {
+
+// The arguments after the program's name, as UTF-8 (the scenario's path as the runner reads it)
+// and the recording's destination as a path.
+int record(const std::vector<std::string>& args, const std::filesystem::path& destination) {
     offhand_sim::RideOptions options;
     std::vector<std::string> files;
     std::optional<std::string> picturePath;
     bool usable = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--trace" && files.empty()) {
             options.trace = true;
-        } else if (arg == "--picture" && files.empty() && i + 1 < argc && argv[i + 1][0] != 0) {
-            picturePath = argv[++i];
+        } else if (arg == "--picture" && files.empty() && i + 1 < args.size() &&
+                   !args[i + 1].empty()) {
+            picturePath = args[++i];
         } else if (arg.starts_with("-") && files.empty()) {
             usable = false;
         } else {
@@ -54,10 +56,15 @@ int main(int argc, char** argv) {
         pictureAt = offhand_sim::picturePath(*picturePath);
         options.picture = &picture.emplace();
     }
+    offhand_sim::stopOnSignals();
     int code = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
-        offhand_record::keepRecordingAt(files[1]);
-        const offhand_sim::Scenario scenario = offhand_sim::loadScenario(files[0]);
-        return offhand_sim::playScenario(scenario, options, std::cout);
+        offhand_record::keepRecordingAt(destination);
+        try {
+            const offhand_sim::Scenario scenario = offhand_sim::loadScenario(files[0]);
+            return offhand_sim::playScenario(scenario, options, std::cout);
+        } catch (const offhand_sim::Stopped& stopped) {  // while the scenario was read
+            return stopped.exitCode;
+        }
     });
     if (picture && code != offhand_sim::exitRefused && code != offhand_sim::exitFault) {
         const int drawn = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
@@ -75,3 +82,25 @@ int main(int argc, char** argv) {
     }
     return offhand_sim::checkOutput("offhand-record", std::cout, std::cerr, code);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide arguments: the narrow ones are in the code page and lose other letters (a checkout
+// path with one past it did not open).
+int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::u8string text = std::filesystem::path(argv[i]).u8string();
+        args.emplace_back(text.begin(), text.end());
+    }
+    return record(args, argc > 1 ? std::filesystem::path(argv[argc - 1]) : std::filesystem::path());
+}
+#else
+int main(int argc, char** argv) {
+    return record(std::vector<std::string>(argv + 1, argv + argc),
+                  argc > 1 ? std::filesystem::path(argv[argc - 1]) : std::filesystem::path());
+}
+#endif

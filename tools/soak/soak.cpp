@@ -3,20 +3,22 @@
 // plug-in's host calls and file events are compared with the frame model's, and the few promises
 // that the model does not see (what the world then shows) are checked too. A difference or a
 // signal ends the soak with its game folder removed.
-#include <signal.h>
-
-#include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/frame_model.h"
 #include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/plugin_loader.h"
+#include "tools/offhand-sim/exit_codes.h"
+#include "tools/offhand-sim/stop_request.h"
 #include "tools/soak/model_check.h"
 #include "tools/soak/model_facts.h"
 #include "tools/soak/random_ride.h"
@@ -44,34 +46,38 @@ std::string whyItDiffers() {
            "made in the model too: see CONTRIBUTING.md, To change a native\n";
 }
 
-std::atomic<int> stopSignal{0};
-
-void onSignal(int signal) {
-    stopSignal.store(signal);
-}
-
-// Ctrl-C, `timeout` and a closed terminal end the soak after its frame, not in it: the game
-// folder is then removed as after a difference.
-void stopOnSignal() {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(signal, &action, nullptr);
+// A whole number of decimal digits, no sign, that fits; nothing otherwise (e.g. "abc", "-1").
+std::optional<unsigned long long> wholeNumber(const char* text) {
+    const std::string_view digits(text);
+    unsigned long long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
     }
+    return value;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long long frames = argc > 1 ? std::atoll(argv[1]) : 1'000'000;
-    const unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261229;
-    if (frames < 1) {
-        std::fprintf(stderr, "usage: offhand-soak [FRAMES] [SEED]\n");
+    const auto framesGiven = argc > 1 ? wholeNumber(argv[1]) : 1'000'000ULL;
+    const auto seedGiven = argc > 2 ? wholeNumber(argv[2]) : 20261229ULL;
+    if (argc > 3 || !framesGiven || *framesGiven < 1 ||
+        *framesGiven > static_cast<unsigned long long>(std::numeric_limits<long long>::max()) ||
+        !seedGiven) {
+        std::fprintf(stderr,
+                     "usage: offhand-soak [FRAMES] [SEED]\n"
+                     "FRAMES: a whole number from 1 (1000000 when not given); SEED: a whole "
+                     "number from 0 to %llu (20261229 when not given)\n",
+                     std::numeric_limits<unsigned long long>::max());
         return 2;
     }
 
-    stopOnSignal();
+    // Ctrl-C, `timeout` and a closed terminal end the soak after its frame, not in it: the game
+    // folder is then removed as after a difference.
+    offhand_sim::stopOnSignals();
+    const auto frames = static_cast<long long>(*framesGiven);
+    const unsigned long long seed = *seedGiven;
     sim::GameFolder folder;
     sim::resetGameDouble();
     // On every way out, the script's context goes with the game double's before the folder, not
@@ -97,10 +103,10 @@ int main(int argc, char** argv) {
     const char* lastFileSystemChange = "none yet";
     const auto started = std::chrono::steady_clock::now();
     for (long long frame = 1; frame <= frames; ++frame) {
-        if (const int signal = stopSignal.load(); signal != 0) {
+        if (const int code = offhand_sim::stopRequested(); code != 0) {
             std::fprintf(stderr, "offhand-soak: ended by signal %d after %lld frames (seed %llu)\n",
-                         signal, frame - 1, seed);
-            return 128 + signal;
+                         code - offhand_sim::exitBySignal, frame - 1, seed);
+            return code;
         }
         const soak::RideStep step = ride.next();
         tally.forcedAnswers += step.forcedAnswer;
