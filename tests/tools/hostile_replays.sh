@@ -34,8 +34,12 @@ runs_in_own_folders "$run" "$runner" "$work"
 # scripts/offhand-sim runs it: the exit code is then Ctrl-C's.
 signals=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/lib/signals_as_ctrl_c.sh
 sigterm_exit=143
+# Under wine a signal that comes just as the program ends can reach wine's own end instead,
+# which then gives 255 or the signal's code for the program's (scripts/lib/signals_as_ctrl_c.sh
+# sees only wine's).
+late_signal_codes=""
 case "$runner" in
-    *.exe) runs=("$signals" "$run" "$runner") sigterm_exit=130 ;;
+    *.exe) runs=("$signals" "$run" "$runner") sigterm_exit=130 late_signal_codes="130 255" ;;
     *) runs=("$runner") ;;
 esac
 
@@ -268,6 +272,11 @@ ended_as() {
     elif [ -n "$must" ]; then
         fail "$name: not interrupted (exit code $status), though it was still looking through"
         tail -n 3 "$work/$name.out" "$work/$name.err" >&2
+    elif [ "$status" != "$want" ] && [[ " $late_signal_codes " == *" $status "* ]] &&
+        cmp -s "$work/$name.out" "$work/${name%-*}.out"; then
+        # The run did all that it does alone, byte for byte, and the signal met wine's end.
+        echo "$name: the signal came as the run ended, its output whole; wine's exit code $status"
+        expect "$name" "$status" "$status" "$text"
     else
         expect "$name" "$want" "$status" "$text"
     fi
