@@ -246,7 +246,9 @@ finish_stages() {
             for (i = 1; i <= n; i++) {
                 r = reasons[i]; line = ""; split(substr(stages[r], 3), where, ", ")
                 for (j = 1; j in where; j++) line = line (j > 1 ? ", " : "") where[j] " " count[r, where[j]]
-                print "    " r ": " line
+                # Within 160 columns: a long reason has its stages on a line of their own.
+                if (length("    " r ": " line) <= 160) print "    " r ": " line
+                else { print "    " r ":"; print "        " line }
             }
         }'
     local seconds=$(( (${EPOCHREALTIME/./} - run_started) / 1000000 ))

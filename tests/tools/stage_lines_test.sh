@@ -23,8 +23,11 @@ skipping() {
         B.Two "read-only files take writes here (as root)" C.Three "no small disk here" \
         >"$STAGE_SKIPS"
 }
+long_reason="cannot be made here: the game folder is on no disk of a few hundred KiB"
+long_reason+=" (scripts/lib/run_on_full_disk.sh PROGRAM FILTER 1m makes one), said at length"
 skipping_too() {
-    printf '%s\t%s\n' D.Four "read-only files take writes here (as root)" >"$STAGE_SKIPS"
+    printf '%s\t%s\n' D.Four "read-only files take writes here (as root)" E.Five "$long_reason" \
+        >"$STAGE_SKIPS"
 }
 failing() {
     echo "what went wrong"
@@ -75,6 +78,11 @@ grep -q 'A.One\|B.Two\|C.Three' <(grep -E '^(passed|FAILED) ' "$out") && fail "a
 grep -qx '    read-only files take writes here (as root): skipping 2, skipping_too 1' "$out" ||
     fail "the skips' reasons are not listed once at the end, with their stages:"$'\n'"$(cat "$out")"
 grep -qx '    no small disk here: skipping 1' "$out" || fail "a skip's reason is not listed at the end"
+while IFS= read -r line; do
+    [ "${#line}" -le 160 ] || fail "a line of the skips' list of ${#line} characters: $line"
+done < <(sed -n '/^skipped, by reason/,/ stages in /p' "$out")
+grep -A1 -xF "    $long_reason:" "$out" | grep -qx '        skipping_too 1' ||
+    fail "a long reason's stages are not on a line of their own:"$'\n'"$(cat "$out")"
 grep -q '^FAILED  failing ' "$out" || fail "the failed stage is not shown as FAILED"
 grep -q '^    what went wrong$' "$out" || fail "the failed stage's output is not shown"
 [ "$(tail -1 "$out")" = "verdict over the stages: 75% tests passed, 1 tests failed out of 4" ] ||
