@@ -22,6 +22,7 @@
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario_file.h"
 #include "tools/offhand-sim/stop_request.h"
+#include "tools/offhand-sim/wide_arguments.h"
 
 namespace {
 
@@ -126,16 +127,6 @@ int run(const std::vector<std::string>& args) {
     return offhand_sim::checkOutput("offhand-sim", std::cout, std::cerr, code);
 }
 
-#ifdef _WIN32
-std::string utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    out.resize(out.size() - 1);  // the terminating NUL
-    return out;
-}
-#endif
-
 }  // namespace
 
 #ifdef _WIN32
@@ -144,11 +135,7 @@ int wmain(int argc, wchar_t** argv) {
     // The same bytes as the native build: no CR before each line end.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        args.push_back(utf8(argv[i]));
-    }
-    return run(args);
+    return run(offhand_sim::utf8Arguments(argc, argv));
 }
 #else
 int main(int argc, char** argv) {

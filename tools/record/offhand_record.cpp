@@ -17,6 +17,7 @@
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
 #include "tools/offhand-sim/stop_request.h"
+#include "tools/offhand-sim/wide_arguments.h"
 #include "tools/record/plugin_choice.h"
 
 namespace {
@@ -91,12 +92,8 @@ int record(const std::vector<std::string>& args, const std::filesystem::path& de
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const std::u8string text = std::filesystem::path(argv[i]).u8string();
-        args.emplace_back(text.begin(), text.end());
-    }
-    return record(args, argc > 1 ? std::filesystem::path(argv[argc - 1]) : std::filesystem::path());
+    return record(offhand_sim::utf8Arguments(argc, argv),
+                  argc > 1 ? std::filesystem::path(argv[argc - 1]) : std::filesystem::path());
 }
 #else
 int main(int argc, char** argv) {
