@@ -39,11 +39,16 @@ done
 # of dashes under it (the title has equals signs).
 modders_sections() { sed -n 's/^## \(.*\)$/\1/p' "$sources/$modders"; }
 players_sections() {
-    tr -d '\r' <"$sources/$players" |
-        awk '/^-+$/ && previous != "" && previous !~ /^- / { print previous } { previous = $0 }'
+    awk '{ sub(/\r$/, "") }
+        /^-+$/ && previous != "" && previous !~ /^- / { print previous } { previous = $0 }' \
+        "$sources/$players"
 }
-modders_top=$(modders_sections | head -1)
-players_top=$(players_sections | head -1)
+# Taken whole, then looked at: a pipe into a reader that stops early (head) ends the writer with
+# SIGPIPE, which pipefail takes for a failure.
+modders_all=$(modders_sections)
+players_all=$(players_sections)
+modders_top=${modders_all%%$'\n'*}
+players_top=${players_all%%$'\n'*}
 
 dated='^([0-9]+\.[0-9]+\.[0-9]+) \([0-9]{4}-[0-9]{2}-[0-9]{2}\)$'
 released=false
@@ -68,8 +73,8 @@ done
 if [ "$modders_top" = "$modders_unreleased" ] && [ "$players_top" = "$players_unreleased" ]; then
     # Entries not yet released belong to the next version, never to one already out.
     for side in modders players; do
-        file=${!side}
-        newest=$("${side}_sections" | sed -nE 's/^([0-9]+\.[0-9]+\.[0-9]+)( .*)?$/\1/p' | head -1)
+        file=${!side} all=${side}_all
+        newest=$(sed -nE '/^([0-9]+\.[0-9]+\.[0-9]+)( .*)?$/{s//\1/p;q}' <<<"${!all}")
         [ -z "$newest" ] || older_than "$newest" "$version" ||
             fail "CMakeLists.txt's version $version is released already ($file has $newest):" \
                 "set the next version there for the unreleased entries ($recipe)"

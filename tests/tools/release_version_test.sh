@@ -67,7 +67,7 @@ refused() {
     [ "$(tree_state)" = "$before" ] || complain "$case: scripts/release $* changed the tree"
 }
 set_version() { sed -i "/^project(OffHandHolster/,/)/s/^\( *VERSION \).*\$/\1$1/" "$work/tree/CMakeLists.txt"; }
-top_heading() { sed -n 's/^## \(.*\)$/\1/p' "$work/tree/CHANGELOG.md" | head -1; }
+top_heading() { sed -n '/^## \(.*\)$/{s//\1/p;q}' "$work/tree/CHANGELOG.md"; }
 
 fresh
 version=$(sed -n '/^project(OffHandHolster/,/)/s/^ *VERSION \(.*\)$/\1/p' "$work/tree/CMakeLists.txt")
@@ -156,6 +156,20 @@ all_cr_lf "released"
     complain "scripts/release --open $next fails with the players' changelog in CR LF"
 passes "opened again with the players' changelog in CR LF" "$next-dev"
 all_cr_lf "opened again"
+
+# Changelogs of many releases, far longer than a pipe holds: each is read whole or stopped in
+# by its reader, never cut by a reader down a pipe (SIGPIPE under pipefail, which said the
+# unreleased section was empty).
+again
+for i in $(seq 20000); do
+    printf '## 0.0.%s (2020-01-01)\n\n- An older change.\n\n' "$i" >&3
+    printf '0.0.%s (2020-01-01)\n------------------\n\n- An older change.\n\n' "$i" >&4
+done 3>>"$work/tree/CHANGELOG.md" 4>>"$work/tree/packaging/OffHandHolster-CHANGELOG.txt"
+passes "changelogs of twenty thousand releases" "$version-dev"
+(cd "$work/tree" && scripts/release "$version" 2027-01-02 >/dev/null) ||
+    complain "scripts/release $version fails with changelogs of twenty thousand releases"
+passes "released with changelogs of twenty thousand releases" "$version"
+[ "$(top_heading)" = "$version (2027-01-02)" ] || complain "the long changelog's top is '$(top_heading)'"
 
 again
 (cd "$work/tree" && scripts/release "$version" 2027-01-02 >/dev/null) ||
