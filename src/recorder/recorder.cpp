@@ -95,16 +95,9 @@ bool sameShape(const Event& a, const Event& b) {
 }
 
 bool sameEvent(const Event& a, const Event& b) {
-    if (!sameShape(a, b) || a.answer[0] != b.answer[0] || a.answer[1] != b.answer[1] ||
-        a.answer[2] != b.answer[2]) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.slotCount; ++i) {
-        if (a.slots[i] != b.slots[i]) {
-            return false;
-        }
-    }
-    return a.texts == b.texts && a.bytes == b.bytes && a.bytesRead == b.bytesRead;
+    return sameShape(a, b) && a.answer == b.answer &&
+           std::equal(a.slots.begin(), a.slots.begin() + a.slotCount, b.slots.begin()) &&
+           a.texts == b.texts && a.bytes == b.bytes && a.bytesRead == b.bytesRead;
 }
 
 // One frame's events, with the bytes their texts show.
@@ -143,15 +136,7 @@ struct Frame {
 };
 
 bool sameFrame(const Frame& a, const Frame& b) {
-    if (a.waitTime != b.waitTime || a.eventCount != b.eventCount) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.eventCount; ++i) {
-        if (!sameEvent(a.events[i], b.events[i])) {
-            return false;
-        }
-    }
-    return true;
+    return a.waitTime == b.waitTime && std::ranges::equal(a.kept(), b.kept(), sameEvent);
 }
 
 // The call being made: its hash and slots, until its result comes; fixed, as the events are.
@@ -203,7 +188,6 @@ struct State {
     // The script's side.
     bool started = false;          // the file was opened, or tried: once per load of the DLL
     bool active = false;           // recording: the file is open and nothing has ended it
-    bool live = false;             // active and not paused
     std::size_t currentFrame = 0;  // in Buffers::frames; the other one is the frame before
     bool previousKnown = false;
     PendingCall pending;
@@ -242,8 +226,13 @@ Frame& previous(State& s) {
     return buffers.frames[1 - s.currentFrame];
 }
 
-void updateLive(State& s) {
-    s.live = s.active && !paused;
+bool live(const State& s) {
+    return s.active && !paused;
+}
+
+// The bytes of the load so far that the recording keeps.
+std::size_t keptOfLoad(const State& s) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
 }
 
 // --- Output (the gate held) ------------------------------------------------------------
@@ -287,12 +276,17 @@ bool writeOut(State& s, const char* bytes, std::size_t size) {
     return true;
 }
 
+// A line's first word and the space after it.
+void putWord(TextOut& out, std::string_view keyword) {
+    out.put(keyword);
+    out.put(' ');
+}
+
 // The text out to the file. Where it would leave the disk less than its reserve, it is dropped
 // and the recording ends, after its header, with "stopped DISK-RESERVE"; where the write fails,
 // it ends on the last whole line before.
 void writeStopLine(TextOut& out, std::string_view reason) {
-    out.put(word::stopped);
-    out.put(' ');
+    putWord(out, word::stopped);
     out.put(reason);
     out.put('\n');
 }
@@ -364,8 +358,7 @@ void putSameFrames(State& s) {
     }
     const std::uint64_t frames = std::exchange(s.sameFrames, 0);
     putLine(s, [&](TextOut& out) {
-        out.put(word::same);
-        out.put(' ');
+        putWord(out, word::same);
         recording::writeDecimal(out, frames);
     });
 }
@@ -376,15 +369,11 @@ bool acquireOutput(State& s) {
         return true;
     }
     s.active = false;  // closed from outside
-    updateLive(s);
     return false;
 }
 
 void releaseOutput(State& s) {
-    if (s.file == noRecordingFile) {
-        s.active = false;
-        updateLive(s);
-    }
+    s.active = s.active && s.file != noRecordingFile;
     gate.store(s.file != noRecordingFile ? gateOpen : gateClosed);
 }
 
@@ -401,8 +390,7 @@ bool hasTail(const Event& call) {
 }
 
 void writeBytesLine(TextOut& out, std::string_view keyword, std::string_view bytes) {
-    out.put(keyword);
-    out.put(' ');
+    putWord(out, keyword);
     recording::writeQuoted(out, bytes);
 }
 
@@ -426,14 +414,12 @@ void writeEvent(TextOut& out, const Event& event) {
             writeBytesLine(out, word::load, event.bytes);
             if (event.bytesRead > event.bytes.size()) {
                 out.put(' ');
-                out.put(word::loadLimitReason);
-                out.put(' ');
+                putWord(out, word::loadLimitReason);
                 recording::writeDecimal(out, event.bytesRead);
             }
             return;
         case EventKind::loadNone:
-            out.put(word::load);
-            out.put(' ');
+            putWord(out, word::load);
             out.put(word::none);
             return;
         case EventKind::save:
@@ -443,8 +429,7 @@ void writeEvent(TextOut& out, const Event& event) {
 }
 
 void writeWait(TextOut& out, std::uint32_t time) {
-    out.put(word::wait);
-    out.put(' ');
+    putWord(out, word::wait);
     recording::writeDecimal(out, time);
 }
 
@@ -529,7 +514,7 @@ void keepEvent(State& s, EventKind kind, std::string_view bytes, std::uint64_t b
             return;
         }
     }
-    if (s.live) {
+    if (live(s)) {
         putSpilledEvent(s, event);
     }
 }
@@ -620,49 +605,39 @@ void endFrame(State& s) {
 
 // --- Opening ---------------------------------------------------------------------------
 
-void writeTwoDigits(TextOut& out, unsigned value) {
-    out.put(static_cast<char>('0' + value / 10 % 10));
-    out.put(static_cast<char>('0' + value % 10));
-}
-
 // "2026-12-30 04:40:28 UTC".
 void writeStarted(TextOut& out, std::chrono::sys_seconds time) {
     const auto day = std::chrono::floor<std::chrono::days>(time);
     const std::chrono::year_month_day date{day};
     const std::chrono::hh_mm_ss clock{time - day};
-    out.put(word::started);
-    out.put(' ');
+    putWord(out, word::started);
     recording::writeDecimal(out, static_cast<std::uint64_t>(static_cast<int>(date.year())));
-    out.put('-');
-    writeTwoDigits(out, static_cast<unsigned>(date.month()));
-    out.put('-');
-    writeTwoDigits(out, static_cast<unsigned>(date.day()));
-    out.put(' ');
-    writeTwoDigits(out, static_cast<unsigned>(clock.hours().count()));
-    out.put(':');
-    writeTwoDigits(out, static_cast<unsigned>(clock.minutes().count()));
-    out.put(':');
-    writeTwoDigits(out, static_cast<unsigned>(clock.seconds().count()));
+    // The fields after the year, two digits each, and the mark before each.
+    const std::int64_t fields[] = {static_cast<unsigned>(date.month()),
+                                   static_cast<unsigned>(date.day()), clock.hours().count(),
+                                   clock.minutes().count(), clock.seconds().count()};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        out.put("-- ::"[i]);
+        out.put(static_cast<char>('0' + fields[i] / 10 % 10));
+        out.put(static_cast<char>('0' + fields[i] % 10));
+    }
     out.put(" UTC");
 }
 
 void putHeader(State& s) {
     putLine(s, [](TextOut& out) {
-        out.put(word::magic);
-        out.put(' ');
+        putWord(out, word::magic);
         recording::writeDecimal(out, recording::formatVersion);
     });
     putLine(s, [](TextOut& out) {
-        out.put(word::plugin);
-        out.put(' ');
+        putWord(out, word::plugin);
         out.put(OFFHAND_VERSION);
     });
     const std::chrono::sys_seconds now{std::chrono::seconds{std::time(nullptr)}};
     putLine(s, [&](TextOut& out) { writeStarted(out, now); });
     for (const NativeInfo& native : nativeCatalogue) {
         putLine(s, [&](TextOut& out) {
-            out.put(word::native);
-            out.put(' ');
+            putWord(out, word::native);
             recording::writeRaw(out, native.hash);
             out.put(' ');
             out.put(native.name);
@@ -686,8 +661,14 @@ void open(State& s) {
         flushText(s);
     }
     s.active = s.file != noRecordingFile;
-    updateLive(s);
     releaseOutput(s);
+}
+
+// The first start of the script in this load of the DLL opens the recording, unless paused.
+void startOnce(State& s) {
+    if (!std::exchange(s.started, true) && !paused) {
+        open(s);
+    }
 }
 
 }  // namespace
@@ -705,25 +686,15 @@ void onLoad() noexcept {
 
 void onEntry() noexcept {
     State& s = state;
-    if (!s.started) {
-        s.started = true;
-        if (!paused) {
-            open(s);
-        }
-    }
-    if (s.live) {
+    startOnce(s);
+    if (live(s)) {
         keepEvent(s, EventKind::entry, {});
     }
 }
 
 void onStandAside() noexcept {
     State& s = state;
-    if (!s.started) {
-        s.started = true;
-        if (!paused) {
-            open(s);
-        }
-    }
+    startOnce(s);
     if (!acquireOutput(s)) {
         return;  // never made, or already ended
     }
@@ -747,17 +718,14 @@ void onNativePush(std::uint64_t slot) noexcept {
 
 void onNativeCall(const void* result) noexcept {
     State& s = state;
-    if (!s.live) {
-        return;
-    }
-    if (!roomInFrame(s)) {
+    if (!live(s) || !roomInFrame(s)) {
         return;
     }
     Frame& f = current(s);
     if (!f.spilled && (keepCall(f, s.pending, result) || !spill(s, f))) {
         return;
     }
-    if (s.live) {
+    if (live(s)) {
         Event call;
         makeCall(s.pending, result, nullptr, call);
         putSpilledEvent(s, call);
@@ -766,7 +734,7 @@ void onNativeCall(const void* result) noexcept {
 
 void onWait(std::uint32_t time) noexcept {
     State& s = state;
-    if (!s.live) {
+    if (!live(s)) {
         return;
     }
     current(s).waitTime = time;
@@ -790,7 +758,7 @@ void onLoadBegin() noexcept {
 }
 
 bool loadInProgress() noexcept {
-    return state.loading && state.live;
+    return state.loading && live(state);
 }
 
 void onLoadOpened() noexcept {
@@ -802,10 +770,8 @@ void onLoadBytes(const char* bytes, std::size_t size) noexcept {
     if (!s.loading) {
         return;
     }
-    const std::size_t kept =
-        static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
-    const std::size_t keep = std::min(size, loadCapacity - kept);
-    std::memcpy(buffers.loadBytes.data() + kept, bytes, keep);
+    const std::size_t kept = keptOfLoad(s);
+    std::memcpy(buffers.loadBytes.data() + kept, bytes, std::min(size, loadCapacity - kept));
     s.loadRead += size;
 }
 
@@ -815,21 +781,20 @@ void onLoadEnd() noexcept {
         return;
     }
     s.loading = false;
-    if (!s.live) {
+    if (!live(s)) {
         return;
     }
     if (!s.loadOpened) {
         keepEvent(s, EventKind::loadNone, {});
         return;
     }
-    const std::size_t kept =
-        static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
-    keepEvent(s, EventKind::load, std::string_view(buffers.loadBytes.data(), kept), s.loadRead);
+    keepEvent(s, EventKind::load, std::string_view(buffers.loadBytes.data(), keptOfLoad(s)),
+              s.loadRead);
 }
 
 void onSave(std::string_view bytes) noexcept {
     State& s = state;
-    if (s.live) {
+    if (live(s)) {
         keepEvent(s, EventKind::save, bytes);
     }
 }
@@ -852,7 +817,6 @@ bool recording() noexcept {
 
 void setPaused(bool on) noexcept {
     paused = on;
-    updateLive(state);
 }
 
 }  // namespace offhand::recorder
