@@ -282,15 +282,15 @@ void putWord(TextOut& out, std::string_view keyword) {
     out.put(' ');
 }
 
-// The text out to the file. Where it would leave the disk less than its reserve, it is dropped
-// and the recording ends, after its header, with "stopped DISK-RESERVE"; where the write fails,
-// it ends on the last whole line before.
 void writeStopLine(TextOut& out, std::string_view reason) {
     putWord(out, word::stopped);
     out.put(reason);
     out.put('\n');
 }
 
+// The text out to the file. Where it would leave the disk less than its reserve, it is dropped
+// and the recording ends, after its header, with "stopped DISK-RESERVE"; where the write fails,
+// it ends on the last whole line before.
 bool flushText(State& s) {
     if (s.file == noRecordingFile) {
         return false;
@@ -301,10 +301,9 @@ bool flushText(State& s) {
     }
     if (!roomOnDisk(s, size)) {
         if (s.written > 0 && s.closingLineRoom) {
-            std::array<char, longestStopLine> line;
-            TextOut out(line.data(), line.size());
+            TextOut out(buffers.text.data(), buffers.text.size());  // in place of the text dropped
             writeStopLine(out, word::diskReserveReason);
-            writeOut(s, line.data(), out.size());
+            writeOut(s, buffers.text.data(), out.size());
         }
         closeFile(s);
         return false;
@@ -441,20 +440,29 @@ void putFrameEvents(State& s, const Frame& f) {
 
 // --- Keeping events in the frame --------------------------------------------------------
 
+// The call, or an entry, a load or a save, kept in the frame; false where it has no room for it.
 bool keepCall(Frame& f, const PendingCall& call, const void* result) {
-    if (f.eventCount == f.events.size()) {
-        return false;
-    }
-    const std::size_t bytesBefore = f.bytesUsed;
-    if (!makeCall(call, result, &f, f.events[f.eventCount])) {
-        f.bytesUsed = bytesBefore;
+    if (f.eventCount == f.events.size() || !makeCall(call, result, &f, f.events[f.eventCount])) {
         return false;
     }
     ++f.eventCount;
     return true;
 }
 
+bool keepOther(Frame& f, Event event) {
+    std::optional<std::string_view> kept;
+    if (f.eventCount == f.events.size() || !(kept = f.keepBytes(event.bytes))) {
+        return false;
+    }
+    event.bytes = *kept;
+    f.events[f.eventCount++] = event;
+    f.notOnlyCalls = true;
+    f.entry = f.entry || event.kind == EventKind::entry;
+    return true;
+}
+
 // The frame no longer fits: what it holds is written in full, and the rest of it as it comes.
+// Its bytes are all free again, what a keep that failed took of them too.
 bool spill(State& s, Frame& f) {
     if (!acquireOutput(s)) {
         return false;
@@ -499,20 +507,8 @@ void keepEvent(State& s, EventKind kind, std::string_view bytes, std::uint64_t b
     event.kind = kind;
     event.bytes = bytes;
     event.bytesRead = bytesRead;
-    if (!f.spilled) {
-        const std::size_t bytesBefore = f.bytesUsed;
-        std::optional<std::string_view> kept = f.keepBytes(bytes);
-        if (kept && f.eventCount < f.events.size()) {
-            event.bytes = *kept;
-            f.events[f.eventCount++] = event;
-            f.notOnlyCalls = true;
-            f.entry = f.entry || kind == EventKind::entry;
-            return;
-        }
-        f.bytesUsed = bytesBefore;
-        if (!spill(s, f)) {
-            return;
-        }
+    if (!f.spilled && (keepOther(f, event) || !spill(s, f))) {
+        return;
     }
     if (live(s)) {
         putSpilledEvent(s, event);
