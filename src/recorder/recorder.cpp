@@ -72,8 +72,6 @@ constexpr std::uint64_t largestStandPiece = recording::largestSameRun;
 
 enum class EventKind : std::uint8_t { call, entry, load, loadNone, save };
 
-using Answer = AnswerSlots;
-
 // One thing the plug-in did in a frame. A call keeps its slots as a recording holds them
 // (recordedSlots), its strings' texts in `texts`; slots past slotCount mean nothing. Not a
 // NativeCall: a frame's events sit in fixed storage, for nothing is allocated in the game.
@@ -84,7 +82,7 @@ struct Event {
     std::uint64_t hash = 0;
     std::array<std::uint64_t, maxSlots> slots{};
     std::array<std::string_view, maxTexts> texts{};  // the string arguments, in order
-    Answer answer{};
+    AnswerSlots answer{};
     std::string_view bytes;       // a load's or a save's
     std::uint64_t bytesRead = 0;  // a load's: all the read took, more than `bytes` past the limit
 };
@@ -384,10 +382,6 @@ void writeCallTail(TextOut& out, const Event& call) {
                              std::span(call.slots.data(), call.slotCount), call.texts, call.answer);
 }
 
-bool hasTail(const Event& call) {
-    return call.slotCount > 0 || hasAnswer(resultOf(call.native));
-}
-
 void writeBytesLine(TextOut& out, std::string_view keyword, std::string_view bytes) {
     putWord(out, keyword);
     recording::writeQuoted(out, bytes);
@@ -401,7 +395,7 @@ void writeEvent(TextOut& out, const Event& event) {
             } else {
                 recording::writeRaw(out, event.hash);
             }
-            if (hasTail(event)) {
+            if (event.slotCount > 0 || hasAnswer(resultOf(event.native))) {
                 out.put(' ');
                 writeCallTail(out, event);
             }
@@ -503,10 +497,7 @@ void keepEvent(State& s, EventKind kind, std::string_view bytes, std::uint64_t b
         return;
     }
     Frame& f = current(s);
-    Event event;
-    event.kind = kind;
-    event.bytes = bytes;
-    event.bytesRead = bytesRead;
+    const Event event{.kind = kind, .bytes = bytes, .bytesRead = bytesRead};
     if (!f.spilled && (keepOther(f, event) || !spill(s, f))) {
         return;
     }

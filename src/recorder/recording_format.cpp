@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
-#include <type_traits>
 #include <utility>
 
 #include "src/recorder/quoted_text.h"
@@ -56,6 +55,136 @@ void writeNumber(TextOut& out, T value) {
     out.put(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
+// One value of a form that a single token holds (not a text, not a position).
+void writeValue(TextOut& out, ValueForm form, std::uint64_t value) {
+    switch (form) {
+        case ValueForm::signed32:
+            writeNumber(out, static_cast<std::int32_t>(low32(value)));
+            return;
+        case ValueForm::hash32:
+            writeHex(out, low32(value), 8);
+            return;
+        case ValueForm::flag:
+            out.put(value == 1 ? '1' : '0');
+            return;
+        case ValueForm::unsigned32:
+            writeNumber(out, low32(value));
+            return;
+        case ValueForm::real:  // the shortest text that reads back as its bits; a NaN as its bits
+            if (std::isnan(std::bit_cast<float>(low32(value)))) {
+                out.put("nan:");
+                writeHex(out, low32(value), 8);
+            } else {
+                writeNumber(out, std::bit_cast<float>(low32(value)));
+            }
+            return;
+        case ValueForm::buffer:
+            out.put('&');
+            writeNumber(out, value);
+            return;
+        case ValueForm::none:
+            return;
+        default:
+            writeHex(out, value, 16);  // a raw slot, and anything that no argument has
+            return;
+    }
+}
+
+// A decimal token of T's range from the front of `in`; a sign only where T has one, never '+'.
+template <typename T>
+std::optional<T> readDecimalToken(std::string_view& in) {
+    const std::string_view token = frontToken(in);
+    T value = 0;
+    if (token.empty() || token.starts_with('+')) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size()) {
+        return std::nullopt;
+    }
+    in.remove_prefix(token.size());
+    return value;
+}
+
+// A real as writeValue writes it.
+std::optional<float> readReal(std::string_view& in) {
+    const std::string_view token = frontToken(in);
+    float value = 0;
+    if (token == "inf" || token == "-inf") {
+        value = std::numeric_limits<float>::infinity();
+        value = token == "inf" ? value : -value;
+    } else if (token.starts_with("nan:")) {
+        std::string_view bits = token.substr(4);  // the token's rest: no space in it
+        const auto raw = readHexToken(bits, 8);
+        if (!raw) {
+            return std::nullopt;
+        }
+        value = std::bit_cast<float>(static_cast<std::uint32_t>(*raw));
+        if (!std::isnan(value)) {
+            return std::nullopt;
+        }
+    } else {
+        // Only what to_chars writes: no sign but '-', no hex, no inf or nan spelt otherwise.
+        if (token.find_first_not_of("0123456789.e+-") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return readDecimalToken<float>(in);
+    }
+    in.remove_prefix(token.size());
+    return value;
+}
+
+// Past the single space before the next part of a line, where something follows it.
+bool takeSeparator(std::string_view& in) {
+    if (!in.starts_with(' ') || in.size() == 1) {
+        return false;
+    }
+    in.remove_prefix(1);
+    return true;
+}
+
+// One value of a form that a single token holds, as writeValue writes it.
+std::optional<std::uint64_t> readValue(std::string_view& in, ValueForm form) {
+    const auto widened = [](auto value) -> std::optional<std::uint64_t> {
+        return value ? std::optional(std::bit_cast<std::uint32_t>(*value)) : std::nullopt;
+    };
+    switch (form) {
+        case ValueForm::signed32:
+            return widened(readDecimalToken<std::int32_t>(in));
+        case ValueForm::hash32:
+            return readHexToken(in, 8);
+        case ValueForm::flag: {
+            const std::string_view token = frontToken(in);
+            if (token != "0" && token != "1") {
+                return std::nullopt;
+            }
+            in.remove_prefix(1);
+            return token == "1" ? 1 : 0;
+        }
+        case ValueForm::unsigned32:
+            return readDecimalToken<std::uint32_t>(in);
+        case ValueForm::real:
+            return widened(readReal(in));
+        case ValueForm::raw64:
+            return readHexToken(in, 16);
+        case ValueForm::buffer: {
+            std::string_view rest = in;
+            if (!rest.starts_with('&')) {
+                return std::nullopt;
+            }
+            rest.remove_prefix(1);
+            const auto number = readDecimalToken<std::uint64_t>(rest);
+            if (!number || *number == 0 || *number > 64) {
+                return std::nullopt;
+            }
+            in = rest;
+            return number;
+        }
+        default:
+            return std::nullopt;  // no single token holds it
+    }
+}
+
 }  // namespace
 
 void TextOut::put(std::string_view text) {
@@ -87,50 +216,6 @@ void writeQuoted(TextOut& out, std::string_view bytes) {
     }
     out.put('"');
 }
-
-namespace {
-
-// A real as the shortest text that reads back as its bits; a NaN as its bits, "nan:0x7FC00001".
-void writeReal(TextOut& out, float value) {
-    if (std::isnan(value)) {
-        out.put("nan:");
-        writeHex(out, std::bit_cast<std::uint32_t>(value), 8);
-    } else {
-        writeNumber(out, value);
-    }
-}
-
-// One value of a form that a single token holds (not a text, not a position).
-void writeValue(TextOut& out, ValueForm form, std::uint64_t value) {
-    switch (form) {
-        case ValueForm::signed32:
-            writeNumber(out, static_cast<std::int32_t>(low32(value)));
-            return;
-        case ValueForm::hash32:
-            writeHex(out, low32(value), 8);
-            return;
-        case ValueForm::flag:
-            out.put(value == 1 ? '1' : '0');
-            return;
-        case ValueForm::unsigned32:
-            writeNumber(out, low32(value));
-            return;
-        case ValueForm::real:
-            writeReal(out, std::bit_cast<float>(low32(value)));
-            return;
-        case ValueForm::buffer:
-            out.put('&');
-            writeDecimal(out, value);
-            return;
-        case ValueForm::none:
-            return;
-        default:
-            writeRaw(out, value);  // a raw slot, and anything that no argument has
-            return;
-    }
-}
-
-}  // namespace
 
 void writeArgument(TextOut& out, ValueForm form, std::uint64_t slot, std::string_view text) {
     if (form == ValueForm::text) {
@@ -184,63 +269,6 @@ void writeCallTail(TextOut& out, const NativeCall& call) {
 
 // --- Reading -----------------------------------------------------------------------------
 
-namespace {
-
-// A decimal token of T's range from the front of `in`; a sign only where T has one, never '+'.
-template <typename T>
-std::optional<T> readDecimalToken(std::string_view& in) {
-    const std::string_view token = frontToken(in);
-    T value = 0;
-    if (token.empty() || token.starts_with('+')) {
-        return std::nullopt;
-    }
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size()) {
-        return std::nullopt;
-    }
-    in.remove_prefix(token.size());
-    return value;
-}
-
-// A real as writeReal writes it.
-std::optional<float> readReal(std::string_view& in) {
-    const std::string_view token = frontToken(in);
-    float value = 0;
-    if (token == "inf" || token == "-inf") {
-        value = std::numeric_limits<float>::infinity();
-        value = token == "inf" ? value : -value;
-    } else if (token.starts_with("nan:")) {
-        std::string_view bits = token.substr(4);  // the token's rest: no space in it
-        const auto raw = readHexToken(bits, 8);
-        if (!raw) {
-            return std::nullopt;
-        }
-        value = std::bit_cast<float>(static_cast<std::uint32_t>(*raw));
-        if (!std::isnan(value)) {
-            return std::nullopt;
-        }
-    } else {
-        // Only what to_chars writes: no sign but '-', no hex, no inf or nan spelt otherwise.
-        if (token.find_first_not_of("0123456789.e+-") != std::string_view::npos) {
-            return std::nullopt;
-        }
-        return readDecimalToken<float>(in);
-    }
-    in.remove_prefix(token.size());
-    return value;
-}
-
-// Past the single space before the next part of a line, where something follows it.
-bool takeSeparator(std::string_view& in) {
-    if (!in.starts_with(' ') || in.size() == 1) {
-        return false;
-    }
-    in.remove_prefix(1);
-    return true;
-}
-
-}  // namespace
-
 std::optional<std::uint64_t> readDecimal(std::string_view& in) {
     return readDecimalToken<std::uint64_t>(in);
 }
@@ -260,59 +288,6 @@ std::optional<std::string> readQuoted(std::string_view& in) {
     in.remove_prefix(read.end);
     return std::move(read.text);
 }
-
-namespace {
-
-// One value of a form that a single token holds, as writeValue writes it.
-std::optional<std::uint64_t> readValue(std::string_view& in, ValueForm form) {
-    const auto widened = [](auto value) -> std::optional<std::uint64_t> {
-        if (!value) {
-            return std::nullopt;
-        }
-        if constexpr (std::is_same_v<decltype(*value), float&>) {
-            return std::bit_cast<std::uint32_t>(*value);
-        } else {
-            return low32(static_cast<std::uint64_t>(*value));
-        }
-    };
-    switch (form) {
-        case ValueForm::signed32:
-            return widened(readDecimalToken<std::int32_t>(in));
-        case ValueForm::hash32:
-            return readHexToken(in, 8);
-        case ValueForm::flag: {
-            const std::string_view token = frontToken(in);
-            if (token != "0" && token != "1") {
-                return std::nullopt;
-            }
-            in.remove_prefix(1);
-            return token == "1" ? 1 : 0;
-        }
-        case ValueForm::unsigned32:
-            return readDecimalToken<std::uint32_t>(in);
-        case ValueForm::real:
-            return widened(readReal(in));
-        case ValueForm::raw64:
-            return readRaw(in);
-        case ValueForm::buffer: {
-            std::string_view rest = in;
-            if (!rest.starts_with('&')) {
-                return std::nullopt;
-            }
-            rest.remove_prefix(1);
-            const auto number = readDecimal(rest);
-            if (!number || *number == 0 || *number > 64) {
-                return std::nullopt;
-            }
-            in = rest;
-            return number;
-        }
-        default:
-            return std::nullopt;  // no single token holds it
-    }
-}
-
-}  // namespace
 
 bool readArgument(std::string_view& in, ValueForm form, std::uint64_t& slot, std::string& text) {
     if (form == ValueForm::text) {
