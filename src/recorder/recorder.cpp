@@ -93,9 +93,16 @@ bool sameShape(const Event& a, const Event& b) {
 }
 
 bool sameEvent(const Event& a, const Event& b) {
-    return sameShape(a, b) && a.answer == b.answer &&
-           std::equal(a.slots.begin(), a.slots.begin() + a.slotCount, b.slots.begin()) &&
-           a.texts == b.texts && a.bytes == b.bytes && a.bytesRead == b.bytesRead;
+    if (!sameShape(a, b) || a.answer[0] != b.answer[0] || a.answer[1] != b.answer[1] ||
+        a.answer[2] != b.answer[2]) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.slotCount; ++i) {
+        if (a.slots[i] != b.slots[i]) {
+            return false;
+        }
+    }
+    return a.texts == b.texts && a.bytes == b.bytes && a.bytesRead == b.bytesRead;
 }
 
 // One frame's events, with the bytes their texts show.
