@@ -19,6 +19,7 @@
 #include "src/host/native_call.h"
 #include "src/host/native_catalogue.h"
 #include "src/platform/recording_file.h"
+#include "src/platform/write_all.h"
 #include "src/recorder/recording_format.h"
 
 #ifndef OFFHAND_VERSION
@@ -30,11 +31,7 @@ namespace {
 
 using recording::TextOut;
 namespace word = recording::word;
-using platform::closeRecordingFile;
-using platform::cutRecordingFile;
 using platform::noRecordingFile;
-using platform::RecordingFile;
-using platform::writeRecordingFile;
 
 // The most string arguments of one native: the texts an event keeps beside its slots.
 constexpr std::size_t mostStringParams() {
@@ -144,28 +141,22 @@ bool sameFrame(const Frame& a, const Frame& b) {
     return a.waitTime == b.waitTime && std::ranges::equal(a.kept(), b.kept(), sameEvent);
 }
 
-// The call being made: its hash and slots, until its result comes; fixed, as the events are.
-struct PendingCall {
-    std::uint64_t hash = 0;
-    std::array<std::uint64_t, maxSlots> slots{};
-    std::size_t count = 0;
-};
-
-// The pending call as an event. Its strings' texts are copied into `keepIn`, or, without a
+// The pending call (its hash and its slots as pushed, until its result comes) as an event. Its
+// strings' texts are copied into `keepIn`, or, without a
 // frame to keep them in, left where the plug-in has them, for a line written at once. False
 // where the frame has no room for them.
-bool makeCall(const PendingCall& call, const void* result, Frame* keepIn, Event& into) {
+bool makeCall(const Event& call, const void* result, Frame* keepIn, Event& into) {
     into.kind = EventKind::call;
     into.native = findNativeInfo(call.hash);
     into.hash = call.hash;
-    into.slotCount = static_cast<std::uint8_t>(call.count);
+    into.slotCount = call.slotCount;
     into.texts = {};
     into.bytes = {};
     into.bytesRead = 0;
     const std::span<const NativeKind> params = paramsOf(into.native);
-    const std::span<const std::uint64_t> pushed(call.slots.data(), call.count);
+    const std::span<const std::uint64_t> pushed(call.slots.data(), call.slotCount);
     std::size_t textCount = 0;
-    for (std::size_t i = 0; i < call.count; ++i) {
+    for (std::size_t i = 0; i < call.slotCount; ++i) {
         const ValueForm form = argumentForm(kindOfSlot(params, i));
         into.slots[i] = recordedSlot(params, pushed, i, form);
         if (form != ValueForm::text) {
@@ -195,14 +186,14 @@ struct State {
     bool active = false;           // recording: the file is open and nothing has ended it
     std::size_t currentFrame = 0;  // in Buffers::frames; the other one is the frame before
     bool previousKnown = false;
-    PendingCall pending;
+    Event pending;  // the call being made
     bool loading = false;
     bool loadOpened = false;
     std::uint64_t loadRead = 0;    // bytes the plug-in's read took; the first loadCapacity are kept
     std::uint64_t frameItems = 0;  // the calls, loads and saves of the frame so far
 
     // The output's side, owned through the gate.
-    RecordingFile file = noRecordingFile;
+    platform::RecordingFile file = noRecordingFile;
     std::size_t textUsed = 0;         // of Buffers::text
     std::uint64_t written = 0;        // bytes in the file
     std::uint64_t diskAllowance = 0;  // bytes that may still be written before the disk is asked
@@ -244,7 +235,7 @@ std::size_t keptOfLoad(const State& s) {
 
 void closeFile(State& s) {
     if (s.file != noRecordingFile) {
-        closeRecordingFile(s.file);
+        platform::closeRecordingFile(s.file);
         s.file = noRecordingFile;
     }
 }
@@ -272,8 +263,8 @@ bool roomOnDisk(State& s, std::size_t size) {
 
 // All of the bytes, or the file cut back to the whole lines it held before, and closed.
 bool writeOut(State& s, const char* bytes, std::size_t size) {
-    if (!writeRecordingFile(s.file, bytes, size)) {
-        cutRecordingFile(s.file, s.written);  // a full disk, a failing device
+    if (platform::writeAll(s.file, bytes, size) != size) {
+        platform::cutRecordingFile(s.file, s.written);  // a full disk, a failing device
         closeFile(s);
         return false;
     }
@@ -442,7 +433,7 @@ void putFrameEvents(State& s, const Frame& f) {
 // --- Keeping events in the frame --------------------------------------------------------
 
 // The call, or an entry, a load or a save, kept in the frame; false where it has no room for it.
-bool keepCall(Frame& f, const PendingCall& call, const void* result) {
+bool keepCall(Frame& f, const Event& call, const void* result) {
     if (f.eventCount == f.events.size() || !makeCall(call, result, &f, f.events[f.eventCount])) {
         return false;
     }
@@ -698,15 +689,14 @@ void onStandAside() noexcept {
 }
 
 void onNativeInit(std::uint64_t hash) noexcept {
-    PendingCall& call = state.pending;
-    call.hash = hash;
-    call.count = 0;
+    state.pending.hash = hash;
+    state.pending.slotCount = 0;
 }
 
 void onNativePush(std::uint64_t slot) noexcept {
-    PendingCall& call = state.pending;
-    if (call.count < maxSlots) {
-        call.slots[call.count++] = slot;
+    Event& call = state.pending;
+    if (call.slotCount < maxSlots) {
+        call.slots[call.slotCount++] = slot;
     }
 }
 
