@@ -49,7 +49,6 @@ constexpr std::size_t maxTexts = mostStringParams();
 constexpr std::size_t frameEvents = std::size_t{1} << 13;
 constexpr std::size_t frameBytes = std::size_t{1} << 18;      // two loads of the largest kept
 constexpr std::size_t loadCapacity = recording::largestLoad;  // of a load: the rest is counted
-constexpr std::size_t outputCapacity = recording::longestLine;
 // A frame that outgrows the replay's is written out before it does: its lines are all whole.
 static_assert(frameEvents < recording::largestFrame);
 // Room kept below the size limit for whichever closing line comes, "stopped REASON\n".
@@ -207,7 +206,7 @@ struct State {
 struct Buffers {
     Frame frames[2];
     std::array<char, loadCapacity> loadBytes{};
-    std::array<char, outputCapacity> text{};
+    std::array<char, recording::longestLine> text{};  // the lines not yet written out
 };
 
 constinit std::atomic<int> gate{gateClosed};
