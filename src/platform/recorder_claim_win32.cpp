@@ -3,6 +3,9 @@
 // counts: nobody waits on it.
 #include <windows.h>
 
+#include <algorithm>
+#include <charconv>
+
 #include "src/platform/recorder_claim.h"
 
 namespace offhand::platform {
@@ -17,17 +20,10 @@ bool anotherRecorderRuns() noexcept {
         return false;
     }
     // Named for the process: a game started twice has two recordings.
-    wchar_t name[64] = L"Local\\OffHandHolster-recorder-";
-    wchar_t* end = name + lstrlenW(name);
-    wchar_t digits[16];
-    int count = 0;
-    for (DWORD id = GetCurrentProcessId(); count == 0 || id != 0; id /= 10) {
-        digits[count++] = static_cast<wchar_t>(L'0' + id % 10);
-    }
-    while (count > 0) {
-        *end++ = digits[--count];
-    }
-    *end = L'\0';
+    wchar_t name[64] = L"Local\\OffHandHolster-recorder-";  // its zeros end the name
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, GetCurrentProcessId()).ptr;
+    std::copy(digits, end, name + lstrlenW(name));
     HANDLE made = CreateMutexW(nullptr, FALSE, name);
     if (made == nullptr) {
         return false;  // no claim to be had: record, as before there was one

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "src/platform/write_all.h"
+
 namespace offhand::platform {
 
-using RecordingFile = std::intptr_t;
+using RecordingFile = FileHandle;  // written with writeAll
 inline constexpr RecordingFile noRecordingFile = -1;
 
 // What had the recording's name when the recorder came to make its file, as the save's file
@@ -37,8 +39,6 @@ RecordingOpen openRecordingFile(const char* path) noexcept;
 // what is no file: a new file where nothing has the name, and an earlier recording cut to zero.
 RecordingFile createNewRecordingFile(const char* path) noexcept;
 RecordingFile reopenRecordingFile(const char* path) noexcept;
-// The whole text, or false (a full disk, a failing device): then some of it may have landed.
-bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size) noexcept;
 // Cuts the file back to its first `size` bytes (what an unfinished write left after them goes).
 void cutRecordingFile(RecordingFile file, std::uint64_t size) noexcept;
 void closeRecordingFile(RecordingFile file) noexcept;

@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "src/platform/recording_file.h"
-#include "src/platform/write_all.h"
 
 namespace offhand::platform {
 
@@ -20,10 +19,6 @@ RecordingFile reopenRecordingFile(const char* path) noexcept {
     // waited on.
     const int file = open(path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     return file >= 0 ? file : noRecordingFile;
-}
-
-bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size) noexcept {
-    return platform::writeAll(file, bytes, size) == size;
 }
 
 void cutRecordingFile(RecordingFile file, std::uint64_t size) noexcept {

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "src/platform/recording_file.h"
-#include "src/platform/write_all.h"
 
 namespace offhand::platform {
 
@@ -28,10 +28,6 @@ RecordingFile reopenRecordingFile(const char* path) noexcept {
     return openShared(path, TRUNCATE_EXISTING);
 }
 
-bool writeRecordingFile(RecordingFile file, const char* bytes, std::size_t size) noexcept {
-    return platform::writeAll(file, bytes, size) == size;
-}
-
 void cutRecordingFile(RecordingFile file, std::uint64_t size) noexcept {
     const auto handle = reinterpret_cast<HANDLE>(file);
     LARGE_INTEGER end;
@@ -48,12 +44,8 @@ void closeRecordingFile(RecordingFile file) noexcept {
 std::optional<std::uint64_t> freeDiskSpace(const char* path) noexcept {
     // GetDiskFreeSpaceExA asks about a folder: the file's own, "." where the path has none.
     char folder[MAX_PATH] = ".";
-    const char* slash = std::strrchr(path, '/');
-    const char* backslash = std::strrchr(path, '\\');
-    const char* end =
-        backslash != nullptr && (slash == nullptr || backslash > slash) ? backslash : slash;
-    if (end != nullptr) {
-        const auto length = static_cast<std::size_t>(end - path);
+    const std::size_t length = std::string_view(path).find_last_of("/\\");
+    if (length != std::string_view::npos) {
         if (length + 2 > sizeof folder) {
             return std::nullopt;
         }

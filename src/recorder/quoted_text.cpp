@@ -8,23 +8,27 @@
 #include <optional>
 
 namespace offhand::quoting {
+
+std::optional<std::uint64_t> upperHexValue(std::string_view digits) {
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        const char* at = std::strchr(hexDigits, c);
+        if (c == '\0' || at == nullptr) {
+            return std::nullopt;
+        }
+        value = value << 4 | static_cast<std::uint64_t>(at - hexDigits);
+    }
+    return value;
+}
+
 namespace {
 
-std::optional<unsigned> hexByte(std::string_view digits, Spelling spelling) {
+std::optional<std::uint64_t> hexByte(std::string_view digits, Spelling spelling) {
     if (digits.size() != 2) {
         return std::nullopt;
     }
     if (spelling == Spelling::recording) {
-        constexpr char upperDigits[] = "0123456789ABCDEF";
-        unsigned value = 0;
-        for (const char c : digits) {
-            const char* at = std::strchr(upperDigits, c);
-            if (c == '\0' || at == nullptr) {
-                return std::nullopt;  // upper case only, as written
-            }
-            value = value << 4 | static_cast<unsigned>(at - upperDigits);
-        }
-        return value;
+        return upperHexValue(digits);  // upper case only, as written
     }
     unsigned value = 0;
     const auto [stop, error] = std::from_chars(digits.data(), digits.data() + 2, value, 16);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,13 @@ struct SpeltByte {
     std::string_view view() const { return {text, size}; }
 };
 
+// Hex digits as the tools write them, upper case.
+inline constexpr char hexDigits[] = "0123456789ABCDEF";
+
+// The value of `digits` in upper-case hex, as written; nothing where another byte stands in it.
+std::optional<std::uint64_t> upperHexValue(std::string_view digits);
+
 inline SpeltByte speltByte(char c, Spelling spelling) {
-    constexpr char hexDigits[] = "0123456789ABCDEF";
     for (const NamedEscape& escape : namedEscapes) {
         if (c == escape.byte && (escape.inRecordings || spelling == Spelling::readable)) {
             return {{'\\', escape.name}, 2};

@@ -19,6 +19,7 @@
 #include "src/host/native_call.h"
 #include "src/host/native_catalogue.h"
 #include "src/platform/recording_file.h"
+#include "src/platform/write_all.h"
 #include "src/recorder/recording_format.h"
 
 #ifndef OFFHAND_VERSION
@@ -30,11 +31,7 @@ namespace {
 
 using recording::TextOut;
 namespace word = recording::word;
-using platform::closeRecordingFile;
-using platform::cutRecordingFile;
 using platform::noRecordingFile;
-using platform::RecordingFile;
-using platform::writeRecordingFile;
 
 // The most string arguments of one native: the texts an event keeps beside its slots.
 constexpr std::size_t mostStringParams() {
@@ -52,7 +49,6 @@ constexpr std::size_t maxTexts = mostStringParams();
 constexpr std::size_t frameEvents = std::size_t{1} << 13;
 constexpr std::size_t frameBytes = std::size_t{1} << 18;      // two loads of the largest kept
 constexpr std::size_t loadCapacity = recording::largestLoad;  // of a load: the rest is counted
-constexpr std::size_t outputCapacity = recording::longestLine;
 // A frame that outgrows the replay's is written out before it does: its lines are all whole.
 static_assert(frameEvents < recording::largestFrame);
 // Room kept below the size limit for whichever closing line comes, "stopped REASON\n".
@@ -72,8 +68,6 @@ constexpr std::uint64_t largestStandPiece = recording::largestSameRun;
 
 enum class EventKind : std::uint8_t { call, entry, load, loadNone, save };
 
-using Answer = AnswerSlots;
-
 // One thing the plug-in did in a frame. A call keeps its slots as a recording holds them
 // (recordedSlots), its strings' texts in `texts`; slots past slotCount mean nothing. Not a
 // NativeCall: a frame's events sit in fixed storage, for nothing is allocated in the game.
@@ -84,7 +78,7 @@ struct Event {
     std::uint64_t hash = 0;
     std::array<std::uint64_t, maxSlots> slots{};
     std::array<std::string_view, maxTexts> texts{};  // the string arguments, in order
-    Answer answer{};
+    AnswerSlots answer{};
     std::string_view bytes;       // a load's or a save's
     std::uint64_t bytesRead = 0;  // a load's: all the read took, more than `bytes` past the limit
 };
@@ -143,39 +137,25 @@ struct Frame {
 };
 
 bool sameFrame(const Frame& a, const Frame& b) {
-    if (a.waitTime != b.waitTime || a.eventCount != b.eventCount) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.eventCount; ++i) {
-        if (!sameEvent(a.events[i], b.events[i])) {
-            return false;
-        }
-    }
-    return true;
+    return a.waitTime == b.waitTime && std::ranges::equal(a.kept(), b.kept(), sameEvent);
 }
 
-// The call being made: its hash and slots, until its result comes; fixed, as the events are.
-struct PendingCall {
-    std::uint64_t hash = 0;
-    std::array<std::uint64_t, maxSlots> slots{};
-    std::size_t count = 0;
-};
-
-// The pending call as an event. Its strings' texts are copied into `keepIn`, or, without a
+// The pending call (its hash and its slots as pushed, until its result comes) as an event. Its
+// strings' texts are copied into `keepIn`, or, without a
 // frame to keep them in, left where the plug-in has them, for a line written at once. False
 // where the frame has no room for them.
-bool makeCall(const PendingCall& call, const void* result, Frame* keepIn, Event& into) {
+bool makeCall(const Event& call, const void* result, Frame* keepIn, Event& into) {
     into.kind = EventKind::call;
     into.native = findNativeInfo(call.hash);
     into.hash = call.hash;
-    into.slotCount = static_cast<std::uint8_t>(call.count);
+    into.slotCount = call.slotCount;
     into.texts = {};
     into.bytes = {};
     into.bytesRead = 0;
     const std::span<const NativeKind> params = paramsOf(into.native);
-    const std::span<const std::uint64_t> pushed(call.slots.data(), call.count);
+    const std::span<const std::uint64_t> pushed(call.slots.data(), call.slotCount);
     std::size_t textCount = 0;
-    for (std::size_t i = 0; i < call.count; ++i) {
+    for (std::size_t i = 0; i < call.slotCount; ++i) {
         const ValueForm form = argumentForm(kindOfSlot(params, i));
         into.slots[i] = recordedSlot(params, pushed, i, form);
         if (form != ValueForm::text) {
@@ -203,17 +183,16 @@ struct State {
     // The script's side.
     bool started = false;          // the file was opened, or tried: once per load of the DLL
     bool active = false;           // recording: the file is open and nothing has ended it
-    bool live = false;             // active and not paused
     std::size_t currentFrame = 0;  // in Buffers::frames; the other one is the frame before
     bool previousKnown = false;
-    PendingCall pending;
+    Event pending;  // the call being made
     bool loading = false;
     bool loadOpened = false;
     std::uint64_t loadRead = 0;    // bytes the plug-in's read took; the first loadCapacity are kept
     std::uint64_t frameItems = 0;  // the calls, loads and saves of the frame so far
 
     // The output's side, owned through the gate.
-    RecordingFile file = noRecordingFile;
+    platform::RecordingFile file = noRecordingFile;
     std::size_t textUsed = 0;         // of Buffers::text
     std::uint64_t written = 0;        // bytes in the file
     std::uint64_t diskAllowance = 0;  // bytes that may still be written before the disk is asked
@@ -227,7 +206,7 @@ struct State {
 struct Buffers {
     Frame frames[2];
     std::array<char, loadCapacity> loadBytes{};
-    std::array<char, outputCapacity> text{};
+    std::array<char, recording::longestLine> text{};  // the lines not yet written out
 };
 
 constinit std::atomic<int> gate{gateClosed};
@@ -242,15 +221,20 @@ Frame& previous(State& s) {
     return buffers.frames[1 - s.currentFrame];
 }
 
-void updateLive(State& s) {
-    s.live = s.active && !paused;
+bool live(const State& s) {
+    return s.active && !paused;
+}
+
+// The bytes of the load so far that the recording keeps.
+std::size_t keptOfLoad(const State& s) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
 }
 
 // --- Output (the gate held) ------------------------------------------------------------
 
 void closeFile(State& s) {
     if (s.file != noRecordingFile) {
-        closeRecordingFile(s.file);
+        platform::closeRecordingFile(s.file);
         s.file = noRecordingFile;
     }
 }
@@ -278,8 +262,8 @@ bool roomOnDisk(State& s, std::size_t size) {
 
 // All of the bytes, or the file cut back to the whole lines it held before, and closed.
 bool writeOut(State& s, const char* bytes, std::size_t size) {
-    if (!writeRecordingFile(s.file, bytes, size)) {
-        cutRecordingFile(s.file, s.written);  // a full disk, a failing device
+    if (platform::writeAll(s.file, bytes, size) != size) {
+        platform::cutRecordingFile(s.file, s.written);  // a full disk, a failing device
         closeFile(s);
         return false;
     }
@@ -287,16 +271,21 @@ bool writeOut(State& s, const char* bytes, std::size_t size) {
     return true;
 }
 
-// The text out to the file. Where it would leave the disk less than its reserve, it is dropped
-// and the recording ends, after its header, with "stopped DISK-RESERVE"; where the write fails,
-// it ends on the last whole line before.
-void writeStopLine(TextOut& out, std::string_view reason) {
-    out.put(word::stopped);
+// A line's first word and the space after it.
+void putWord(TextOut& out, std::string_view keyword) {
+    out.put(keyword);
     out.put(' ');
+}
+
+void writeStopLine(TextOut& out, std::string_view reason) {
+    putWord(out, word::stopped);
     out.put(reason);
     out.put('\n');
 }
 
+// The text out to the file. Where it would leave the disk less than its reserve, it is dropped
+// and the recording ends, after its header, with "stopped DISK-RESERVE"; where the write fails,
+// it ends on the last whole line before.
 bool flushText(State& s) {
     if (s.file == noRecordingFile) {
         return false;
@@ -307,10 +296,9 @@ bool flushText(State& s) {
     }
     if (!roomOnDisk(s, size)) {
         if (s.written > 0 && s.closingLineRoom) {
-            std::array<char, longestStopLine> line;
-            TextOut out(line.data(), line.size());
+            TextOut out(buffers.text.data(), buffers.text.size());  // in place of the text dropped
             writeStopLine(out, word::diskReserveReason);
-            writeOut(s, line.data(), out.size());
+            writeOut(s, buffers.text.data(), out.size());
         }
         closeFile(s);
         return false;
@@ -364,8 +352,7 @@ void putSameFrames(State& s) {
     }
     const std::uint64_t frames = std::exchange(s.sameFrames, 0);
     putLine(s, [&](TextOut& out) {
-        out.put(word::same);
-        out.put(' ');
+        putWord(out, word::same);
         recording::writeDecimal(out, frames);
     });
 }
@@ -376,15 +363,11 @@ bool acquireOutput(State& s) {
         return true;
     }
     s.active = false;  // closed from outside
-    updateLive(s);
     return false;
 }
 
 void releaseOutput(State& s) {
-    if (s.file == noRecordingFile) {
-        s.active = false;
-        updateLive(s);
-    }
+    s.active = s.active && s.file != noRecordingFile;
     gate.store(s.file != noRecordingFile ? gateOpen : gateClosed);
 }
 
@@ -396,13 +379,8 @@ void writeCallTail(TextOut& out, const Event& call) {
                              std::span(call.slots.data(), call.slotCount), call.texts, call.answer);
 }
 
-bool hasTail(const Event& call) {
-    return call.slotCount > 0 || hasAnswer(resultOf(call.native));
-}
-
 void writeBytesLine(TextOut& out, std::string_view keyword, std::string_view bytes) {
-    out.put(keyword);
-    out.put(' ');
+    putWord(out, keyword);
     recording::writeQuoted(out, bytes);
 }
 
@@ -414,7 +392,7 @@ void writeEvent(TextOut& out, const Event& event) {
             } else {
                 recording::writeRaw(out, event.hash);
             }
-            if (hasTail(event)) {
+            if (event.slotCount > 0 || hasAnswer(resultOf(event.native))) {
                 out.put(' ');
                 writeCallTail(out, event);
             }
@@ -426,14 +404,12 @@ void writeEvent(TextOut& out, const Event& event) {
             writeBytesLine(out, word::load, event.bytes);
             if (event.bytesRead > event.bytes.size()) {
                 out.put(' ');
-                out.put(word::loadLimitReason);
-                out.put(' ');
+                putWord(out, word::loadLimitReason);
                 recording::writeDecimal(out, event.bytesRead);
             }
             return;
         case EventKind::loadNone:
-            out.put(word::load);
-            out.put(' ');
+            putWord(out, word::load);
             out.put(word::none);
             return;
         case EventKind::save:
@@ -443,8 +419,7 @@ void writeEvent(TextOut& out, const Event& event) {
 }
 
 void writeWait(TextOut& out, std::uint32_t time) {
-    out.put(word::wait);
-    out.put(' ');
+    putWord(out, word::wait);
     recording::writeDecimal(out, time);
 }
 
@@ -456,20 +431,29 @@ void putFrameEvents(State& s, const Frame& f) {
 
 // --- Keeping events in the frame --------------------------------------------------------
 
-bool keepCall(Frame& f, const PendingCall& call, const void* result) {
-    if (f.eventCount == f.events.size()) {
-        return false;
-    }
-    const std::size_t bytesBefore = f.bytesUsed;
-    if (!makeCall(call, result, &f, f.events[f.eventCount])) {
-        f.bytesUsed = bytesBefore;
+// The call, or an entry, a load or a save, kept in the frame; false where it has no room for it.
+bool keepCall(Frame& f, const Event& call, const void* result) {
+    if (f.eventCount == f.events.size() || !makeCall(call, result, &f, f.events[f.eventCount])) {
         return false;
     }
     ++f.eventCount;
     return true;
 }
 
+bool keepOther(Frame& f, Event event) {
+    std::optional<std::string_view> kept;
+    if (f.eventCount == f.events.size() || !(kept = f.keepBytes(event.bytes))) {
+        return false;
+    }
+    event.bytes = *kept;
+    f.events[f.eventCount++] = event;
+    f.notOnlyCalls = true;
+    f.entry = f.entry || event.kind == EventKind::entry;
+    return true;
+}
+
 // The frame no longer fits: what it holds is written in full, and the rest of it as it comes.
+// Its bytes are all free again, what a keep that failed took of them too.
 bool spill(State& s, Frame& f) {
     if (!acquireOutput(s)) {
         return false;
@@ -510,26 +494,11 @@ void keepEvent(State& s, EventKind kind, std::string_view bytes, std::uint64_t b
         return;
     }
     Frame& f = current(s);
-    Event event;
-    event.kind = kind;
-    event.bytes = bytes;
-    event.bytesRead = bytesRead;
-    if (!f.spilled) {
-        const std::size_t bytesBefore = f.bytesUsed;
-        std::optional<std::string_view> kept = f.keepBytes(bytes);
-        if (kept && f.eventCount < f.events.size()) {
-            event.bytes = *kept;
-            f.events[f.eventCount++] = event;
-            f.notOnlyCalls = true;
-            f.entry = f.entry || kind == EventKind::entry;
-            return;
-        }
-        f.bytesUsed = bytesBefore;
-        if (!spill(s, f)) {
-            return;
-        }
+    const Event event{.kind = kind, .bytes = bytes, .bytesRead = bytesRead};
+    if (!f.spilled && (keepOther(f, event) || !spill(s, f))) {
+        return;
     }
-    if (s.live) {
+    if (live(s)) {
         putSpilledEvent(s, event);
     }
 }
@@ -620,49 +589,39 @@ void endFrame(State& s) {
 
 // --- Opening ---------------------------------------------------------------------------
 
-void writeTwoDigits(TextOut& out, unsigned value) {
-    out.put(static_cast<char>('0' + value / 10 % 10));
-    out.put(static_cast<char>('0' + value % 10));
-}
-
 // "2026-12-30 04:40:28 UTC".
 void writeStarted(TextOut& out, std::chrono::sys_seconds time) {
     const auto day = std::chrono::floor<std::chrono::days>(time);
     const std::chrono::year_month_day date{day};
     const std::chrono::hh_mm_ss clock{time - day};
-    out.put(word::started);
-    out.put(' ');
+    putWord(out, word::started);
     recording::writeDecimal(out, static_cast<std::uint64_t>(static_cast<int>(date.year())));
-    out.put('-');
-    writeTwoDigits(out, static_cast<unsigned>(date.month()));
-    out.put('-');
-    writeTwoDigits(out, static_cast<unsigned>(date.day()));
-    out.put(' ');
-    writeTwoDigits(out, static_cast<unsigned>(clock.hours().count()));
-    out.put(':');
-    writeTwoDigits(out, static_cast<unsigned>(clock.minutes().count()));
-    out.put(':');
-    writeTwoDigits(out, static_cast<unsigned>(clock.seconds().count()));
+    // The fields after the year, two digits each, and the mark before each.
+    const std::int64_t fields[] = {static_cast<unsigned>(date.month()),
+                                   static_cast<unsigned>(date.day()), clock.hours().count(),
+                                   clock.minutes().count(), clock.seconds().count()};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        out.put("-- ::"[i]);
+        out.put(static_cast<char>('0' + fields[i] / 10 % 10));
+        out.put(static_cast<char>('0' + fields[i] % 10));
+    }
     out.put(" UTC");
 }
 
 void putHeader(State& s) {
     putLine(s, [](TextOut& out) {
-        out.put(word::magic);
-        out.put(' ');
+        putWord(out, word::magic);
         recording::writeDecimal(out, recording::formatVersion);
     });
     putLine(s, [](TextOut& out) {
-        out.put(word::plugin);
-        out.put(' ');
+        putWord(out, word::plugin);
         out.put(OFFHAND_VERSION);
     });
     const std::chrono::sys_seconds now{std::chrono::seconds{std::time(nullptr)}};
     putLine(s, [&](TextOut& out) { writeStarted(out, now); });
     for (const NativeInfo& native : nativeCatalogue) {
         putLine(s, [&](TextOut& out) {
-            out.put(word::native);
-            out.put(' ');
+            putWord(out, word::native);
             recording::writeRaw(out, native.hash);
             out.put(' ');
             out.put(native.name);
@@ -686,8 +645,14 @@ void open(State& s) {
         flushText(s);
     }
     s.active = s.file != noRecordingFile;
-    updateLive(s);
     releaseOutput(s);
+}
+
+// The first start of the script in this load of the DLL opens the recording, unless paused.
+void startOnce(State& s) {
+    if (!std::exchange(s.started, true) && !paused) {
+        open(s);
+    }
 }
 
 }  // namespace
@@ -705,25 +670,15 @@ void onLoad() noexcept {
 
 void onEntry() noexcept {
     State& s = state;
-    if (!s.started) {
-        s.started = true;
-        if (!paused) {
-            open(s);
-        }
-    }
-    if (s.live) {
+    startOnce(s);
+    if (live(s)) {
         keepEvent(s, EventKind::entry, {});
     }
 }
 
 void onStandAside() noexcept {
     State& s = state;
-    if (!s.started) {
-        s.started = true;
-        if (!paused) {
-            open(s);
-        }
-    }
+    startOnce(s);
     if (!acquireOutput(s)) {
         return;  // never made, or already ended
     }
@@ -733,31 +688,27 @@ void onStandAside() noexcept {
 }
 
 void onNativeInit(std::uint64_t hash) noexcept {
-    PendingCall& call = state.pending;
-    call.hash = hash;
-    call.count = 0;
+    state.pending.hash = hash;
+    state.pending.slotCount = 0;
 }
 
 void onNativePush(std::uint64_t slot) noexcept {
-    PendingCall& call = state.pending;
-    if (call.count < maxSlots) {
-        call.slots[call.count++] = slot;
+    Event& call = state.pending;
+    if (call.slotCount < maxSlots) {
+        call.slots[call.slotCount++] = slot;
     }
 }
 
 void onNativeCall(const void* result) noexcept {
     State& s = state;
-    if (!s.live) {
-        return;
-    }
-    if (!roomInFrame(s)) {
+    if (!live(s) || !roomInFrame(s)) {
         return;
     }
     Frame& f = current(s);
     if (!f.spilled && (keepCall(f, s.pending, result) || !spill(s, f))) {
         return;
     }
-    if (s.live) {
+    if (live(s)) {
         Event call;
         makeCall(s.pending, result, nullptr, call);
         putSpilledEvent(s, call);
@@ -766,7 +717,7 @@ void onNativeCall(const void* result) noexcept {
 
 void onWait(std::uint32_t time) noexcept {
     State& s = state;
-    if (!s.live) {
+    if (!live(s)) {
         return;
     }
     current(s).waitTime = time;
@@ -790,7 +741,7 @@ void onLoadBegin() noexcept {
 }
 
 bool loadInProgress() noexcept {
-    return state.loading && state.live;
+    return state.loading && live(state);
 }
 
 void onLoadOpened() noexcept {
@@ -802,10 +753,8 @@ void onLoadBytes(const char* bytes, std::size_t size) noexcept {
     if (!s.loading) {
         return;
     }
-    const std::size_t kept =
-        static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
-    const std::size_t keep = std::min(size, loadCapacity - kept);
-    std::memcpy(buffers.loadBytes.data() + kept, bytes, keep);
+    const std::size_t kept = keptOfLoad(s);
+    std::memcpy(buffers.loadBytes.data() + kept, bytes, std::min(size, loadCapacity - kept));
     s.loadRead += size;
 }
 
@@ -815,21 +764,20 @@ void onLoadEnd() noexcept {
         return;
     }
     s.loading = false;
-    if (!s.live) {
+    if (!live(s)) {
         return;
     }
     if (!s.loadOpened) {
         keepEvent(s, EventKind::loadNone, {});
         return;
     }
-    const std::size_t kept =
-        static_cast<std::size_t>(std::min<std::uint64_t>(s.loadRead, loadCapacity));
-    keepEvent(s, EventKind::load, std::string_view(buffers.loadBytes.data(), kept), s.loadRead);
+    keepEvent(s, EventKind::load, std::string_view(buffers.loadBytes.data(), keptOfLoad(s)),
+              s.loadRead);
 }
 
 void onSave(std::string_view bytes) noexcept {
     State& s = state;
-    if (s.live) {
+    if (live(s)) {
         keepEvent(s, EventKind::save, bytes);
     }
 }
@@ -852,7 +800,6 @@ bool recording() noexcept {
 
 void setPaused(bool on) noexcept {
     paused = on;
-    updateLive(state);
 }
 
 }  // namespace offhand::recorder

@@ -142,10 +142,23 @@ void saveHolsterState(Hash component, bool worn, bool previous) noexcept {
 namespace {
 
 // Hands on what the plug-in's stream reads from the state file and shows it to the recording
-// on the way: the parse reads the same bytes from the same open file, in the same order.
+// on the way: the parse reads the same bytes from the same open file, in the same order. It
+// stands in for the stream's buffer while it lives; the stream then gets its own buffer and
+// state back, whatever the parse does.
 class LoadTee final : public std::streambuf {
   public:
-    explicit LoadTee(std::streambuf* source) : source_(source) {}
+    explicit LoadTee(std::istream& in) : in_(in), source_(in.rdbuf()) {
+        const std::ios::iostate state = in.rdstate();
+        in.rdbuf(this);
+        in.clear(state);
+    }
+    ~LoadTee() override {
+        const std::ios::iostate after = in_.rdstate();
+        in_.rdbuf(source_);
+        in_.clear(after);
+    }
+    LoadTee(const LoadTee&) = delete;
+    LoadTee& operator=(const LoadTee&) = delete;
 
   protected:
     int_type underflow() override {
@@ -160,29 +173,9 @@ class LoadTee final : public std::streambuf {
     void imbue(const std::locale& locale) override { source_->pubimbue(locale); }
 
   private:
+    std::istream& in_;
     std::streambuf* source_;
     char chunk_[256];
-};
-
-// The stream gets its own buffer and state back, whatever the parse does.
-class TeeInstalled {
-  public:
-    TeeInstalled(std::istream& in, LoadTee& tee) : in_(in), state_(in.rdstate()) {
-        source_ = in.rdbuf(&tee);
-        in.clear(state_);
-    }
-    ~TeeInstalled() {
-        const std::ios::iostate after = in_.rdstate();
-        in_.rdbuf(source_);
-        in_.clear(after);
-    }
-    TeeInstalled(const TeeInstalled&) = delete;
-    TeeInstalled& operator=(const TeeInstalled&) = delete;
-
-  private:
-    std::istream& in_;
-    std::ios::iostate state_;
-    std::streambuf* source_ = nullptr;
 };
 
 }  // namespace
@@ -192,8 +185,7 @@ bool parseHolsterState(std::istream& in, HolsterState& state) {
         return realParseHolsterState(in, state);
     }
     recorder::onLoadOpened();  // the plug-in's stream opened the file: parsed only then
-    LoadTee tee(in.rdbuf());
-    const TeeInstalled installed(in, tee);
+    LoadTee tee(in);
     return realParseHolsterState(in, state);
 }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
-#include <type_traits>
 #include <utility>
 
 #include "src/recorder/quoted_text.h"
@@ -16,7 +15,7 @@
 namespace offhand::recording {
 namespace {
 
-constexpr char hexDigits[] = "0123456789ABCDEF";
+using quoting::hexDigits;
 
 void writeHex(TextOut& out, std::uint64_t value, int digits) {
     char text[18] = {'0', 'x'};
@@ -35,29 +34,155 @@ std::string_view frontToken(std::string_view in) {
     return in.substr(0, in.find(' '));
 }
 
-std::optional<std::uint64_t> parseHexDigits(std::string_view digits) {
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        const char* at = std::strchr(hexDigits, c);
-        if (c == '\0' || at == nullptr) {
-            return std::nullopt;  // upper case only, as written
-        }
-        value = value << 4 | static_cast<std::uint64_t>(at - hexDigits);
-    }
-    return value;
-}
-
 // "0x" and exactly `digits` hex digits as the whole front token.
 std::optional<std::uint64_t> readHexToken(std::string_view& in, std::size_t digits) {
     const std::string_view token = frontToken(in);
     if (token.size() != 2 + digits || !token.starts_with("0x")) {
         return std::nullopt;
     }
-    const auto value = parseHexDigits(token.substr(2));
+    const auto value = quoting::upperHexValue(token.substr(2));
     if (value) {
         in.remove_prefix(token.size());
     }
     return value;
+}
+
+// A number as to_chars writes it: the shortest text that reads back as the same value.
+template <typename T>
+void writeNumber(TextOut& out, T value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.put(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+// One value of a form that a single token holds (not a text, not a position).
+void writeValue(TextOut& out, ValueForm form, std::uint64_t value) {
+    switch (form) {
+        case ValueForm::signed32:
+            writeNumber(out, static_cast<std::int32_t>(low32(value)));
+            return;
+        case ValueForm::hash32:
+            writeHex(out, low32(value), 8);
+            return;
+        case ValueForm::flag:
+            out.put(value == 1 ? '1' : '0');
+            return;
+        case ValueForm::unsigned32:
+            writeNumber(out, low32(value));
+            return;
+        case ValueForm::real:  // the shortest text that reads back as its bits; a NaN as its bits
+            if (std::isnan(std::bit_cast<float>(low32(value)))) {
+                out.put("nan:");
+                writeHex(out, low32(value), 8);
+            } else {
+                writeNumber(out, std::bit_cast<float>(low32(value)));
+            }
+            return;
+        case ValueForm::buffer:
+            out.put('&');
+            writeNumber(out, value);
+            return;
+        case ValueForm::none:
+            return;
+        default:
+            writeHex(out, value, 16);  // a raw slot, and anything that no argument has
+            return;
+    }
+}
+
+// A decimal token of T's range from the front of `in`; a sign only where T has one, never '+'.
+template <typename T>
+std::optional<T> readDecimalToken(std::string_view& in) {
+    const std::string_view token = frontToken(in);
+    T value = 0;
+    if (token.empty() || token.starts_with('+')) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size()) {
+        return std::nullopt;
+    }
+    in.remove_prefix(token.size());
+    return value;
+}
+
+// A real as writeValue writes it.
+std::optional<float> readReal(std::string_view& in) {
+    const std::string_view token = frontToken(in);
+    float value = 0;
+    if (token == "inf" || token == "-inf") {
+        value = std::numeric_limits<float>::infinity();
+        value = token == "inf" ? value : -value;
+    } else if (token.starts_with("nan:")) {
+        std::string_view bits = token.substr(4);  // the token's rest: no space in it
+        const auto raw = readHexToken(bits, 8);
+        if (!raw) {
+            return std::nullopt;
+        }
+        value = std::bit_cast<float>(static_cast<std::uint32_t>(*raw));
+        if (!std::isnan(value)) {
+            return std::nullopt;
+        }
+    } else {
+        // Only what to_chars writes: no sign but '-', no hex, no inf or nan spelt otherwise.
+        if (token.find_first_not_of("0123456789.e+-") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return readDecimalToken<float>(in);
+    }
+    in.remove_prefix(token.size());
+    return value;
+}
+
+// Past the single space before the next part of a line, where something follows it.
+bool takeSeparator(std::string_view& in) {
+    if (!in.starts_with(' ') || in.size() == 1) {
+        return false;
+    }
+    in.remove_prefix(1);
+    return true;
+}
+
+// One value of a form that a single token holds, as writeValue writes it.
+std::optional<std::uint64_t> readValue(std::string_view& in, ValueForm form) {
+    const auto widened = [](auto value) -> std::optional<std::uint64_t> {
+        return value ? std::optional(std::bit_cast<std::uint32_t>(*value)) : std::nullopt;
+    };
+    switch (form) {
+        case ValueForm::signed32:
+            return widened(readDecimalToken<std::int32_t>(in));
+        case ValueForm::hash32:
+            return readHexToken(in, 8);
+        case ValueForm::flag: {
+            const std::string_view token = frontToken(in);
+            if (token != "0" && token != "1") {
+                return std::nullopt;
+            }
+            in.remove_prefix(1);
+            return token == "1" ? 1 : 0;
+        }
+        case ValueForm::unsigned32:
+            return readDecimalToken<std::uint32_t>(in);
+        case ValueForm::real:
+            return widened(readReal(in));
+        case ValueForm::raw64:
+            return readHexToken(in, 16);
+        case ValueForm::buffer: {
+            std::string_view rest = in;
+            if (!rest.starts_with('&')) {
+                return std::nullopt;
+            }
+            rest.remove_prefix(1);
+            const auto number = readDecimalToken<std::uint64_t>(rest);
+            if (!number || *number == 0 || *number > 64) {
+                return std::nullopt;
+            }
+            in = rest;
+            return number;
+        }
+        default:
+            return std::nullopt;  // no single token holds it
+    }
 }
 
 }  // namespace
@@ -76,35 +201,12 @@ void TextOut::put(std::string_view text) {
     at_ += text.size();
 }
 
-void writeInteger(TextOut& out, std::int32_t value) {
-    char text[12];
-    out.put(std::string_view(
-        text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text)));
-}
-
 void writeDecimal(TextOut& out, std::uint64_t value) {
-    char text[21];
-    out.put(std::string_view(
-        text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text)));
-}
-
-void writeHash(TextOut& out, std::uint32_t value) {
-    writeHex(out, value, 8);
+    writeNumber(out, value);
 }
 
 void writeRaw(TextOut& out, std::uint64_t value) {
     writeHex(out, value, 16);
-}
-
-void writeReal(TextOut& out, float value) {
-    if (std::isnan(value)) {
-        out.put("nan:");
-        writeHash(out, std::bit_cast<std::uint32_t>(value));
-        return;
-    }
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.put(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void writeQuoted(TextOut& out, std::string_view bytes) {
@@ -114,40 +216,6 @@ void writeQuoted(TextOut& out, std::string_view bytes) {
     }
     out.put('"');
 }
-
-namespace {
-
-// One value of a form that a single token holds (not a text, not a position).
-void writeValue(TextOut& out, ValueForm form, std::uint64_t value) {
-    switch (form) {
-        case ValueForm::signed32:
-            writeInteger(out, static_cast<std::int32_t>(low32(value)));
-            return;
-        case ValueForm::hash32:
-            writeHash(out, low32(value));
-            return;
-        case ValueForm::flag:
-            out.put(value == 1 ? '1' : '0');
-            return;
-        case ValueForm::unsigned32:
-            writeDecimal(out, low32(value));
-            return;
-        case ValueForm::real:
-            writeReal(out, std::bit_cast<float>(low32(value)));
-            return;
-        case ValueForm::buffer:
-            out.put('&');
-            writeDecimal(out, value);
-            return;
-        case ValueForm::none:
-            return;
-        default:
-            writeRaw(out, value);  // a raw slot, and anything that no argument has
-            return;
-    }
-}
-
-}  // namespace
 
 void writeArgument(TextOut& out, ValueForm form, std::uint64_t slot, std::string_view text) {
     if (form == ValueForm::text) {
@@ -201,71 +269,12 @@ void writeCallTail(TextOut& out, const NativeCall& call) {
 
 // --- Reading -----------------------------------------------------------------------------
 
-namespace {
-
-// A decimal token of T's range from the front of `in`; a sign only where T has one, never '+'.
-template <typename T>
-std::optional<T> readDecimalToken(std::string_view& in) {
-    const std::string_view token = frontToken(in);
-    T value = 0;
-    if (token.empty() || token.starts_with('+')) {
-        return std::nullopt;
-    }
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size()) {
-        return std::nullopt;
-    }
-    in.remove_prefix(token.size());
-    return value;
-}
-
-}  // namespace
-
-std::optional<std::int32_t> readInteger(std::string_view& in) {
-    return readDecimalToken<std::int32_t>(in);
-}
-
 std::optional<std::uint64_t> readDecimal(std::string_view& in) {
     return readDecimalToken<std::uint64_t>(in);
 }
 
-std::optional<std::uint32_t> readHash(std::string_view& in) {
-    const auto value = readHexToken(in, 8);
-    if (!value) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(*value);
-}
-
 std::optional<std::uint64_t> readRaw(std::string_view& in) {
     return readHexToken(in, 16);
-}
-
-std::optional<float> readReal(std::string_view& in) {
-    const std::string_view token = frontToken(in);
-    float value = 0;
-    if (token == "inf" || token == "-inf") {
-        value = std::numeric_limits<float>::infinity();
-        value = token == "inf" ? value : -value;
-    } else if (token.starts_with("nan:")) {
-        std::string_view bits = token.substr(4);
-        const auto raw = readHexToken(bits, 8);
-        if (!raw || !bits.empty()) {
-            return std::nullopt;
-        }
-        value = std::bit_cast<float>(static_cast<std::uint32_t>(*raw));
-        if (!std::isnan(value)) {
-            return std::nullopt;
-        }
-    } else {
-        // Only what to_chars writes: no sign but '-', no hex, no inf or nan spelt otherwise.
-        if (token.find_first_not_of("0123456789.e+-") != std::string_view::npos) {
-            return std::nullopt;
-        }
-        return readDecimalToken<float>(in);
-    }
-    in.remove_prefix(token.size());
-    return value;
 }
 
 std::optional<std::string> readQuoted(std::string_view& in) {
@@ -279,66 +288,6 @@ std::optional<std::string> readQuoted(std::string_view& in) {
     in.remove_prefix(read.end);
     return std::move(read.text);
 }
-
-namespace {
-
-// One value of a form that a single token holds, as writeValue writes it.
-std::optional<std::uint64_t> readValue(std::string_view& in, ValueForm form) {
-    const auto widened = [](auto value) -> std::optional<std::uint64_t> {
-        if (!value) {
-            return std::nullopt;
-        }
-        if constexpr (std::is_same_v<decltype(*value), float&>) {
-            return std::bit_cast<std::uint32_t>(*value);
-        } else {
-            return low32(static_cast<std::uint64_t>(*value));
-        }
-    };
-    switch (form) {
-        case ValueForm::signed32:
-            return widened(readInteger(in));
-        case ValueForm::hash32:
-            return readHash(in);
-        case ValueForm::flag: {
-            const std::string_view token = frontToken(in);
-            if (token != "0" && token != "1") {
-                return std::nullopt;
-            }
-            in.remove_prefix(1);
-            return token == "1" ? 1 : 0;
-        }
-        case ValueForm::unsigned32: {
-            std::string_view rest = in;
-            const auto value = readDecimal(rest);
-            if (!value || *value > 0xFFFFFFFF) {
-                return std::nullopt;
-            }
-            in = rest;
-            return value;
-        }
-        case ValueForm::real:
-            return widened(readReal(in));
-        case ValueForm::raw64:
-            return readRaw(in);
-        case ValueForm::buffer: {
-            std::string_view rest = in;
-            if (!rest.starts_with('&')) {
-                return std::nullopt;
-            }
-            rest.remove_prefix(1);
-            const auto number = readDecimal(rest);
-            if (!number || *number == 0 || *number > 64) {
-                return std::nullopt;
-            }
-            in = rest;
-            return number;
-        }
-        default:
-            return std::nullopt;  // no single token holds it
-    }
-}
-
-}  // namespace
 
 bool readArgument(std::string_view& in, ValueForm form, std::uint64_t& slot, std::string& text) {
     if (form == ValueForm::text) {
@@ -402,10 +351,9 @@ std::optional<NativeCall> readCallTail(const NativeInfo& native, std::string_vie
         if (in.empty()) {
             break;
         }
-        if (!in.starts_with(' ') || in.size() == 1) {
+        if (!takeSeparator(in)) {
             return std::nullopt;
         }
-        in.remove_prefix(1);
     }
     if (!hasAnswer(native.result)) {
         return in.empty() ? std::optional(std::move(call)) : std::nullopt;
@@ -429,11 +377,8 @@ std::optional<NativeCall> readCallLine(std::string_view line) {
         return std::nullopt;
     }
     std::string_view tail = line.substr(name.size());
-    if (!tail.empty()) {
-        if (!tail.starts_with(' ') || tail.size() == 1) {
-            return std::nullopt;
-        }
-        tail.remove_prefix(1);
+    if (!tail.empty() && !takeSeparator(tail)) {
+        return std::nullopt;
     }
     return readCallTail(*native, tail);
 }

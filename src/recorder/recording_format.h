@@ -114,20 +114,14 @@ class TextOut {
 
 // --- Values -----------------------------------------------------------------------------
 
-void writeInteger(TextOut& out, std::int32_t value);     // entity, prompt, group, integer
-void writeHash(TextOut& out, std::uint32_t value);       // 0x and 8 upper-case hex digits
 void writeRaw(TextOut& out, std::uint64_t value);        // 0x and 16 upper-case hex digits
-void writeReal(TextOut& out, float value);               // shortest round trip; inf, nan:0x...
 void writeQuoted(TextOut& out, std::string_view bytes);  // as quoted_text.h spells a recording
 void writeDecimal(TextOut& out, std::uint64_t value);    // plain unsigned decimal (counts)
 
 // Each reader takes one value from the front of `in` and removes it, or gives nothing (and
 // leaves `in` as it was) when the front is not a well-formed value of its kind. Values are
 // separated by single spaces, which the readers do not take.
-std::optional<std::int32_t> readInteger(std::string_view& in);
-std::optional<std::uint32_t> readHash(std::string_view& in);
 std::optional<std::uint64_t> readRaw(std::string_view& in);
-std::optional<float> readReal(std::string_view& in);
 std::optional<std::string> readQuoted(std::string_view& in);
 std::optional<std::uint64_t> readDecimal(std::string_view& in);
 
