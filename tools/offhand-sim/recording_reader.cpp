@@ -545,17 +545,13 @@ std::string itemText(const RecordedItem& item, bool withAnswer) {
     if (item.type == Type::native && item.call.info() == nullptr) {
         return "(no native)";
     }
-    // Room for a usual item, else for the whole of it (an item read from a recording is no
-    // longer than its line), so that a message says how long its text is.
-    std::string buffer(std::size_t{1} << 16, '\0');
-    rec::TextOut out(buffer.data(), buffer.size());
+    // Measured first, then written whole (an item read from a recording is no longer than its
+    // line), so that a message says how long its text is.
+    rec::TextOut measure(nullptr, 0);
+    putItem(measure, item);
+    std::string text(measure.needed(), '\0');
+    rec::TextOut out(text.data(), text.size());
     putItem(out, item);
-    if (out.overflowed()) {
-        buffer.assign(out.needed(), '\0');
-        out = rec::TextOut(buffer.data(), buffer.size());
-        putItem(out, item);
-    }
-    std::string text(out.text());
     if (item.type != Type::native) {
         return text;
     }
