@@ -114,11 +114,10 @@ class RecordingLines {
             fail("format version " + shown(*given) + "; this replay reads version " + version);
         }
         for (const std::string_view word : {rec::word::plugin, rec::word::started}) {
-            std::string_view text;
-            if (!nextLine(text)) {
+            if (!nextLine(line)) {
                 return;  // cut inside the header
             }
-            const auto value = after(text, word);
+            const auto value = after(line, word);
             if (!value) {
                 fail("expected: " + std::string(word) + " " +
                      (word == rec::word::plugin ? "VERSION" : "WHEN"));
@@ -231,13 +230,9 @@ class RecordingLines {
             at_ = bytes_.size();
             return false;
         }
-        const std::size_t end = at_ + found;
         ++line_;
-        line = bytes_.substr(at_, end - at_);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        at_ = end + 1;
+        line = rest.substr(0, length);
+        at_ += found + 1;
         return true;
     }
 
@@ -304,30 +299,28 @@ class RecordingLines {
         if (word == rec::word::load || word == rec::word::save) {
             RecordedItem item;
             item.type = word == rec::word::load ? Type::load : Type::save;
+            const bool load = item.type == Type::load;
             std::string_view rest = after(line, word).value_or("");
-            if (item.type == Type::load && rest == rec::word::none) {
-                add(std::move(item));
-                return;
+            if (!load || rest != rec::word::none) {
+                auto bytes = rec::readQuoted(rest);
+                if (bytes && load && !rest.empty()) {
+                    item.loadTotal = loadTotal(rest, bytes->size());
+                }
+                if (!bytes || !rest.empty()) {
+                    fail("expected: " + std::string(word) + " \"BYTES\"" +
+                         (load ? " | load \"BYTES\" " + std::string(rec::word::loadLimitReason) +
+                                     " TOTAL | load none"
+                               : "") +
+                         ", not " + shown(line));
+                }
+                if (load && bytes->size() > rec::largestLoad) {
+                    fail("a load of " + std::to_string(bytes->size()) +
+                         " bytes: the recorder keeps at most " + std::to_string(rec::largestLoad) +
+                         " of a load, and writes how many it read after " +
+                         std::string(rec::word::loadLimitReason));
+                }
+                item.bytes = std::move(*bytes);
             }
-            auto bytes = rec::readQuoted(rest);
-            if (bytes && item.type == Type::load && !rest.empty()) {
-                item.loadTotal = loadTotal(rest, bytes->size());
-            }
-            if (!bytes || !rest.empty()) {
-                fail("expected: " + std::string(word) + " \"BYTES\"" +
-                     (item.type == Type::load
-                          ? " | load \"BYTES\" " + std::string(rec::word::loadLimitReason) +
-                                " TOTAL | load none"
-                          : "") +
-                     ", not " + shown(line));
-            }
-            if (item.type == Type::load && bytes->size() > rec::largestLoad) {
-                fail("a load of " + std::to_string(bytes->size()) +
-                     " bytes: the recorder keeps at most " + std::to_string(rec::largestLoad) +
-                     " of a load, and writes how many it read after " +
-                     std::string(rec::word::loadLimitReason));
-            }
-            item.bytes = std::move(*bytes);
             add(std::move(item));
         } else if (word == rec::word::wait) {
             const auto time = numberAfter(line, word);

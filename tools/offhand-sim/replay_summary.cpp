@@ -142,15 +142,10 @@ class Survey {
                 break;
             }
             looked += frames.frame().size();
-            frame_ = lastFrame_ = frames.number();
-            if (!frames.likeTheOneBefore()) {
-                look(frames.frame(), 1);
-                steady = false;
-                continue;
-            }
-            lastFrame_ += frames.likeFramesToCome();
+            frame_ = frames.number();
+            lastFrame_ = frame_ + frames.likeFramesToCome();  // and the run's like ones
             look(frames.frame(), lastFrame_ - frame_ + 1);
-            steady = true;
+            steady = frames.likeTheOneBefore();
             frames.skipLikeFrames();
         }
         lookAgainIf(again);
