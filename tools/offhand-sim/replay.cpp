@@ -120,8 +120,9 @@ float recordedDistance(const RecordedFrame& frame, float before) {
     return before;
 }
 
-std::string framesText(long long frames) {
-    return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+// "1 frame", "2 frames".
+std::string counted(long long count, const std::string& what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
 std::string stateFileText(const std::optional<std::string>& bytes) {
@@ -152,8 +153,8 @@ class Replay {
         timeline_.stateFileIs(start);
         const std::string heading =
             "Recording " + recording_.name + ": plug-in " + headerField(recording_.plugin) +
-            ", started " + headerField(recording_.started) + ", " + framesText(recording_.frames) +
-            ", " + stateFileText(start) + " at the start";
+            ", started " + headerField(recording_.started) + ", " +
+            counted(recording_.frames, "frame") + ", " + stateFileText(start) + " at the start";
         out_ << heading << "\n";
         if (options_.picture != nullptr) {
             options_.picture->heading(heading);
@@ -190,7 +191,7 @@ class Replay {
         endFrames();
 
         const int played = timeline_.frames();
-        const std::string ending = "End after " + framesText(played) + ": dual wield " +
+        const std::string ending = "End after " + counted(played, "frame") + ": dual wield " +
                                    dualWield() + ", " + stateFileText(timeline_.stateFile());
         out_ << ending << "\n";
         if (options_.picture != nullptr) {
@@ -219,7 +220,7 @@ class Replay {
 
   private:
     int interrupted(const Stopped& stopped, long long played, std::string_view during = "") {
-        out_ << "Interrupted after " << framesText(played) << during << "\n";
+        out_ << "Interrupted after " << counted(played, "frame") << during << "\n";
         sim::resetGameDouble();
         return stopped.exitCode;
     }
@@ -280,9 +281,9 @@ class Replay {
                     "touched. To record, remove what had that name.\n";
         }
         const std::string counts =
-            framesText(played) + (recording_.endsInsideFrame ? " (the last one in part), " : ", ") +
-            std::to_string(calls_) + (calls_ == 1 ? " call and " : " calls and ") +
-            std::to_string(saves_) + (saves_ == 1 ? " save" : " saves") + " as recorded.\n";
+            counted(played, "frame") +
+            (recording_.endsInsideFrame ? " (the last one in part), " : ", ") +
+            counted(calls_, "call") + " and " + counted(saves_, "save") + " as recorded.\n";
         if (recording_.cut.empty()) {
             out_ << "The replay matches the recording: " << counts;
         } else {
