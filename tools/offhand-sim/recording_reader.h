@@ -65,8 +65,6 @@ class RecordedFrames {
   public:
     explicit RecordedFrames(const Recording& recording);
     ~RecordedFrames();
-    RecordedFrames(const RecordedFrames&) = delete;
-    RecordedFrames& operator=(const RecordedFrames&) = delete;
 
     // Moves to the next frame; false after the last.
     bool next();
