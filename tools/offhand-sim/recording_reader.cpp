@@ -298,8 +298,8 @@ class RecordingLines {
         }
         if (word == rec::word::load || word == rec::word::save) {
             RecordedItem item;
-            item.type = word == rec::word::load ? Type::load : Type::save;
-            const bool load = item.type == Type::load;
+            const bool load = word == rec::word::load;
+            item.type = load ? Type::load : Type::save;
             std::string_view rest = after(line, word).value_or("");
             if (!load || rest != rec::word::none) {
                 auto bytes = rec::readQuoted(rest);
