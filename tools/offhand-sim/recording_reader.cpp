@@ -161,7 +161,7 @@ class RecordingLines {
             }
             event(line);
         }
-        if (!given_ && !ended_ && (inFrame_ || entryPending_)) {
+        if (!given_ && !endedInside_ && (inFrame_ || entryPending_)) {
             beginFrame();  // the game quit inside this frame (an entry and nothing else: at once)
             given_ = RecordedStretch{&current_, 1, frameEntry_, false};
             endedInside_ = true;
@@ -170,7 +170,6 @@ class RecordingLines {
         if (!given_) {
             return false;
         }
-        ended_ = ended_ || !given_->complete;
         out = *given_;
         return true;
     }
@@ -451,7 +450,6 @@ class RecordingLines {
     bool frameEntry_ = false;
     bool entryPending_ = false;
     std::string stoppedFor_;
-    bool ended_ = false;
     bool headerWhole_ = false;
     bool endedInside_ = false;  // the last frame given has no end
     long long total_ = 0;       // the frames given so far

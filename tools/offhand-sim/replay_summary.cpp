@@ -68,9 +68,8 @@ class Findings {
         key_.assign(native);
         key_ += '\n';  // no native's name has a line end
         key_ += what;
-        auto at = index_.find(key_);
-        if (at == index_.end()) {
-            at = index_.emplace(key_, findings_.size()).first;
+        const auto [at, added] = index_.try_emplace(key_, findings_.size());
+        if (added) {
             findings_.push_back({std::string(native), std::string(what), 0, first, 0});
         }
         addAgain(at->second, first, last);
