@@ -3,6 +3,7 @@
 #include "tools/offhand-sim/recording_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "tools/offhand-sim/scenario.h"
@@ -23,13 +24,7 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t lookStretch = std::size_t{1} << 20;
 
 // Errors quote at most 40 bytes of a line, so that a huge one cannot flood the terminal.
-std::string shown(std::string_view text) {
-    return shownToken(text);
-}
-
-std::string_view firstWord(std::string_view line) {
-    return line.substr(0, line.find(' '));
-}
+constexpr auto* shown = &shownToken;
 
 // What follows "WORD " on a line that starts with it; nothing when the line has another start.
 std::optional<std::string_view> after(std::string_view line, std::string_view word) {
@@ -38,6 +33,18 @@ std::optional<std::string_view> after(std::string_view line, std::string_view wo
     }
     return line.substr(word.size() + 1);
 }
+
+// The number that is all of a line after "WORD "; nothing for any other line.
+std::optional<std::uint64_t> numberAfter(std::string_view line, std::string_view word) {
+    std::string_view rest = after(line, word).value_or("");
+    const auto number = rec::readDecimal(rest);
+    return rest.empty() ? number : std::nullopt;
+}
+
+// The reasons that the recorder's closing line may give, as "stopped REASON".
+constexpr std::array stopReasons = {rec::word::sizeLimitReason,   rec::word::diskReserveReason,
+                                    rec::word::frameLimitReason,  rec::word::frameSizeReason,
+                                    rec::word::plainLoadedReason, rec::word::nameTakenReason};
 
 // The "I: ARG... = ANSWER" entries of a "~" line; "; " inside a quoted text does not split.
 std::vector<std::string_view> changeEntries(std::string_view text) {
@@ -60,18 +67,6 @@ std::vector<std::string_view> changeEntries(std::string_view text) {
 }
 
 }  // namespace
-
-// A stretch of frames as the file folds them: one frame, or a run of like ones.
-struct Stretch {
-    const RecordedFrame* frame = nullptr;
-    long long count = 1;
-    bool entry = false;
-    bool complete = true;
-    bool like = false;  // a "same" line: the frame before, again
-    // The "same" or "~" line that tells a folded frame; 0 for a frame written out whole, whose
-    // items each have their own line.
-    std::int64_t line = 0;
-};
 
 // The recording's lines, read one stretch at a time; every line is checked as it is read.
 class RecordingLines {
@@ -103,31 +98,26 @@ class RecordingLines {
         if (bytes_.size() <= at_ && zeroTail_ == 0) {
             fail(1, "the file is empty");
         }
-        const std::string magic = std::string(rec::word::magic);
         const std::string version = std::to_string(rec::formatVersion);
-        const std::string firstLine = magic + " " + version;
+        const std::string firstLine = std::string(rec::word::magic) + " " + version;
         std::string_view line;
-        if (!nextLine(line)) {
-            if (!std::string_view(firstLine).starts_with(cutLine())) {
-                fail(1, "not a recording: the first line is " + shown(cutLine()) + ", not \"" +
-                            firstLine + "\"");
-            }
+        const bool whole = nextLine(line);
+        const auto given = after(line, rec::word::magic);
+        if (whole ? !given : !firstLine.starts_with(cutLine_)) {
+            fail(1, "not a recording: the first line is " + shown(whole ? line : cutLine_) +
+                        ", not \"" + firstLine + "\"");
+        }
+        if (!whole) {
             return;  // cut inside its first line
         }
-        if (const auto given = after(line, rec::word::magic)) {
-            if (*given != version) {
-                fail("format version " + shown(*given) + "; this replay reads version " + version);
-            }
-        } else {
-            fail("not a recording: the first line is " + shown(line) + ", not \"" + firstLine +
-                 "\"");
+        if (*given != version) {
+            fail("format version " + shown(*given) + "; this replay reads version " + version);
         }
         for (const std::string_view word : {rec::word::plugin, rec::word::started}) {
-            std::string_view text;
-            if (!nextLine(text)) {
+            if (!nextLine(line)) {
                 return;  // cut inside the header
             }
-            const auto value = after(text, word);
+            const auto value = after(line, word);
             if (!value) {
                 fail("expected: " + std::string(word) + " " +
                      (word == rec::word::plugin ? "VERSION" : "WHEN"));
@@ -162,37 +152,29 @@ class RecordingLines {
 
     // The next stretch of frames; false after the last. Its frame stays as it is until the
     // next call.
-    bool next(Stretch& out) {
-        stretch_ = nullptr;
+    bool next(RecordedStretch& out) {
+        given_.reset();
         std::string_view line;
-        while (!stretch_ && nextLine(line)) {
+        while (!given_ && nextLine(line)) {
             if (!stoppedFor_.empty()) {
                 fail("nothing may follow \"stopped\"");
             }
             event(line);
         }
-        if (!stretch_ && !ended_ && (inFrame_ || entryPending_)) {
-            // The game quit inside this frame (an entry and nothing else: at once).
-            if (!inFrame_) {
-                current_.clear();
-                frameEntry_ = true;
-            }
-            given_ = Stretch{&current_, 1, frameEntry_, false};
-            stretch_ = &given_;
-            entryPending_ = false;
+        if (!given_ && !endedInside_ && (inFrame_ || entryPending_)) {
+            beginFrame();  // the game quit inside this frame (an entry and nothing else: at once)
+            given_ = RecordedStretch{&current_, 1, frameEntry_, false};
             endedInside_ = true;
             ++total_;
         }
-        if (!stretch_) {
+        if (!given_) {
             return false;
         }
-        ended_ = ended_ || !stretch_->complete;
-        out = *stretch_;
+        out = *given_;
         return true;
     }
 
     const std::string& stoppedFor() const { return stoppedFor_; }
-    std::string_view cutLine() const { return cutLine_; }
 
     // Where and how the file is cut short, "" when it is whole: it ends after a whole frame or
     // the recorder's closing line. Once every line has been read.
@@ -247,13 +229,9 @@ class RecordingLines {
             at_ = bytes_.size();
             return false;
         }
-        const std::size_t end = at_ + found;
         ++line_;
-        line = bytes_.substr(at_, end - at_);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        at_ = end + 1;
+        line = rest.substr(0, length);
+        at_ += found + 1;
         return true;
     }
 
@@ -264,17 +242,21 @@ class RecordingLines {
             fail("more than the " + std::to_string(rec::frameLimit) +
                  " frames that a replay may take");
         }
-        given_ = Stretch{frame, count, entry, true, like, line};
-        stretch_ = &given_;
+        given_ = RecordedStretch{frame, count, entry, true, like, line};
+        entryPending_ = false;
     }
 
-    void add(RecordedItem item) {
+    void beginFrame() {
         if (!inFrame_) {
             current_.clear();
             frameEntry_ = entryPending_;
             entryPending_ = false;
             inFrame_ = true;
         }
+    }
+
+    void add(RecordedItem item) {
+        beginFrame();
         if (item.type != Type::wait && current_.size() >= rec::largestFrame) {
             fail("frame " + std::to_string(total_ + 1) + " holds more than the " +
                  std::to_string(rec::largestFrame) +
@@ -284,21 +266,23 @@ class RecordingLines {
         current_.push_back(std::move(item));
     }
 
-    // A frame that folds into one line needs the whole frame before it.
-    void foldable(std::string_view word) {
+    void outsideFrame(std::string_view word) const {
         if (inFrame_) {
             fail("\"" + std::string(word) + "\" inside a frame: the frame before it has no end");
         }
-        if (wholeFrames_ == 0) {
+    }
+
+    // A frame that folds into one line needs the whole frame before it.
+    void foldable(std::string_view word) const {
+        outsideFrame(word);
+        if (last_.empty()) {
             fail("\"" + std::string(word) + "\" before the first whole frame");
         }
     }
 
     void event(std::string_view line) {
         if (line == rec::word::entry) {
-            if (inFrame_) {
-                fail("\"entry\" inside a frame: the frame before it has no end");
-            }
+            outsideFrame(line);
             if (entryPending_) {
                 fail("\"entry\" twice with no frame between");
             }
@@ -306,43 +290,40 @@ class RecordingLines {
             started_ = true;
             return;
         }
-        const std::string_view word = firstWord(line);
+        const std::string_view word = line.substr(0, line.find(' '));
         // The recorder may stop before its first frame (it stood aside, or the disk was full).
         if (!started_ && word != rec::word::stopped) {
             fail("the first frame does not begin with \"entry\", but with " + shown(line));
         }
         if (word == rec::word::load || word == rec::word::save) {
             RecordedItem item;
-            item.type = word == rec::word::load ? Type::load : Type::save;
+            const bool load = word == rec::word::load;
+            item.type = load ? Type::load : Type::save;
             std::string_view rest = after(line, word).value_or("");
-            if (item.type == Type::load && rest == rec::word::none) {
-                add(std::move(item));
-                return;
+            if (!load || rest != rec::word::none) {
+                auto bytes = rec::readQuoted(rest);
+                if (bytes && load && !rest.empty()) {
+                    item.loadTotal = loadTotal(rest, bytes->size());
+                }
+                if (!bytes || !rest.empty()) {
+                    fail("expected: " + std::string(word) + " \"BYTES\"" +
+                         (load ? " | load \"BYTES\" " + std::string(rec::word::loadLimitReason) +
+                                     " TOTAL | load none"
+                               : "") +
+                         ", not " + shown(line));
+                }
+                if (load && bytes->size() > rec::largestLoad) {
+                    fail("a load of " + std::to_string(bytes->size()) +
+                         " bytes: the recorder keeps at most " + std::to_string(rec::largestLoad) +
+                         " of a load, and writes how many it read after " +
+                         std::string(rec::word::loadLimitReason));
+                }
+                item.bytes = std::move(*bytes);
             }
-            auto bytes = rec::readQuoted(rest);
-            if (bytes && item.type == Type::load && !rest.empty()) {
-                item.loadTotal = loadTotal(rest, bytes->size());
-            }
-            if (!bytes || !rest.empty()) {
-                fail("expected: " + std::string(word) + " \"BYTES\"" +
-                     (item.type == Type::load
-                          ? " | load \"BYTES\" " + std::string(rec::word::loadLimitReason) +
-                                " TOTAL | load none"
-                          : "") +
-                     ", not " + shown(line));
-            }
-            if (item.type == Type::load && bytes->size() > rec::largestLoad) {
-                fail("a load of " + std::to_string(bytes->size()) +
-                     " bytes: the recorder keeps at most " + std::to_string(rec::largestLoad) +
-                     " of a load, and writes how many it read after " +
-                     std::string(rec::word::loadLimitReason));
-            }
-            item.bytes = std::move(*bytes);
             add(std::move(item));
         } else if (word == rec::word::wait) {
-            std::string_view rest = after(line, word).value_or("");
-            const auto time = rec::readDecimal(rest);
-            if (!time || !rest.empty() || *time > 0xFFFFFFFF) {
+            const auto time = numberAfter(line, word);
+            if (!time || *time > 0xFFFFFFFF) {
                 fail("expected: wait TIME, not " + shown(line));
             }
             RecordedItem item;
@@ -356,13 +337,11 @@ class RecordingLines {
                 return i.type == Type::load || i.type == Type::save;
             });
             inFrame_ = false;
-            ++wholeFrames_;
             give(&last_, 1, frameEntry_);
         } else if (word == rec::word::same) {
             foldable(word);
-            std::string_view rest = after(line, word).value_or("");
-            const auto count = rec::readDecimal(rest);
-            if (!count || !rest.empty() || *count == 0) {
+            const auto count = numberAfter(line, word);
+            if (!count || *count == 0) {
                 fail("expected: same FRAMES (1 or more), not " + shown(line));
             }
             if (*count > rec::largestSameRun) {
@@ -370,20 +349,17 @@ class RecordingLines {
                      "into one line (" + std::to_string(rec::largestSameRun) + ")");
             }
             give(&last_, static_cast<long long>(*count), entryPending_, true, line_);
-            entryPending_ = false;
         } else if (word == rec::word::changed) {
             changed(line);
         } else if (word == rec::word::stopped) {
             const std::string_view reason = after(line, word).value_or("");
-            if (reason != rec::word::sizeLimitReason && reason != rec::word::diskReserveReason &&
-                reason != rec::word::frameLimitReason && reason != rec::word::frameSizeReason &&
-                reason != rec::word::plainLoadedReason && reason != rec::word::nameTakenReason) {
-                fail("expected: stopped " + std::string(rec::word::sizeLimitReason) +
-                     " | stopped " + std::string(rec::word::diskReserveReason) + " | stopped " +
-                     std::string(rec::word::frameLimitReason) + " | stopped " +
-                     std::string(rec::word::frameSizeReason) + " | stopped " +
-                     std::string(rec::word::plainLoadedReason) + " | stopped " +
-                     std::string(rec::word::nameTakenReason) + ", not " + shown(line));
+            if (std::ranges::find(stopReasons, reason) == stopReasons.end()) {
+                std::string expected;
+                for (const std::string_view known : stopReasons) {
+                    expected += (expected.empty() ? "expected: stopped " : " | stopped ") +
+                                std::string(known);
+                }
+                fail(expected + ", not " + shown(line));
             }
             stoppedFor_ = std::string(reason);
         } else if (const offhand::NativeInfo* native = offhand::findNativeInfo(word)) {
@@ -407,25 +383,17 @@ class RecordingLines {
     // " LOAD-LIMIT TOTAL" after a load's bytes, taken from `rest`: the read took TOTAL bytes,
     // more than the `kept` that the recording keeps. 0 (and `rest` as it was) otherwise.
     std::uint64_t loadTotal(std::string_view& rest, std::size_t kept) const {
-        std::string_view text = rest;
-        if (!text.starts_with(' ')) {
-            return 0;
-        }
-        text.remove_prefix(1);
-        const auto reason = after(text, rec::word::loadLimitReason);
-        if (!reason) {
-            return 0;
-        }
-        text = *reason;
-        const auto total = rec::readDecimal(text);
-        if (!total || !text.empty()) {
+        const auto total = rest.starts_with(' ')
+                               ? numberAfter(rest.substr(1), rec::word::loadLimitReason)
+                               : std::nullopt;
+        if (!total) {
             return 0;
         }
         if (*total <= kept) {
             fail("a load of " + std::to_string(*total) + " bytes in all keeps " +
                  std::to_string(kept) + ": nothing was left out");
         }
-        rest = text;
+        rest = {};
         return *total;
     }
 
@@ -465,9 +433,7 @@ class RecordingLines {
             }
             item.call = std::move(*call);
         }
-        ++wholeFrames_;
         give(&last_, 1, entryPending_, false, line_);
-        entryPending_ = false;
     }
 
     std::string_view bytes_;
@@ -476,17 +442,14 @@ class RecordingLines {
     std::int64_t line_ = 0;
     std::set<const offhand::NativeInfo*> declared_;
     RecordedFrame current_;     // the frame being read
-    RecordedFrame last_;        // the last whole frame, as it happened
+    RecordedFrame last_;        // the last whole frame, as it happened (none yet: empty)
     bool lastHasFile_ = false;  // it has a load or a save
-    long long wholeFrames_ = 0;
-    Stretch given_;
-    const Stretch* stretch_ = nullptr;  // the stretch that the last line completed, if any
+    std::optional<RecordedStretch> given_;  // the stretch that the last line completed, if any
     bool started_ = false;
     bool inFrame_ = false;
     bool frameEntry_ = false;
     bool entryPending_ = false;
     std::string stoppedFor_;
-    bool ended_ = false;
     bool headerWhole_ = false;
     bool endedInside_ = false;  // the last frame given has no end
     long long total_ = 0;       // the frames given so far
@@ -504,9 +467,8 @@ void readInto(Recording& recording, const std::string& fileName) {
     recording.name = shownName(fileName.substr(slash == std::string::npos ? 0 : slash + 1));
     RecordingLines lines(recording.bytes, recording.fileName);
     lines.header(&recording);
-    for (Stretch stretch; lines.next(stretch);) {
+    for (RecordedStretch stretch; lines.next(stretch);) {
         recording.frames += stretch.count;
-        recording.wholeFrames += stretch.complete ? stretch.count : 0;
         recording.endsInsideFrame = !stretch.complete;
     }
     recording.stoppedFor = lines.stoppedFor();
@@ -574,17 +536,13 @@ std::string itemText(const RecordedItem& item, bool withAnswer) {
     if (item.type == Type::native && item.call.info() == nullptr) {
         return "(no native)";
     }
-    // Room for a usual item, else for the whole of it (an item read from a recording is no
-    // longer than its line), so that a message says how long its text is.
-    std::string buffer(std::size_t{1} << 16, '\0');
-    rec::TextOut out(buffer.data(), buffer.size());
+    // Measured first, then written whole (an item read from a recording is no longer than its
+    // line), so that a message says how long its text is.
+    rec::TextOut measure(nullptr, 0);
+    putItem(measure, item);
+    std::string text(measure.needed(), '\0');
+    rec::TextOut out(text.data(), text.size());
     putItem(out, item);
-    if (out.overflowed()) {
-        buffer.assign(out.needed(), '\0');
-        out = rec::TextOut(buffer.data(), buffer.size());
-        putItem(out, item);
-    }
-    std::string text(out.text());
     if (item.type != Type::native) {
         return text;
     }
@@ -605,26 +563,14 @@ RecordedFrames::~RecordedFrames() = default;
 bool RecordedFrames::next() {
     if (left_ > 0) {
         --left_;
-        ++number_;
-        entry_ = false;
-        return true;
-    }
-    Stretch stretch;
-    if (!lines_->next(stretch)) {
+        stretch_.entry = false;
+    } else if (lines_->next(stretch_)) {
+        left_ = stretch_.count - 1;
+    } else {
         return false;
     }
-    frame_ = stretch.frame;
-    left_ = stretch.count - 1;
-    entry_ = stretch.entry;
-    complete_ = stretch.complete;
-    like_ = stretch.like;
-    foldLine_ = stretch.line;
     ++number_;
     return true;
-}
-
-std::int64_t RecordedFrames::lineOf(const RecordedItem& item) const {
-    return foldLine_ != 0 ? foldLine_ : item.line;
 }
 
 void RecordedFrames::skipLikeFrames() {

@@ -25,7 +25,6 @@ struct Recording {
     std::string started;   // when the recording began, as written
     std::string bytes;     // the file, read again frame by frame as it is played
     long long frames = 0;
-    long long wholeFrames = 0;  // the frames with their end: all but a frame that the cut ends in
     bool endsInsideFrame = false;  // the last frame has no end: the file is cut inside it
     // Where and how the file is cut short, when it ends otherwise than after a whole frame or
     // the recorder's closing line ("line 7 is cut inside", ...); empty for a whole recording.
@@ -47,6 +46,18 @@ std::string itemText(const offhand::recording::RecordedItem& item, bool withAnsw
 
 class RecordingLines;
 
+// A stretch of frames as the file folds them: one frame, or a run of like ones.
+struct RecordedStretch {
+    const offhand::recording::RecordedFrame* frame = nullptr;
+    long long count = 1;
+    bool entry = false;
+    bool complete = true;
+    bool like = false;  // a "same" line: the frame before, again
+    // The "same" or "~" line that tells a folded frame; 0 for a frame written out whole, whose
+    // items each have their own line.
+    std::int64_t line = 0;
+};
+
 // The frames of a recording one by one, each as it happened, read from its bytes as they come:
 // a recording of the largest size takes no more memory than its file and two frames (the one
 // being read and the one before it, which "same" and "~" repeat).
@@ -54,33 +65,30 @@ class RecordedFrames {
   public:
     explicit RecordedFrames(const Recording& recording);
     ~RecordedFrames();
-    RecordedFrames(const RecordedFrames&) = delete;
-    RecordedFrames& operator=(const RecordedFrames&) = delete;
 
     // Moves to the next frame; false after the last.
     bool next();
-    const offhand::recording::RecordedFrame& frame() const { return *frame_; }
+    const offhand::recording::RecordedFrame& frame() const { return *stretch_.frame; }
     long long number() const { return number_; }
-    bool entry() const { return entry_; }        // the host called the script's entry before it
-    bool complete() const { return complete_; }  // it has its end (the recording goes on past it)
+    bool entry() const { return stretch_.entry; }  // the host called the script's entry before it
+    // It has its end (the recording goes on past it).
+    bool complete() const { return stretch_.complete; }
     // It repeats the frame before ("same"), as do the frames still to come in its run.
-    bool likeTheOneBefore() const { return like_; }
+    bool likeTheOneBefore() const { return stretch_.like; }
     long long likeFramesToCome() const { return left_; }
     // The line of the recording that tells an item of this frame: a folded frame's "same" or
     // "~" line, else the item's own.
-    std::int64_t lineOf(const offhand::recording::RecordedItem& item) const;
+    std::int64_t lineOf(const offhand::recording::RecordedItem& item) const {
+        return stretch_.line != 0 ? stretch_.line : item.line;
+    }
     // Moves past them: the next frame is the first after the run.
     void skipLikeFrames();
 
   private:
     std::unique_ptr<RecordingLines> lines_;
-    const offhand::recording::RecordedFrame* frame_ = nullptr;
-    long long left_ = 0;  // frames of a "same" run still to come, like this one
+    RecordedStretch stretch_;  // the one this frame belongs to; only the first has the entry
+    long long left_ = 0;       // frames of a "same" run still to come, like this one
     long long number_ = 0;
-    bool entry_ = false;
-    bool complete_ = true;
-    bool like_ = false;
-    std::int64_t foldLine_ = 0;
 };
 
 }  // namespace offhand_sim

@@ -99,11 +99,10 @@ std::optional<Difference> firstDifference(const RecordedFrames& frames,
             return std::nullopt;
         }
         const std::optional<RecordedItem> made = lastDoing();
-        const std::string replayed = made ? replayedText(*made) : "nothing";
-        if (next == recorded.size()) {
-            return at(frames, next, "nothing more: the frame has ended", replayed);
-        }
-        return at(frames, next, itemText(recorded[next]), replayed);
+        return at(frames, next,
+                  next == recorded.size() ? "nothing more: the frame has ended"
+                                          : itemText(recorded[next]),
+                  made ? replayedText(*made) : "nothing");
     }
     if (next < recorded.size() && replay.complete) {
         return at(frames, next, itemText(recorded[next]),
@@ -119,6 +118,11 @@ float recordedDistance(const RecordedFrame& frame, float before) {
         }
     }
     return before;
+}
+
+// "1 frame", "2 frames".
+std::string counted(long long count, const std::string& what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
 std::string stateFileText(const std::optional<std::string>& bytes) {
@@ -144,16 +148,13 @@ class Replay {
         try {
             start = firstLoad();
         } catch (const Stopped& stopped) {
-            out_ << "Interrupted after 0 frames\n";
-            sim::resetGameDouble();
-            return stopped.exitCode;
+            return interrupted(stopped, 0);
         }
         timeline_.stateFileIs(start);
         const std::string heading =
             "Recording " + recording_.name + ": plug-in " + headerField(recording_.plugin) +
             ", started " + headerField(recording_.started) + ", " +
-            std::to_string(recording_.frames) + (recording_.frames == 1 ? " frame" : " frames") +
-            ", " + stateFileText(start) + " at the start";
+            counted(recording_.frames, "frame") + ", " + stateFileText(start) + " at the start";
         out_ << heading << "\n";
         if (options_.picture != nullptr) {
             options_.picture->heading(heading);
@@ -166,44 +167,32 @@ class Replay {
             timeline_.showProgress(&*progress_);
         }
         HINSTANCE module = nullptr;
+        // However the frames end, the plug-in goes before the end is told.
+        const auto endFrames = [&] {
+            host_.replayFrame(nullptr);
+            if (module != nullptr) {
+                sim::unloadPlugin(module);
+            }
+            if (progress_) {
+                progress_->clear();
+            }
+        };
         std::optional<Difference> difference;
         try {
             difference = playFrames(module);
         } catch (const Stopped& stopped) {
-            host_.replayFrame(nullptr);
-            if (module != nullptr) {
-                sim::unloadPlugin(module);
-            }
-            if (progress_) {
-                progress_->clear();
-            }
-            const int played = timeline_.frames();
-            out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames") << "\n";
-            sim::resetGameDouble();
-            return stopped.exitCode;
-        } catch (...) {  // the run's own failure: the plug-in goes before it is told
-            host_.replayFrame(nullptr);
-            if (module != nullptr) {
-                sim::unloadPlugin(module);
-            }
-            if (progress_) {
-                progress_->clear();
-            }
+            endFrames();
+            return interrupted(stopped, timeline_.frames());
+        } catch (...) {  // the run's own failure
+            endFrames();
             sim::resetGameDouble();
             throw;
         }
-        if (module != nullptr) {
-            sim::unloadPlugin(module);
-        }
-        if (progress_) {
-            progress_->clear();
-        }
+        endFrames();
 
         const int played = timeline_.frames();
-        const auto& file = timeline_.stateFile();
-        const std::string ending = "End after " + std::to_string(played) +
-                                   (played == 1 ? " frame" : " frames") + ": dual wield " +
-                                   dualWield() + ", " + stateFileText(file);
+        const std::string ending = "End after " + counted(played, "frame") + ": dual wield " +
+                                   dualWield() + ", " + stateFileText(timeline_.stateFile());
         out_ << ending << "\n";
         if (options_.picture != nullptr) {
             showTheEnd(ending);
@@ -217,10 +206,7 @@ class Replay {
         try {
             findings = beyondTheDouble(recording_, playedCalls_, foundInPicture());
         } catch (const Stopped& stopped) {
-            out_ << "Interrupted after " << played << (played == 1 ? " frame" : " frames")
-                 << ", while the recording was looked through\n";
-            sim::resetGameDouble();
-            return stopped.exitCode;
+            return interrupted(stopped, played, ", while the recording was looked through");
         }
         for (const std::string& finding : findings) {
             out_ << "  " << shownRecorded(finding) << "\n";
@@ -233,6 +219,12 @@ class Replay {
     }
 
   private:
+    int interrupted(const Stopped& stopped, long long played, std::string_view during = "") {
+        out_ << "Interrupted after " << counted(played, "frame") << during << "\n";
+        sim::resetGameDouble();
+        return stopped.exitCode;
+    }
+
     static std::string headerField(const std::string& text) {
         return text.empty() ? "(not in the file)" : shownRecorded(text);
     }
@@ -289,10 +281,9 @@ class Replay {
                     "touched. To record, remove what had that name.\n";
         }
         const std::string counts =
-            std::to_string(played) + (played == 1 ? " frame" : " frames") +
+            counted(played, "frame") +
             (recording_.endsInsideFrame ? " (the last one in part), " : ", ") +
-            std::to_string(calls_) + (calls_ == 1 ? " call and " : " calls and ") +
-            std::to_string(saves_) + (saves_ == 1 ? " save" : " saves") + " as recorded.\n";
+            counted(calls_, "call") + " and " + counted(saves_, "save") + " as recorded.\n";
         if (recording_.cut.empty()) {
             out_ << "The replay matches the recording: " << counts;
         } else {
@@ -391,12 +382,8 @@ class Replay {
                                " completed");
             }
         }
-        keepMembers(frame, std::move(members));
-    }
-
-    // The members the next frame's scan may see without the game putting them on: those worn
-    // now, and those that the plug-in puts on in this frame.
-    void keepMembers(const RecordedFrame& frame, std::set<std::uint32_t> members) {
+        // The members the next frame's scan may see without the game putting them on: those
+        // worn now, and those that the plug-in puts on in this frame.
         for (const RecordedItem& item : frame) {
             if (isNative(item, natives::applyOutfitItem)) {
                 members.insert(low32(item.call.args.at(1)));

@@ -68,9 +68,8 @@ class Findings {
         key_.assign(native);
         key_ += '\n';  // no native's name has a line end
         key_ += what;
-        auto at = index_.find(key_);
-        if (at == index_.end()) {
-            at = index_.emplace(key_, findings_.size()).first;
+        const auto [at, added] = index_.try_emplace(key_, findings_.size());
+        if (added) {
             findings_.push_back({std::string(native), std::string(what), 0, first, 0});
         }
         addAgain(at->second, first, last);
@@ -142,15 +141,10 @@ class Survey {
                 break;
             }
             looked += frames.frame().size();
-            frame_ = lastFrame_ = frames.number();
-            if (!frames.likeTheOneBefore()) {
-                look(frames.frame(), 1);
-                steady = false;
-                continue;
-            }
-            lastFrame_ += frames.likeFramesToCome();
+            frame_ = frames.number();
+            lastFrame_ = frame_ + frames.likeFramesToCome();  // and the run's like ones
             look(frames.frame(), lastFrame_ - frame_ + 1);
-            steady = true;
+            steady = frames.likeTheOneBefore();
             frames.skipLikeFrames();
         }
         lookAgainIf(again);
@@ -204,11 +198,16 @@ class Survey {
             findings_.addAgain(finding, frame_, lastFrame_);
         }
         for (const std::int32_t id : lookedCompleted_) {
-            long long& run = runs_[id];
-            run += lastFrame_ - frame_ + 1;
-            long long& longest = longestRuns_[promptName(id)];
-            longest = std::max(longest, run);
+            extendRun(id, lastFrame_ - frame_ + 1);
         }
+    }
+
+    // The prompt stayed complete for `frames` more frames in a row.
+    void extendRun(std::int32_t id, long long frames) {
+        long long& run = runs_[id];
+        run += frames;
+        long long& longest = longestRuns_[promptName(id)];
+        longest = std::max(longest, run);
     }
 
     std::string promptName(std::int32_t id) const {
@@ -264,14 +263,11 @@ class Survey {
                     note(native, "another horse's handle");
                 }
             } else if (native.hash == natives::entityCoords.hash) {
-                const float p[3] = {f32(answer[0]), f32(answer[1]), f32(answer[2])};
-                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                const std::array<float, 3> at{f32(answer[0]), f32(answer[1]), f32(answer[2])};
+                if (!std::isfinite(at[0]) || !std::isfinite(at[1]) || !std::isfinite(at[2])) {
                     note(native, "a position that is not finite");
                 }
-                const bool ofHorse =
-                    horse && *horse != 0 && i32(args.at(0)) == *horse && ped != horse;
-                if (ofHorse) {
-                    const std::array<float, 3> at{p[0], p[1], p[2]};
+                if (horse && *horse != 0 && i32(args.at(0)) == *horse && ped != horse) {
                     if (lastHorsePosition_ && lastHorse_ == horse && *lastHorsePosition_ != at) {
                         note(native, "the horse moved; the double's horse stands still");
                     }
@@ -340,10 +336,7 @@ class Survey {
             run = completed.contains(id) ? run : 0;
         }
         for (const std::int32_t id : completed) {
-            long long& run = runs_[id];
-            run += count;
-            long long& longest = longestRuns_[promptName(id)];
-            longest = std::max(longest, run);
+            extendRun(id, count);
         }
         lookedCompleted_ = std::move(completed);
         if (scanned && wearingLeft.value_or(false) && !member) {
@@ -366,26 +359,21 @@ class Survey {
     void distance(const offhand::NativeInfo& native, const RecordedItem& item) {
         const auto& args = item.call.args;
         const float answer = f32(item.call.answer[0]);
-        if (std::isnan(answer)) {
-            note(native, "a distance that is not a number");
-            return;
-        }
-        if (std::isinf(answer)) {
-            note(native, "an infinite distance");
-            return;
-        }
-        if (answer < 0) {
-            note(native, "a negative distance");
+        const char* wrong = std::isnan(answer)   ? "a distance that is not a number"
+                            : std::isinf(answer) ? "an infinite distance"
+                            : answer < 0         ? "a negative distance"
+                                                 : nullptr;
+        if (wrong != nullptr) {
+            note(native, wrong);
             return;
         }
         const float dx = f32(args.at(0)) - f32(args.at(3));
         const float dy = f32(args.at(1)) - f32(args.at(4));
-        const float dz = i32(args.at(6)) != 0 ? f32(args.at(2)) - f32(args.at(5)) : 0.0f;
+        const float height = f32(args.at(2)) - f32(args.at(5));
+        const float dz = i32(args.at(6)) != 0 ? height : 0.0f;
         const float own = std::sqrt(dx * dx + dy * dy + dz * dz);
         if (std::fabs(answer - own) > 1e-4f * std::max(1.0f, own)) {
-            const float space = std::sqrt(dx * dx + dy * dy +
-                                          (f32(args.at(2)) - f32(args.at(5))) *
-                                              (f32(args.at(2)) - f32(args.at(5))));
+            const float space = std::sqrt(dx * dx + dy * dy + height * height);
             const bool isSpace = std::fabs(answer - space) <= 1e-4f * std::max(1.0f, space);
             note(native, isSpace ? "the distance in space, heights included, where the double "
                                    "gives the plane's"
