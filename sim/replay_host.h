@@ -42,7 +42,7 @@ class SIM_API ReplayHost final : public CallFollower {
     // the frame has run.
     void replayFrame(const offhand::recording::RecordedFrame* frame, bool complete = true);
     // How the frame handed last was followed.
-    const ReplayedFrame& followed() const;
+    const ReplayedFrame& followed() const { return replay_; }
 
     // The recorded answer to the call, as the plug-in reads it, when it is the one that the
     // recorded frame holds next.
@@ -50,7 +50,7 @@ class SIM_API ReplayHost final : public CallFollower {
     // Lays out the loads that follow a native; false when the doing is not the one recorded
     // (`left` is set).
     bool follow(const HostCall& call) override;
-    bool left() const override;
+    bool left() const override { return replay_.left; }
 
   private:
     GameDouble& game_;
