@@ -21,10 +21,6 @@
 
 namespace sim {
 
-namespace {
-constexpr std::size_t stackSize = 1 << 20;
-}  // namespace
-
 struct ScriptContext {
     ucontext_t host{};
     ucontext_t script{};
@@ -32,7 +28,6 @@ struct ScriptContext {
     void (*entry)() = nullptr;
     bool inside = false;
     bool finished = false;
-    void* hostFakeStack = nullptr;
     const void* hostStackBottom = nullptr;
     std::size_t hostStackSize = 0;
 };
@@ -41,30 +36,24 @@ namespace {
 
 using Context = ScriptContext;
 
+constexpr std::size_t stackSize = 1 << 20;
+
 Context* running = nullptr;  // the script between its resume and its yield
 
 // Tells the address sanitizer which stack is in use around each switch.
-void beforeSwitch(Context& c, bool toScript, void** fakeStack) {
+void beforeSwitch([[maybe_unused]] Context& c, [[maybe_unused]] bool toScript,
+                  [[maybe_unused]] void** fakeStack) {
 #if defined(SIM_ASAN)
-    if (toScript) {
-        __sanitizer_start_switch_fiber(fakeStack, c.stack.get(), stackSize);
-    } else {
-        __sanitizer_start_switch_fiber(fakeStack, c.hostStackBottom, c.hostStackSize);
-    }
-#else
-    (void)c, (void)toScript, (void)fakeStack;
+    __sanitizer_start_switch_fiber(fakeStack, toScript ? c.stack.get() : c.hostStackBottom,
+                                   toScript ? stackSize : c.hostStackSize);
 #endif
 }
 
-void afterSwitch(Context& c, bool onScript, void* fakeStack) {
+void afterSwitch([[maybe_unused]] Context& c, [[maybe_unused]] bool onScript,
+                 [[maybe_unused]] void* fakeStack) {
 #if defined(SIM_ASAN)
-    if (onScript) {
-        __sanitizer_finish_switch_fiber(fakeStack, &c.hostStackBottom, &c.hostStackSize);
-    } else {
-        __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
-    }
-#else
-    (void)c, (void)onScript, (void)fakeStack;
+    __sanitizer_finish_switch_fiber(fakeStack, onScript ? &c.hostStackBottom : nullptr,
+                                    onScript ? &c.hostStackSize : nullptr);
 #endif
 }
 

@@ -120,17 +120,12 @@ std::vector<HostCall> takeStateFileEvents() {
         if ((mask & (IN_MODIFY | IN_MOVED_TO)) != 0) {
             written = true;
         } else if ((mask & IN_CLOSE_NOWRITE) != 0) {
-            HostCall read;
-            read.type = HostCall::Type::fileRead;
-            read.bytes = (writes && !written ? w.known : now).value_or("");
-            events.push_back(std::move(read));
+            events.push_back(fileEvent(HostCall::Type::fileRead,
+                                       (writes && !written ? w.known : now).value_or("")));
         }
     }
     if (writes) {
-        HostCall write;
-        write.type = HostCall::Type::fileWrite;
-        write.bytes = now.value_or("");
-        events.push_back(std::move(write));
+        events.push_back(fileEvent(HostCall::Type::fileWrite, now.value_or("")));
     }
     w.known = now;
     return events;
