@@ -51,14 +51,14 @@ std::optional<std::string> fileBytes() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Hands each queued event to `seen`, until the queue is empty.
-template <class Seen>
-void drain(Watch& w, Seen&& seen) {
+// The masks of the state file's queued events, until the queue is empty.
+std::vector<std::uint32_t> drain(Watch& w) {
+    std::vector<std::uint32_t> seen;
     alignas(inotify_event) std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t got = read(w.queue, buffer.data(), buffer.size());
         if (got <= 0) {
-            return;
+            return seen;
         }
         for (ssize_t at = 0; at < got;) {
             inotify_event event;
@@ -68,7 +68,7 @@ void drain(Watch& w, Seen&& seen) {
                 w.folder = -1;  // the folder went away
             } else if (event.wd == w.folder && (event.mask & IN_ISDIR) == 0 && event.len > 0 &&
                        std::string_view(name) == fileName) {
-                seen(event.mask);
+                seen.push_back(event.mask);
             }
             at += static_cast<ssize_t>(sizeof event + event.len);
         }
@@ -95,7 +95,7 @@ void skipStateFileEvents() {
     }
     w.folder = folder;
     w.known = fileBytes();
-    drain(w, [](std::uint32_t) {});  // our own look, and whatever came before
+    drain(w);  // our own look, and whatever came before
 }
 
 std::vector<HostCall> takeStateFileEvents() {
@@ -104,15 +104,14 @@ std::vector<HostCall> takeStateFileEvents() {
     if (w.queue < 0 || w.folder < 0) {
         return events;
     }
-    std::vector<std::uint32_t> seen;
-    drain(w, [&](std::uint32_t mask) { seen.push_back(mask); });
+    const std::vector<std::uint32_t> seen = drain(w);
     if (seen.empty()) {
         return events;
     }
     // The plug-in is not running now, so the file holds what it last read or wrote; only a read
     // before a write in the same stretch needs the bytes of the last look.
     const std::optional<std::string> now = fileBytes();
-    drain(w, [](std::uint32_t) {});  // our own read
+    drain(w);  // our own read
     const bool writes = std::ranges::any_of(
         seen, [](std::uint32_t mask) { return (mask & (IN_MODIFY | IN_MOVED_TO)) != 0; });
     bool written = false;
