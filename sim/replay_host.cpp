@@ -155,25 +155,21 @@ std::optional<ResultSlots> ReplayHost::answer(const HostCall& call) const {
     return ResultSlots{recorded.answer[0], recorded.answer[1], recorded.answer[2]};
 }
 
-bool ReplayHost::follow(const HostCall& call) {
-    if (replay_.recorded == nullptr || replay_.left) {
-        return !replay_.left;
-    }
+void ReplayHost::follow(const HostCall& call) {
     const std::optional<rec::RecordedItem> made = recordedItemOf(call);
-    if (!made) {
-        return true;
+    if (replay_.recorded == nullptr || replay_.left || !made) {
+        return;
     }
     const rec::RecordedFrame& frame = *replay_.recorded;
     replay_.next = nextFollowedItem(replay_);
     if (replay_.next == frame.size() || !sameItem(frame[replay_.next], *made)) {
         replay_.left = true;
-        return false;
+        return;
     }
     ++replay_.next;
     if (made->type == Type::native) {
         placeLoads(game_, replay_, frame, replay_.next);
     }
-    return true;
 }
 
 }  // namespace sim
