@@ -13,9 +13,9 @@
 namespace sim {
 
 // The plug-in's holster set in the double's own types.
-template <class To, class From, std::size_t size>
-constexpr std::array<To, size> convertedAll(const std::array<From, size>& from) {
-    std::array<To, size> to{};
+template <class To, class From, std::size_t Size>
+constexpr std::array<To, Size> convertedAll(const std::array<From, Size>& from) {
+    std::array<To, Size> to{};
     std::ranges::transform(from, to.begin(), [](From value) { return static_cast<To>(value); });
     return to;
 }

@@ -80,19 +80,19 @@ void takeOff(GameWorld& w, const HostCall& call, std::uint32_t OutfitItem::*fiel
 
 // A prompt native's effect: its second argument (or, for a flag it only raises, true) into the
 // prompt it names; a prompt the game does not have is left be.
-template <auto field, bool raised = false>
+template <auto Member, bool Raised = false>
 void setPrompt(GameWorld& w, const HostCall& call) {
     GamePrompt* prompt = promptById(w, i32(call, 0));
     if (prompt == nullptr) {
         return;
     }
-    using Field = std::remove_reference_t<decltype(prompt->*field)>;
-    if constexpr (raised) {
-        prompt->*field = true;
-    } else if constexpr (std::is_same_v<Field, bool>) {
-        prompt->*field = call.args.at(1) != 0;
+    using Value = std::remove_reference_t<decltype(prompt->*Member)>;
+    if constexpr (Raised) {
+        prompt->*Member = true;
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        prompt->*Member = call.args.at(1) != 0;
     } else {
-        prompt->*field = static_cast<Field>(u32(call, 1));
+        prompt->*Member = static_cast<Value>(u32(call, 1));
     }
 }
 

@@ -59,9 +59,7 @@ bool setAccess(const char* path, const FILETIME& time) {
 
 bool readSinceAged(const char* path) {
     FILETIME accessed{};
-    return stampOf(path, &accessed).exists &&
-           (accessed.dwLowDateTime != agedAccess.dwLowDateTime ||
-            accessed.dwHighDateTime != agedAccess.dwHighDateTime);
+    return stampOf(path, &accessed).exists && CompareFileTime(&accessed, &agedAccess) != 0;
 }
 
 std::string fileBytes() {
