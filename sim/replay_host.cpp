@@ -88,13 +88,6 @@ bool sameItem(const rec::RecordedItem& recorded, const rec::RecordedItem& made) 
     return false;
 }
 
-std::size_t skipUnseen(const rec::RecordedFrame& frame, std::size_t at) {
-    while (at < frame.size() && unseen(frame[at])) {
-        ++at;
-    }
-    return at;
-}
-
 }  // namespace
 
 ReplayHost::ReplayHost(GameDouble& game) : game_(game) {}
@@ -136,7 +129,12 @@ std::optional<rec::RecordedItem> recordedItemOf(const HostCall& call) {
 }
 
 std::size_t nextFollowedItem(const ReplayedFrame& replay) {
-    return replay.recorded == nullptr ? replay.next : skipUnseen(*replay.recorded, replay.next);
+    std::size_t at = replay.next;
+    while (replay.recorded != nullptr && at < replay.recorded->size() &&
+           unseen((*replay.recorded)[at])) {
+        ++at;
+    }
+    return at;
 }
 
 std::optional<ResultSlots> ReplayHost::answer(const HostCall& call) const {
