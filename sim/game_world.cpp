@@ -324,10 +324,8 @@ void GameWorld::endFrame() {
 }
 
 ResultSlots GameWorld::answer(const HostCall& call, const std::optional<ResultSlots>& given) {
-    if (forceResult) {
-        if (const auto forced = forceResult(call)) {
-            return *forced;
-        }
+    if (const auto forced = forceResult ? forceResult(call) : std::nullopt) {
+        return *forced;
     }
     const auto row = std::ranges::find(nativeAnswers, call.hash,
                                        [](const NativeAnswer& a) { return a.native->hash; });
