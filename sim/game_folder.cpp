@@ -65,9 +65,9 @@ void removeTree(const fs::path& folder, int depth, std::vector<fs::path>& left) 
     throw std::runtime_error(message);
 }
 
-// The bytes, nothing where no regular file has the name, or `unreadable`.
-std::optional<std::string> stateFileBytes(bool& unreadable) {
-    unreadable = false;
+// The bytes, or nothing where no regular file has the name or it cannot be read; that it cannot
+// be read throws where `checked`.
+std::optional<std::string> stateFileBytes(bool checked) {
     std::error_code ignored;
     if (!fs::is_regular_file(statePath, ignored)) {
         return std::nullopt;  // a folder, a pipe: no state file
@@ -83,8 +83,10 @@ std::optional<std::string> stateFileBytes(bool& unreadable) {
     if (!in.is_open() || in.bad()) {
         const int error = errno;
         // Unless it went, or became a pipe, since it was looked at.
-        unreadable = in.is_open() || fs::is_regular_file(statePath, ignored);
-        errno = error;
+        if (checked && (in.is_open() || fs::is_regular_file(statePath, ignored))) {
+            errno = error;
+            failed("read");
+        }
         return std::nullopt;
     }
     return bytes;
@@ -127,17 +129,11 @@ void writeStateFile(std::string_view bytes) {
 }
 
 std::optional<std::string> readStateFile() {
-    bool unreadable = false;
-    return stateFileBytes(unreadable);
+    return stateFileBytes(false);
 }
 
 std::optional<std::string> readStateFileChecked() {
-    bool unreadable = false;
-    std::optional<std::string> bytes = stateFileBytes(unreadable);
-    if (unreadable) {
-        failed("read");
-    }
-    return bytes;
+    return stateFileBytes(true);
 }
 
 }  // namespace sim

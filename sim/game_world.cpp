@@ -256,12 +256,10 @@ std::uint32_t sprintControl() {
 }
 
 std::uint32_t categoryOfComponent(std::uint32_t component) {
-    const bool named = std::ranges::any_of(
-        offHandHolsterNames, [&](std::string_view name) { return gameHash(name) == component; });
-    return named || std::ranges::find(offHandHolsterHashes, component) !=
-                        std::end(offHandHolsterHashes)
-               ? leftHolsterCategory()
-               : 0;
+    const bool holster =
+        std::ranges::find(offHandHolsterNames, component, gameHash) != offHandHolsterNames.end() ||
+        std::ranges::find(offHandHolsterHashes, component) != offHandHolsterHashes.end();
+    return holster ? leftHolsterCategory() : 0;
 }
 
 void GameWorld::wear(std::uint32_t component, std::uint32_t category) {
