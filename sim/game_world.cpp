@@ -244,10 +244,6 @@ static_assert(everyNativeAnsweredOnce(),
 
 }  // namespace
 
-std::uint64_t gameTextHandle(std::size_t index) {
-    return gameTextBase + index;
-}
-
 std::uint32_t leftHolsterCategory() {
     return gameHash(offhand::leftHolsterCategoryName);
 }

@@ -106,8 +106,9 @@ struct GameWorld {
 };
 
 // The game text that createVarString gives for the index-th text made.
-inline constexpr std::uint64_t gameTextBase = 0x00007FF600000000;
-SIM_API std::uint64_t gameTextHandle(std::size_t index);
+constexpr std::uint64_t gameTextHandle(std::size_t index) {
+    return 0x00007FF600000000 + index;
+}
 
 SIM_API std::uint32_t leftHolsterCategory();
 SIM_API std::uint32_t sprintControl();
