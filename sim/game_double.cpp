@@ -10,6 +10,12 @@
 #include "src/host/native_catalogue.h"
 
 namespace sim {
+
+GameDouble& gameDouble() {
+    static GameDouble instance;
+    return instance;
+}
+
 namespace {
 
 HostCall pending;
@@ -58,15 +64,6 @@ void endFrameIfLeft() {
         yieldToHost();
     }
 }
-
-}  // namespace
-
-GameDouble& gameDouble() {
-    static GameDouble instance;
-    return instance;
-}
-
-namespace {
 
 void dropScripts(GameDouble& d) {
     for (RegisteredScript& script : d.scripts) {
@@ -126,12 +123,8 @@ void restartScript() {
 }
 
 std::vector<const HostCall*> nativeCalls(std::uint64_t hash) {
-    std::vector<const HostCall*> calls;
-    for (const HostCall& call : gameDouble().trace) {
-        if (call.isNative(hash)) {
-            calls.push_back(&call);
-        }
-    }
+    std::vector<const HostCall*> calls = nativeCalls();
+    std::erase_if(calls, [&](const HostCall* call) { return call->hash != hash; });
     return calls;
 }
 
@@ -164,8 +157,7 @@ void scriptUnregister(HINSTANCE module) {
     call.type = HostCall::Type::scriptUnregister;
     call.module = module;
     sim::record(std::move(call));
-    auto& scripts = sim::gameDouble().scripts;
-    std::erase_if(scripts, [&](sim::RegisteredScript& s) {
+    std::erase_if(sim::gameDouble().scripts, [&](sim::RegisteredScript& s) {
         if (s.module != module) {
             return false;
         }
@@ -197,8 +189,7 @@ void nativePush64(UINT64 value) {
 UINT64* nativeCall() {
     sim::GameDouble& d = sim::gameDouble();
     ++d.hostOperations;
-    HostCall call = std::move(sim::pending);
-    sim::pending = HostCall{};
+    HostCall call = std::exchange(sim::pending, HostCall{});
     call.strings = offhand::stringsOf(call.hash, call.args);
     sim::recordFileEvents(d);  // a load before the call moves the replay past it first
     sim::resultBuffer =

@@ -27,9 +27,9 @@ class CallFollower {
   public:
     // The answer to give instead of the world's; nothing where the world answers.
     virtual std::optional<ResultSlots> answer(const HostCall& call) const = 0;
-    // Holds a doing (native, load, save, wait) against what is followed and moves past it; false
-    // when it is not the one that comes next there.
-    virtual bool follow(const HostCall& call) = 0;
+    // Holds a doing (native, load, save, wait) against what is followed and moves past it, unless
+    // it is not the one that comes next there.
+    virtual void follow(const HostCall& call) = 0;
     // A doing was not the one that came next: the frame ends with it, and so does the trace.
     virtual bool left() const = 0;
 

@@ -13,21 +13,6 @@
 #include "src/platform/read_file.h"
 
 namespace sim {
-
-GameFolder::GameFolder(bool withStateFolder) : previous_(std::filesystem::current_path()) {
-    static std::atomic<unsigned> counter{0};
-    const auto base = std::filesystem::temp_directory_path();
-    std::random_device random;
-    do {
-        path_ =
-            base / ("offhand-game-" + std::to_string(random()) + "-" + std::to_string(counter++));
-    } while (!std::filesystem::create_directory(path_));
-    if (withStateFolder) {
-        std::filesystem::create_directory(path_ / offhand::holsterStateFolder);
-    }
-    std::filesystem::current_path(path_);
-}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,20 +54,6 @@ void removeTree(const fs::path& folder, int depth, std::vector<fs::path>& left) 
     }
 }
 
-}  // namespace
-
-GameFolder::~GameFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::vector<std::filesystem::path> left;
-    removeTree(path_, 0, left);
-    for (const std::filesystem::path& entry : left) {
-        std::cerr << "the game folder's clean-up could not remove " << entry.string() << "\n";
-    }
-}
-
-namespace {
-
 // What a failed read or write of the double's own makes of it: the run's failure, not the
 // plug-in's, with the reason the C library gives where it gives one.
 [[noreturn]] void failed(const char* what) {
@@ -94,25 +65,11 @@ namespace {
     throw std::runtime_error(message);
 }
 
-}  // namespace
-
-void writeStateFile(std::string_view bytes) {
-    errno = 0;
-    std::ofstream out(statePath, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        failed("written");
-    }
-}
-
-namespace {
-
-// The bytes, nothing where no regular file has the name, or `unreadable`.
-std::optional<std::string> stateFileBytes(bool& unreadable) {
-    unreadable = false;
+// The bytes, or nothing where no regular file has the name or it cannot be read; that it cannot
+// be read throws where `checked`.
+std::optional<std::string> stateFileBytes(bool checked) {
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(statePath, ignored)) {
+    if (!fs::is_regular_file(statePath, ignored)) {
         return std::nullopt;  // a folder, a pipe: no state file
     }
     errno = 0;
@@ -126,8 +83,10 @@ std::optional<std::string> stateFileBytes(bool& unreadable) {
     if (!in.is_open() || in.bad()) {
         const int error = errno;
         // Unless it went, or became a pipe, since it was looked at.
-        unreadable = in.is_open() || std::filesystem::is_regular_file(statePath, ignored);
-        errno = error;
+        if (checked && (in.is_open() || fs::is_regular_file(statePath, ignored))) {
+            errno = error;
+            failed("read");
+        }
         return std::nullopt;
     }
     return bytes;
@@ -135,18 +94,46 @@ std::optional<std::string> stateFileBytes(bool& unreadable) {
 
 }  // namespace
 
+GameFolder::GameFolder(bool withStateFolder) : previous_(fs::current_path()) {
+    static std::atomic<unsigned> counter{0};
+    const auto base = fs::temp_directory_path();
+    std::random_device random;
+    do {
+        path_ =
+            base / ("offhand-game-" + std::to_string(random()) + "-" + std::to_string(counter++));
+    } while (!fs::create_directory(path_));
+    if (withStateFolder) {
+        fs::create_directory(path_ / offhand::holsterStateFolder);
+    }
+    fs::current_path(path_);
+}
+
+GameFolder::~GameFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    std::vector<fs::path> left;
+    removeTree(path_, 0, left);
+    for (const fs::path& entry : left) {
+        std::cerr << "the game folder's clean-up could not remove " << entry.string() << "\n";
+    }
+}
+
+void writeStateFile(std::string_view bytes) {
+    errno = 0;
+    std::ofstream out(statePath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        failed("written");
+    }
+}
+
 std::optional<std::string> readStateFile() {
-    bool unreadable = false;
-    return stateFileBytes(unreadable);
+    return stateFileBytes(false);
 }
 
 std::optional<std::string> readStateFileChecked() {
-    bool unreadable = false;
-    std::optional<std::string> bytes = stateFileBytes(unreadable);
-    if (unreadable) {
-        failed("read");
-    }
-    return bytes;
+    return stateFileBytes(true);
 }
 
 }  // namespace sim

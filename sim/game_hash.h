@@ -5,11 +5,21 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sim/sim_api.h"
-
 namespace sim {
 
 // Jenkins one-at-a-time over the lower-cased text.
-SIM_API std::uint32_t gameHash(std::string_view name);
+constexpr std::uint32_t gameHash(std::string_view name) {
+    std::uint32_t hash = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        hash += (byte >= 'A' && byte <= 'Z') ? byte + ('a' - 'A') : byte;
+        hash += hash << 10;
+        hash ^= hash >> 6;
+    }
+    hash += hash << 3;
+    hash ^= hash >> 11;
+    hash += hash << 15;
+    return hash;
+}
 
 }  // namespace sim

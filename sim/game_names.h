@@ -2,6 +2,7 @@
 // are the plug-in's own holster set.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,20 +12,17 @@
 
 namespace sim {
 
-inline constexpr auto offHandHolsterNames = [] {
-    std::array<std::string_view, offhand::offHandComponentNames.size()> names{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        names[i] = offhand::offHandComponentNames[i];
-    }
-    return names;
-}();
+// The plug-in's holster set in the double's own types.
+template <class To, class From, std::size_t Size>
+constexpr std::array<To, Size> convertedAll(const std::array<From, Size>& from) {
+    std::array<To, Size> to{};
+    std::ranges::transform(from, to.begin(), [](From value) { return static_cast<To>(value); });
+    return to;
+}
 
-inline constexpr auto offHandHolsterHashes = [] {
-    std::array<std::uint32_t, offhand::offHandComponentHashes.size()> hashes{};
-    for (std::size_t i = 0; i < hashes.size(); ++i) {
-        hashes[i] = static_cast<std::uint32_t>(offhand::offHandComponentHashes[i]);
-    }
-    return hashes;
-}();
+inline constexpr auto offHandHolsterNames =
+    convertedAll<std::string_view>(offhand::offHandComponentNames);
+inline constexpr auto offHandHolsterHashes =
+    convertedAll<std::uint32_t>(offhand::offHandComponentHashes);
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "sim/call_format.h"
 #include "sim/game_hash.h"
@@ -26,17 +27,13 @@ ResultSlots withUnreadBytes(const offhand::NativeInfo& native, const ResultSlots
 }
 
 // The rows' answers, as the plug-in reads them.
-ResultSlots fourBytes(std::uint32_t value) {
-    return {value, 0, 0};
-}
-ResultSlots fourBytes(std::int32_t value) {
-    return fourBytes(static_cast<std::uint32_t>(value));
-}
-ResultSlots fourBytes(bool value) {
-    return fourBytes(static_cast<std::uint32_t>(value ? 1 : 0));
-}
-ResultSlots fourBytes(float value) {
-    return fourBytes(std::bit_cast<std::uint32_t>(value));
+template <class Value>
+ResultSlots fourBytes(Value value) {
+    if constexpr (std::is_floating_point_v<Value>) {
+        return {std::bit_cast<std::uint32_t>(value), 0, 0};
+    } else {
+        return {static_cast<std::uint32_t>(value), 0, 0};
+    }
 }
 ResultSlots position(const Vec3& p) {
     return {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
@@ -65,8 +62,14 @@ Vec3 entityPosition(const GameWorld& w, std::int32_t entity) {
     return entity == w.horse && w.horse != 0 ? w.horsePosition : Vec3{};
 }
 
-void takeOff(GameWorld& w, const std::function<bool(const OutfitItem&)>& which,
+// The player's outfit items whose `field` is the call's second argument come off, each named in
+// the changes with `how`.
+void takeOff(GameWorld& w, const HostCall& call, std::uint32_t OutfitItem::*field,
              std::string_view how) {
+    if (i32(call, 0) != w.player) {
+        return;
+    }
+    const auto which = [&](const OutfitItem& item) { return item.*field == u32(call, 1); };
     for (const OutfitItem& item : w.outfit) {
         if (which(item)) {
             w.changes.push_back(hashName(item.component) + " " + std::string(how));
@@ -75,10 +78,21 @@ void takeOff(GameWorld& w, const std::function<bool(const OutfitItem&)>& which,
     std::erase_if(w.outfit, which);
 }
 
-// A prompt native's effect on the prompt it names; a prompt the game does not have is left be.
-void onPrompt(GameWorld& w, const HostCall& call, void (*change)(GamePrompt&, const HostCall&)) {
-    if (GamePrompt* prompt = promptById(w, i32(call, 0))) {
-        change(*prompt, call);
+// A prompt native's effect: its second argument (or, for a flag it only raises, true) into the
+// prompt it names; a prompt the game does not have is left be.
+template <auto Member, bool Raised = false>
+void setPrompt(GameWorld& w, const HostCall& call) {
+    GamePrompt* prompt = promptById(w, i32(call, 0));
+    if (prompt == nullptr) {
+        return;
+    }
+    using Value = std::remove_reference_t<decltype(prompt->*Member)>;
+    if constexpr (Raised) {
+        prompt->*Member = true;
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        prompt->*Member = call.args.at(1) != 0;
+    } else {
+        prompt->*Member = static_cast<Value>(u32(call, 1));
     }
 }
 
@@ -142,10 +156,7 @@ constexpr NativeAnswer nativeAnswers[] = {
          w.prompts.push_back(prompt);
          return fourBytes(prompt.id);
      }},
-    {&n::promptSetControlAction, nullptr,
-     [](W& w, const C& c) {
-         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.control = u32(call, 1); });
-     }},
+    {&n::promptSetControlAction, nullptr, setPrompt<&GamePrompt::control>},
     {&n::createVarString,
      [](W& w, const C& c) -> ResultSlots {
          const bool literal = c.strings.at(1) == offhand::literalTextFormat;
@@ -164,30 +175,12 @@ constexpr NativeAnswer nativeAnswers[] = {
              prompt->text = text;
          }
      }},
-    {&n::promptSetStandardMode, nullptr,
-     [](W& w, const C& c) {
-         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.mode = i32(call, 1); });
-     }},
-    {&n::promptRegisterEnd, nullptr,
-     [](W& w, const C& c) {
-         onPrompt(w, c, [](GamePrompt& p, const C&) { p.registered = true; });
-     }},
-    {&n::promptSetPriority, nullptr,
-     [](W& w, const C& c) {
-         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.priority = i32(call, 1); });
-     }},
-    {&n::promptSetGroup, nullptr,
-     [](W& w, const C& c) {
-         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.group = i32(call, 1); });
-     }},
-    {&n::promptSetEnabled, nullptr,
-     [](W& w, const C& c) {
-         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.enabled = call.args.at(1) != 0; });
-     }},
-    {&n::promptSetVisible, nullptr,
-     [](W& w, const C& c) {
-         onPrompt(w, c, [](GamePrompt& p, const C& call) { p.visible = call.args.at(1) != 0; });
-     }},
+    {&n::promptSetStandardMode, nullptr, setPrompt<&GamePrompt::mode>},
+    {&n::promptRegisterEnd, nullptr, setPrompt<&GamePrompt::registered, true>},
+    {&n::promptSetPriority, nullptr, setPrompt<&GamePrompt::priority>},
+    {&n::promptSetGroup, nullptr, setPrompt<&GamePrompt::group>},
+    {&n::promptSetEnabled, nullptr, setPrompt<&GamePrompt::enabled>},
+    {&n::promptSetVisible, nullptr, setPrompt<&GamePrompt::visible>},
     {&n::promptHoldCompleted,
      [](W& w, const C& c) {
          const GamePrompt* prompt = promptById(w, i32(c, 0));
@@ -204,12 +197,7 @@ constexpr NativeAnswer nativeAnswers[] = {
          w.changes.push_back("clip \"" + c.strings.at(2) + "\" played");
      }},
     {&n::removeOutfitItem, nullptr,
-     [](W& w, const C& c) {
-         if (i32(c, 0) == w.player) {
-             takeOff(
-                 w, [&](const OutfitItem& i) { return i.component == u32(c, 1); }, "removed");
-         }
-     }},
+     [](W& w, const C& c) { takeOff(w, c, &OutfitItem::component, "removed"); }},
     // The game's own bookkeeping after a removal: nothing in this world.
     {&n::afterItemRemoved, nullptr, [](W&, const C&) {}},
     {&n::applyOutfitItem, nullptr,
@@ -221,12 +209,7 @@ constexpr NativeAnswer nativeAnswers[] = {
          }
      }},
     {&n::stripCategory, nullptr,
-     [](W& w, const C& c) {
-         if (i32(c, 0) == w.player) {
-             takeOff(
-                 w, [&](const OutfitItem& i) { return i.category == u32(c, 1); }, "stripped");
-         }
-     }},
+     [](W& w, const C& c) { takeOff(w, c, &OutfitItem::category, "stripped"); }},
     {&n::setUnlocked, nullptr,
      [](W& w, const C& c) {
          const bool on = c.args.at(1) != 0;
@@ -236,43 +219,30 @@ constexpr NativeAnswer nativeAnswers[] = {
          }
          it->second = on;
      }},
-    {&n::updatePedVariation, nullptr, [](W& w, const C&) { ++w.variationUpdates; }},
-    {&n::finishOutfitChange, nullptr, [](W& w, const C&) { ++w.outfitChangesFinished; }},
+    // The game's own redrawing of the outfit: nothing in this world either.
+    {&n::updatePedVariation, nullptr, [](W&, const C&) {}},
+    {&n::finishOutfitChange, nullptr, [](W&, const C&) {}},
 };
 
 // Every native of the catalogue has exactly one row, an answer where it has a result and an
 // effect where it has none: a native added to the catalogue without a row fails the build.
 constexpr bool everyNativeAnsweredOnce() {
-    if (std::size(nativeAnswers) != offhand::nativeCatalogue.size()) {
-        return false;
-    }
-    for (const offhand::NativeInfo& native : offhand::nativeCatalogue) {
-        int rows = 0;
-        for (const NativeAnswer& row : nativeAnswers) {
-            if (row.native->hash != native.hash) {
-                continue;
-            }
-            ++rows;
-            const bool hasResult = offhand::hasAnswer(native.result);
-            if ((row.answer != nullptr) != hasResult || (row.effect != nullptr) == hasResult) {
-                return false;
-            }
-        }
-        if (rows != 1) {
-            return false;
-        }
-    }
-    return true;
+    const bool rowsFit = std::ranges::all_of(nativeAnswers, [](const NativeAnswer& row) {
+        const bool hasResult = offhand::hasAnswer(row.native->result);
+        return (row.answer != nullptr) == hasResult && (row.effect != nullptr) != hasResult;
+    });
+    return rowsFit && std::size(nativeAnswers) == offhand::nativeCatalogue.size() &&
+           std::ranges::all_of(offhand::nativeCatalogue, [](const offhand::NativeInfo& native) {
+               return std::ranges::count(nativeAnswers, native.hash, [](const NativeAnswer& row) {
+                          return row.native->hash;
+                      }) == 1;
+           });
 }
 static_assert(everyNativeAnsweredOnce(),
               "each native of the catalogue needs one row in nativeAnswers: an answer for a "
               "native with a result, an effect for one without");
 
 }  // namespace
-
-std::uint64_t gameTextHandle(std::size_t index) {
-    return gameTextBase + index;
-}
 
 std::uint32_t leftHolsterCategory() {
     return gameHash(offhand::leftHolsterCategoryName);
@@ -282,12 +252,10 @@ std::uint32_t sprintControl() {
 }
 
 std::uint32_t categoryOfComponent(std::uint32_t component) {
-    const bool named = std::ranges::any_of(
-        offHandHolsterNames, [&](std::string_view name) { return gameHash(name) == component; });
-    return named || std::ranges::find(offHandHolsterHashes, component) !=
-                        std::end(offHandHolsterHashes)
-               ? leftHolsterCategory()
-               : 0;
+    const bool holster =
+        std::ranges::find(offHandHolsterNames, component, gameHash) != offHandHolsterNames.end() ||
+        std::ranges::find(offHandHolsterHashes, component) != offHandHolsterHashes.end();
+    return holster ? leftHolsterCategory() : 0;
 }
 
 void GameWorld::wear(std::uint32_t component, std::uint32_t category) {
@@ -350,10 +318,8 @@ void GameWorld::endFrame() {
 }
 
 ResultSlots GameWorld::answer(const HostCall& call, const std::optional<ResultSlots>& given) {
-    if (forceResult) {
-        if (const auto forced = forceResult(call)) {
-            return *forced;
-        }
+    if (const auto forced = forceResult ? forceResult(call) : std::nullopt) {
+        return *forced;
     }
     const auto row = std::ranges::find(nativeAnswers, call.hash,
                                        [](const NativeAnswer& a) { return a.native->hash; });

@@ -21,7 +21,6 @@ namespace sim {
 // Bytes of a result that the plug-in must not read carry a pattern, so that a reader that
 // takes eight bytes for a four-byte result sees garbage: in the world's answers and in a
 // replay's recorded ones.
-inline constexpr std::uint64_t unusedBits = 0xDEADBEEF00000000;
 inline constexpr std::uint64_t unusedSlot = 0xDEADBEEFDEADBEEF;
 
 struct Vec3 {
@@ -82,8 +81,6 @@ struct GameWorld {
     std::vector<PlayedClip> clipsPlayed;
     std::vector<std::string> gameTexts;
     std::vector<std::uint64_t> gameTextHandles;  // what createVarString gave for each of them
-    int variationUpdates = 0;
-    int outfitChangesFinished = 0;
     // What the plug-in changed, in words, as it happened ("clothing_sp_offhand_000 removed").
     std::vector<std::string> changes;
 
@@ -109,8 +106,9 @@ struct GameWorld {
 };
 
 // The game text that createVarString gives for the index-th text made.
-inline constexpr std::uint64_t gameTextBase = 0x00007FF600000000;
-SIM_API std::uint64_t gameTextHandle(std::size_t index);
+constexpr std::uint64_t gameTextHandle(std::size_t index) {
+    return 0x00007FF600000000 + index;
+}
 
 SIM_API std::uint32_t leftHolsterCategory();
 SIM_API std::uint32_t sprintControl();

@@ -88,13 +88,6 @@ bool sameItem(const rec::RecordedItem& recorded, const rec::RecordedItem& made) 
     return false;
 }
 
-std::size_t skipUnseen(const rec::RecordedFrame& frame, std::size_t at) {
-    while (at < frame.size() && unseen(frame[at])) {
-        ++at;
-    }
-    return at;
-}
-
 }  // namespace
 
 ReplayHost::ReplayHost(GameDouble& game) : game_(game) {}
@@ -106,22 +99,13 @@ ReplayHost::~ReplayHost() {
 }
 
 void ReplayHost::replayFrame(const rec::RecordedFrame* frame, bool complete) {
-    ReplayedFrame& replay = replay_;
-    replay = ReplayedFrame{};
-    replay.recorded = frame;
-    replay.complete = complete;
+    replay_ = ReplayedFrame{};
+    replay_.recorded = frame;
+    replay_.complete = complete;
     game_.follower = frame != nullptr ? this : nullptr;
     if (frame != nullptr) {
-        placeLoads(game_, replay, *frame, 0);
+        placeLoads(game_, replay_, *frame, 0);
     }
-}
-
-const ReplayedFrame& ReplayHost::followed() const {
-    return replay_;
-}
-
-bool ReplayHost::left() const {
-    return replay_.left;
 }
 
 std::optional<rec::RecordedItem> recordedItemOf(const HostCall& call) {
@@ -131,11 +115,8 @@ std::optional<rec::RecordedItem> recordedItemOf(const HostCall& call) {
             item.call = call;
             return item;
         case HostCall::Type::fileRead:
-            item.type = Type::load;
-            item.bytes = call.bytes;
-            return item;
         case HostCall::Type::fileWrite:
-            item.type = Type::save;
+            item.type = call.type == HostCall::Type::fileRead ? Type::load : Type::save;
             item.bytes = call.bytes;
             return item;
         case HostCall::Type::scriptWait:
@@ -148,16 +129,20 @@ std::optional<rec::RecordedItem> recordedItemOf(const HostCall& call) {
 }
 
 std::size_t nextFollowedItem(const ReplayedFrame& replay) {
-    return replay.recorded == nullptr ? replay.next : skipUnseen(*replay.recorded, replay.next);
+    std::size_t at = replay.next;
+    while (replay.recorded != nullptr && at < replay.recorded->size() &&
+           unseen((*replay.recorded)[at])) {
+        ++at;
+    }
+    return at;
 }
 
 std::optional<ResultSlots> ReplayHost::answer(const HostCall& call) const {
-    const ReplayedFrame& replay = replay_;
-    if (replay.recorded == nullptr || replay.left) {
+    if (replay_.recorded == nullptr || replay_.left) {
         return std::nullopt;
     }
-    const rec::RecordedFrame& frame = *replay.recorded;
-    const std::size_t at = skipUnseen(frame, replay.next);
+    const rec::RecordedFrame& frame = *replay_.recorded;
+    const std::size_t at = nextFollowedItem(replay_);
     if (at == frame.size() || frame[at].type != Type::native) {
         return std::nullopt;
     }
@@ -168,26 +153,21 @@ std::optional<ResultSlots> ReplayHost::answer(const HostCall& call) const {
     return ResultSlots{recorded.answer[0], recorded.answer[1], recorded.answer[2]};
 }
 
-bool ReplayHost::follow(const HostCall& call) {
-    ReplayedFrame& replay = replay_;
-    if (replay.recorded == nullptr || replay.left) {
-        return !replay.left;
-    }
+void ReplayHost::follow(const HostCall& call) {
     const std::optional<rec::RecordedItem> made = recordedItemOf(call);
-    if (!made) {
-        return true;
+    if (replay_.recorded == nullptr || replay_.left || !made) {
+        return;
     }
-    const rec::RecordedFrame& frame = *replay.recorded;
-    replay.next = skipUnseen(frame, replay.next);
-    if (replay.next == frame.size() || !sameItem(frame[replay.next], *made)) {
-        replay.left = true;
-        return false;
+    const rec::RecordedFrame& frame = *replay_.recorded;
+    replay_.next = nextFollowedItem(replay_);
+    if (replay_.next == frame.size() || !sameItem(frame[replay_.next], *made)) {
+        replay_.left = true;
+        return;
     }
-    ++replay.next;
+    ++replay_.next;
     if (made->type == Type::native) {
-        placeLoads(game_, replay, frame, replay.next);
+        placeLoads(game_, replay_, frame, replay_.next);
     }
-    return true;
 }
 
 }  // namespace sim

@@ -42,15 +42,15 @@ class SIM_API ReplayHost final : public CallFollower {
     // the frame has run.
     void replayFrame(const offhand::recording::RecordedFrame* frame, bool complete = true);
     // How the frame handed last was followed.
-    const ReplayedFrame& followed() const;
+    const ReplayedFrame& followed() const { return replay_; }
 
     // The recorded answer to the call, as the plug-in reads it, when it is the one that the
     // recorded frame holds next.
     std::optional<ResultSlots> answer(const HostCall& call) const override;
-    // Lays out the loads that follow a native; false when the doing is not the one recorded
-    // (`left` is set).
-    bool follow(const HostCall& call) override;
-    bool left() const override;
+    // Lays out the loads that follow a native; where the doing is not the one recorded, `left`
+    // is set.
+    void follow(const HostCall& call) override;
+    bool left() const override { return replay_.left; }
 
   private:
     GameDouble& game_;

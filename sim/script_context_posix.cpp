@@ -21,59 +21,44 @@
 
 namespace sim {
 
-namespace {
-constexpr std::size_t stackSize = 1 << 20;
-}  // namespace
-
 struct ScriptContext {
     ucontext_t host{};
     ucontext_t script{};
     std::unique_ptr<char[]> stack;
     void (*entry)() = nullptr;
-    bool inside = false;
     bool finished = false;
-    void* hostFakeStack = nullptr;
     const void* hostStackBottom = nullptr;
     std::size_t hostStackSize = 0;
 };
 
 namespace {
 
-using Context = ScriptContext;
+constexpr std::size_t stackSize = 1 << 20;
 
-Context* running = nullptr;  // the script between its resume and its yield
+ScriptContext* running = nullptr;  // the script between its resume and its yield
 
 // Tells the address sanitizer which stack is in use around each switch.
-void beforeSwitch(Context& c, bool toScript, void** fakeStack) {
+void beforeSwitch([[maybe_unused]] ScriptContext& c, [[maybe_unused]] bool toScript,
+                  [[maybe_unused]] void** fakeStack) {
 #if defined(SIM_ASAN)
-    if (toScript) {
-        __sanitizer_start_switch_fiber(fakeStack, c.stack.get(), stackSize);
-    } else {
-        __sanitizer_start_switch_fiber(fakeStack, c.hostStackBottom, c.hostStackSize);
-    }
-#else
-    (void)c, (void)toScript, (void)fakeStack;
+    __sanitizer_start_switch_fiber(fakeStack, toScript ? c.stack.get() : c.hostStackBottom,
+                                   toScript ? stackSize : c.hostStackSize);
 #endif
 }
 
-void afterSwitch(Context& c, bool onScript, void* fakeStack) {
+void afterSwitch([[maybe_unused]] ScriptContext& c, [[maybe_unused]] bool onScript,
+                 [[maybe_unused]] void* fakeStack) {
 #if defined(SIM_ASAN)
-    if (onScript) {
-        __sanitizer_finish_switch_fiber(fakeStack, &c.hostStackBottom, &c.hostStackSize);
-    } else {
-        __sanitizer_finish_switch_fiber(fakeStack, nullptr, nullptr);
-    }
-#else
-    (void)c, (void)onScript, (void)fakeStack;
+    __sanitizer_finish_switch_fiber(fakeStack, onScript ? &c.hostStackBottom : nullptr,
+                                    onScript ? &c.hostStackSize : nullptr);
 #endif
 }
 
 void trampoline() {
-    Context& c = *running;
+    ScriptContext& c = *running;
     afterSwitch(c, true, nullptr);
     c.entry();
     c.finished = true;
-    c.inside = false;
     beforeSwitch(c, false, nullptr);
     setcontext(&c.host);
 }
@@ -81,7 +66,7 @@ void trampoline() {
 }  // namespace
 
 ScriptContext* startScript(void (*entry)()) {
-    auto* c = new Context;
+    auto* c = new ScriptContext;
     c->entry = entry;
     c->stack = std::make_unique<char[]>(stackSize);
     getcontext(&c->script);
@@ -100,8 +85,7 @@ void resumeScript(ScriptContext* context) {
     if (context->finished || running != nullptr) {
         return;
     }
-    Context& c = *context;
-    c.inside = true;
+    ScriptContext& c = *context;
     running = context;
     void* fakeStack = nullptr;
     beforeSwitch(c, true, &fakeStack);
@@ -111,11 +95,10 @@ void resumeScript(ScriptContext* context) {
 }
 
 void yieldToHost() {
-    if (running == nullptr || !running->inside) {
+    if (running == nullptr) {
         std::abort();  // a wait outside the script context is a fault of the caller
     }
-    Context& c = *running;
-    c.inside = false;
+    ScriptContext& c = *running;
     void* fakeStack = nullptr;
     beforeSwitch(c, false, &fakeStack);
     swapcontext(&c.script, &c.host);
@@ -134,7 +117,7 @@ void abandonScript(ScriptContext* context) {
     // A replay abandons one script at its end; the oldest go once many have piled up.
     constexpr std::size_t mostKept = 64;
     // Never destroyed: the leak check at the program's end still finds them reachable.
-    static auto* const abandoned = new std::vector<std::unique_ptr<Context>>;
+    static auto* const abandoned = new std::vector<std::unique_ptr<ScriptContext>>;
     if (abandoned->size() == mostKept) {
         abandoned->erase(abandoned->begin());
     }

@@ -11,15 +11,12 @@ struct ScriptContext {
     void* host = nullptr;
     void* script = nullptr;
     void (*entry)() = nullptr;
-    bool inside = false;
     bool finished = false;
 };
 
 namespace {
 
-using Context = ScriptContext;
-
-Context* running = nullptr;  // the script between its resume and its yield
+ScriptContext* running = nullptr;  // the script between its resume and its yield
 
 // GCC 12 takes the segment read inside GetCurrentFiber for an out-of-bounds access.
 #pragma GCC diagnostic push
@@ -30,17 +27,16 @@ void* hostFiber() {
 #pragma GCC diagnostic pop
 
 void WINAPI fiberMain(void* context) {
-    Context& c = *static_cast<Context*>(context);
+    ScriptContext& c = *static_cast<ScriptContext*>(context);
     c.entry();
     c.finished = true;
-    c.inside = false;
     SwitchToFiber(c.host);
 }
 
 }  // namespace
 
 ScriptContext* startScript(void (*entry)()) {
-    auto* c = new Context;
+    auto* c = new ScriptContext;
     c->entry = entry;
     c->script = CreateFiber(1 << 20, fiberMain, c);
     return c;
@@ -54,21 +50,17 @@ void resumeScript(ScriptContext* context) {
     if (context->finished || running != nullptr) {
         return;
     }
-    Context& c = *context;
-    c.host = hostFiber();
-    c.inside = true;
+    context->host = hostFiber();
     running = context;
-    SwitchToFiber(c.script);
+    SwitchToFiber(context->script);
     running = nullptr;
 }
 
 void yieldToHost() {
-    if (running == nullptr || !running->inside) {
+    if (running == nullptr) {
         std::abort();  // a wait outside the script context is a fault of the caller
     }
-    Context& c = *running;
-    c.inside = false;
-    SwitchToFiber(c.host);
+    SwitchToFiber(running->host);
 }
 
 bool insideScript() {

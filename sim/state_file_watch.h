@@ -2,6 +2,8 @@
 // take their place in the trace among the host calls.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/host_call.h"
@@ -21,5 +23,13 @@ SIM_API void skipStateFileEvents();
 // then at most one fileWrite with the bytes it holds now. One load or save per call is exact;
 // several between two host calls are only kept in that order.
 std::vector<HostCall> takeStateFileEvents();
+
+// A load (fileRead) or save (fileWrite) of the state file, with its bytes.
+inline HostCall fileEvent(HostCall::Type type, std::string bytes) {
+    HostCall event;
+    event.type = type;
+    event.bytes = std::move(bytes);
+    return event;
+}
 
 }  // namespace sim

@@ -21,7 +21,6 @@
 namespace sim {
 namespace {
 
-constexpr const char* folderPath = offhand::holsterStateFolder;
 constexpr const char* filePath = offhand::holsterStatePath;
 constexpr std::string_view fileName =
     std::string_view(filePath).substr(std::string_view(filePath).rfind('/') + 1);
@@ -34,10 +33,7 @@ struct Watch {
     std::optional<std::string> known;  // the file's bytes when last looked at
 };
 
-Watch& watch() {
-    static Watch w;
-    return w;
-}
+Watch watch;
 
 std::optional<std::string> fileBytes() {
     struct stat info {};
@@ -51,14 +47,14 @@ std::optional<std::string> fileBytes() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Hands each queued event to `seen`, until the queue is empty.
-template <class Seen>
-void drain(Watch& w, Seen&& seen) {
+// The masks of the state file's queued events, until the queue is empty.
+std::vector<std::uint32_t> drain(Watch& w) {
+    std::vector<std::uint32_t> seen;
     alignas(inotify_event) std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t got = read(w.queue, buffer.data(), buffer.size());
         if (got <= 0) {
-            return;
+            return seen;
         }
         for (ssize_t at = 0; at < got;) {
             inotify_event event;
@@ -68,7 +64,7 @@ void drain(Watch& w, Seen&& seen) {
                 w.folder = -1;  // the folder went away
             } else if (event.wd == w.folder && (event.mask & IN_ISDIR) == 0 && event.len > 0 &&
                        std::string_view(name) == fileName) {
-                seen(event.mask);
+                seen.push_back(event.mask);
             }
             at += static_cast<ssize_t>(sizeof event + event.len);
         }
@@ -82,37 +78,34 @@ bool stateFileEventsVisible() {
 }
 
 void skipStateFileEvents() {
-    Watch& w = watch();
-    if (w.queue < 0) {
-        w.queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (w.queue < 0) {
+    if (watch.queue < 0) {
+        watch.queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch.queue < 0) {
             return;
         }
     }
-    const int folder = inotify_add_watch(w.queue, folderPath, watchedEvents);
-    if (w.folder >= 0 && w.folder != folder) {
-        inotify_rm_watch(w.queue, w.folder);
+    const int folder = inotify_add_watch(watch.queue, offhand::holsterStateFolder, watchedEvents);
+    if (watch.folder >= 0 && watch.folder != folder) {
+        inotify_rm_watch(watch.queue, watch.folder);
     }
-    w.folder = folder;
-    w.known = fileBytes();
-    drain(w, [](std::uint32_t) {});  // our own look, and whatever came before
+    watch.folder = folder;
+    watch.known = fileBytes();
+    drain(watch);  // our own look, and whatever came before
 }
 
 std::vector<HostCall> takeStateFileEvents() {
     std::vector<HostCall> events;
-    Watch& w = watch();
-    if (w.queue < 0 || w.folder < 0) {
+    if (watch.queue < 0 || watch.folder < 0) {
         return events;
     }
-    std::vector<std::uint32_t> seen;
-    drain(w, [&](std::uint32_t mask) { seen.push_back(mask); });
+    const std::vector<std::uint32_t> seen = drain(watch);
     if (seen.empty()) {
         return events;
     }
     // The plug-in is not running now, so the file holds what it last read or wrote; only a read
     // before a write in the same stretch needs the bytes of the last look.
     const std::optional<std::string> now = fileBytes();
-    drain(w, [](std::uint32_t) {});  // our own read
+    drain(watch);  // our own read
     const bool writes = std::ranges::any_of(
         seen, [](std::uint32_t mask) { return (mask & (IN_MODIFY | IN_MOVED_TO)) != 0; });
     bool written = false;
@@ -120,19 +113,14 @@ std::vector<HostCall> takeStateFileEvents() {
         if ((mask & (IN_MODIFY | IN_MOVED_TO)) != 0) {
             written = true;
         } else if ((mask & IN_CLOSE_NOWRITE) != 0) {
-            HostCall read;
-            read.type = HostCall::Type::fileRead;
-            read.bytes = (writes && !written ? w.known : now).value_or("");
-            events.push_back(std::move(read));
+            events.push_back(fileEvent(HostCall::Type::fileRead,
+                                       (writes && !written ? watch.known : now).value_or("")));
         }
     }
     if (writes) {
-        HostCall write;
-        write.type = HostCall::Type::fileWrite;
-        write.bytes = now.value_or("");
-        events.push_back(std::move(write));
+        events.push_back(fileEvent(HostCall::Type::fileWrite, now.value_or("")));
     }
-    w.known = now;
+    watch.known = now;
     return events;
 }
 

@@ -31,9 +31,10 @@ constexpr FILETIME agedAccess{0xC89DC000, 0x01C07385};  // 2001-01-01
 
 std::optional<Stamp> known;  // none until watching starts
 
-Stamp stampNow(FILETIME* accessed = nullptr) {
+// The file's stamp, and its last access time where `accessed` is given.
+Stamp stampOf(const char* path, FILETIME* accessed = nullptr) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(filePath, GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {};
     }
@@ -56,14 +57,9 @@ bool setAccess(const char* path, const FILETIME& time) {
     return set;
 }
 
-void ageAccess() {
-    setAccess(filePath, agedAccess);
-}
-
-bool accessedSinceAged() {
+bool readSinceAged(const char* path) {
     FILETIME accessed{};
-    return stampNow(&accessed).exists && (accessed.dwLowDateTime != agedAccess.dwLowDateTime ||
-                                          accessed.dwHighDateTime != agedAccess.dwHighDateTime);
+    return stampOf(path, &accessed).exists && CompareFileTime(&accessed, &agedAccess) != 0;
 }
 
 std::string fileBytes() {
@@ -82,19 +78,19 @@ bool readsVisible() {
         { std::ofstream(path, std::ios::binary) << "read me"; }
         bool moved = false;
         if (setAccess(path, agedAccess)) {
-            {
-                std::ifstream in(path, std::ios::binary);
-                in.get();
-            }
-            WIN32_FILE_ATTRIBUTE_DATA data;
-            moved = GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
-                    (data.ftLastAccessTime.dwLowDateTime != agedAccess.dwLowDateTime ||
-                     data.ftLastAccessTime.dwHighDateTime != agedAccess.dwHighDateTime);
+            std::ifstream(path, std::ios::binary).get();
+            moved = readSinceAged(path);
         }
         DeleteFileA(path);
         return moved;
     }();
     return visible;
+}
+
+void ageAccess() {
+    if (readsVisible()) {
+        setAccess(filePath, agedAccess);
+    }
 }
 
 }  // namespace
@@ -104,27 +100,22 @@ bool stateFileEventsVisible() {
 }
 
 void skipStateFileEvents() {
-    known = stampNow();
-    if (readsVisible()) {
-        ageAccess();
-    }
+    known = stampOf(filePath);
+    ageAccess();
 }
 
 std::vector<HostCall> takeStateFileEvents() {
     if (!known) {
         return {};
     }
-    const Stamp now = stampNow();
-    std::vector<HostCall> events;
+    const Stamp now = stampOf(filePath);
     if (now == *known) {
-        if (now.exists && readsVisible() && accessedSinceAged()) {
-            HostCall read;
-            read.type = HostCall::Type::fileRead;
-            read.bytes = fileBytes();
-            events.push_back(std::move(read));
-            ageAccess();  // our own read too
+        if (!now.exists || !readsVisible() || !readSinceAged(filePath)) {
+            return {};
         }
-        return events;
+        const HostCall read = fileEvent(HostCall::Type::fileRead, fileBytes());
+        ageAccess();  // our own read too
+        return {read};
     }
     // A new file (a save replaces it) has a new access time of its own: a read before the save
     // in the same stretch is not told apart.
@@ -132,14 +123,9 @@ std::vector<HostCall> takeStateFileEvents() {
     if (!now.exists) {
         return {};
     }
-    HostCall write;
-    write.type = HostCall::Type::fileWrite;
-    write.bytes = fileBytes();
-    events.push_back(std::move(write));
-    if (readsVisible()) {
-        ageAccess();
-    }
-    return events;
+    const HostCall write = fileEvent(HostCall::Type::fileWrite, fileBytes());
+    ageAccess();
+    return {write};
 }
 
 }  // namespace sim
