@@ -3,6 +3,7 @@
 Run as a program, it checks that an image's header checksum is the one its bytes give:
     pe_image.py --check-checksum IMAGE
 """
+import pathlib
 import struct
 import sys
 
@@ -41,8 +42,7 @@ def image_checksum(image: bytes, checksum_at: int) -> int:
 class PeImage:
     def __init__(self, path: str):
         self.path = path
-        with open(path, "rb") as f:
-            self.image = bytearray(f.read())
+        self.image = bytearray(pathlib.Path(path).read_bytes())
         self.pe = struct.unpack_from("<I", self.image, DOS_PE_OFFSET)[0]
         if self.image[self.pe:self.pe + 4] != PE_SIGNATURE:
             raise ValueError(f"{path}: not a PE image")

@@ -13,10 +13,38 @@
 
 namespace soak {
 
-// The answers the double gives at the top of a frame or a start-up, as the model takes them.
+// One event as the trace holds a call, for writing it out as the trace writes the plug-in's: a
+// text's or a buffer's slot holds 0, as no address stands for it.
+inline sim::HostCall asHostCall(const frame_model::Event& e) {
+    using Kind = frame_model::Event::Kind;
+    using Slot = frame_model::Slot;
+    sim::HostCall call;
+    switch (e.kind) {
+        case Kind::native:
+            call.hash = e.hash;
+            for (const Slot& slot : e.slots) {
+                call.args.push_back(slot.kind == Slot::Kind::value ? slot.value : 0);
+                call.strings.push_back(slot.kind == Slot::Kind::text ? slot.text : "");
+            }
+            break;
+        case Kind::wait:
+            call.type = sim::HostCall::Type::scriptWait;
+            call.waitTime = e.waitTime;
+            break;
+        case Kind::fileRead:
+        case Kind::fileWrite:
+            call.type = e.kind == Kind::fileRead ? sim::HostCall::Type::fileRead
+                                                 : sim::HostCall::Type::fileWrite;
+            call.bytes = e.bytes;
+            break;
+    }
+    return call;
+}
+
+// The answers the double gives at the top of a frame or a start-up, as the model takes them; a
+// frame's prompts are those that `start` made.
 frame_model::StartWorld startWorldOf(const sim::GameWorld& world);
-frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, std::int32_t removePrompt,
-                                     std::int32_t retrievePrompt);
+frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, const frame_model::StartWorld& start);
 // The state file and its folder as they stand in the current folder.
 frame_model::StateFile stateFileOnDisk();
 
