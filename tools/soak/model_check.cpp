@@ -142,16 +142,12 @@ frame_model::StateFile stateFileOnDisk() {
 }
 
 std::string describe(const frame_model::StateFile& file) {
+    using Entry = frame_model::StateFile::Entry;
     if (!file.folderExists) {
         return "no folder";
     }
-    switch (file.entry) {
-        case frame_model::StateFile::Entry::none:
-            return "no file";
-        case frame_model::StateFile::Entry::folder:
-            return "a folder in its place";
-        case frame_model::StateFile::Entry::regularFile:
-            break;
+    if (file.entry != Entry::regularFile) {
+        return file.entry == Entry::none ? "no file" : "a folder in its place";
     }
     return quotedOrNone(file.bytes) + (file.readable ? "" : ", unreadable") +
            (file.writable ? "" : ", unwritable");

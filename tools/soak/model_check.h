@@ -14,29 +14,23 @@
 namespace soak {
 
 // One event as the trace holds a call, for writing it out as the trace writes the plug-in's: a
-// text's or a buffer's slot holds 0, as no address stands for it.
+// text's or a buffer's slot holds 0, as no address stands for it. An event carries only what its
+// kind needs, and so does the call.
 inline sim::HostCall asHostCall(const frame_model::Event& e) {
     using Kind = frame_model::Event::Kind;
+    using Type = sim::HostCall::Type;
     using Slot = frame_model::Slot;
     sim::HostCall call;
-    switch (e.kind) {
-        case Kind::native:
-            call.hash = e.hash;
-            for (const Slot& slot : e.slots) {
-                call.args.push_back(slot.kind == Slot::Kind::value ? slot.value : 0);
-                call.strings.push_back(slot.kind == Slot::Kind::text ? slot.text : "");
-            }
-            break;
-        case Kind::wait:
-            call.type = sim::HostCall::Type::scriptWait;
-            call.waitTime = e.waitTime;
-            break;
-        case Kind::fileRead:
-        case Kind::fileWrite:
-            call.type = e.kind == Kind::fileRead ? sim::HostCall::Type::fileRead
-                                                 : sim::HostCall::Type::fileWrite;
-            call.bytes = e.bytes;
-            break;
+    call.type = e.kind == Kind::native     ? Type::native
+                : e.kind == Kind::wait     ? Type::scriptWait
+                : e.kind == Kind::fileRead ? Type::fileRead
+                                           : Type::fileWrite;
+    call.hash = e.hash;
+    call.waitTime = e.waitTime;
+    call.bytes = e.bytes;
+    for (const Slot& slot : e.slots) {
+        call.args.push_back(slot.kind == Slot::Kind::value ? slot.value : 0);
+        call.strings.push_back(slot.kind == Slot::Kind::text ? slot.text : "");
     }
     return call;
 }

@@ -15,7 +15,6 @@
 
 #include "model/frame_model.h"
 #include "sim/game_hash.h"
-#include "sim/game_world.h"
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -96,7 +95,6 @@ int main(int argc, char** argv) {
 
     frame_model::FrameModel model;
     frame_model::StartWorld start;  // the prompts of this run of the script
-    bool startUp = true;
     const HINSTANCE module = sim::loadPlugin();
 
     Tally tally;
@@ -117,16 +115,14 @@ int main(int argc, char** argv) {
         if (step.restart) {
             ++tally.restarts;
             sim::restartScript();
-            startUp = true;
         }
 
         frame_model::StateFile file = soak::stateFileOnDisk();
         const std::string fileBefore = soak::describe(file);
         std::vector<frame_model::Event> expected;
-        if (startUp) {
+        if (frame == 1 || step.restart) {
             start = soak::startWorldOf(world);
             expected = model.startUp(start, file);
-            startUp = false;
         }
         const bool wornBefore = model.state().offHandWorn;
         const frame_model::FrameWorld sample = soak::frameWorldOf(world, start);
