@@ -42,7 +42,7 @@ frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, const frame_model::S
 // The state file and its folder as they stand in the current folder.
 frame_model::StateFile stateFileOnDisk();
 
-// The state file in words ("no folder", "a folder in its place", "\"0 1 1\", read-only").
+// The state file in words ("no folder", "a folder in its place", "\"0 1 1\", unwritable").
 std::string describe(const frame_model::StateFile& file);
 
 // Where the plug-in first differs from the model, with both sides around that place, one call
