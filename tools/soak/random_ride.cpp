@@ -26,6 +26,7 @@ using sim::statePath;
 // that is none of them, and things of other categories.
 std::vector<sim::OutfitItem> wardrobe() {
     std::vector<sim::OutfitItem> items;
+    items.reserve(std::size(sim::offHandHolsterNames) + std::size(sim::offHandHolsterHashes) + 3);
     for (std::string_view name : sim::offHandHolsterNames) {
         items.push_back({sim::gameHash(name), sim::leftHolsterCategory()});
     }
