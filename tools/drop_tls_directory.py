@@ -26,6 +26,7 @@ use, puts content into the TLS template, or adds a TLS callback or initialiser (
 `.CRT$XD*`). The map also has to describe this very image. Only headers change: the
 directory entry is cleared and the section that held the template is named ".data".
 """
+import pathlib
 import re
 import sys
 
@@ -52,25 +53,19 @@ def member(file: str, names) -> bool:
 def read_map(path: str):
     """The map's input sections (name, size, file), its symbol addresses, and the files
     listed for each symbol in its cross reference table (the definition first)."""
-    with open(path) as f:
-        lines = f.read().splitlines()
+    lines = pathlib.Path(path).read_text().splitlines()
     try:
         start = lines.index("Linker script and memory map")
         cref = lines.index("Cross Reference Table")
     except ValueError:
         raise ValueError(f"{path}: not a linker map with a cross reference table (--cref)")
     sections, symbols = [], {}
-    pending = None
-    for line in lines[start:cref]:
-        if pending is not None:
-            rest = WRAPPED_REST.match(line)
-            if rest:
-                sections.append((pending, int(rest.group(2), 16), rest.group(3)))
-            pending = None
-            continue
+    memory_map = iter(lines[start:cref])
+    for line in memory_map:
         section = INPUT_SECTION.match(line)
-        if section and section.group(2) is None:
-            pending = section.group(1)
+        if section and section.group(2) is None:  # a long name: the rest is on the next line
+            if rest := WRAPPED_REST.match(next(memory_map, "")):
+                sections.append((section.group(1), int(rest.group(2), 16), rest.group(3)))
         elif section:
             sections.append((section.group(1), int(section.group(3), 16), section.group(4)))
         elif symbol := SYMBOL.match(line):

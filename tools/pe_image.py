@@ -3,6 +3,7 @@
 Run as a program, it checks that an image's header checksum is the one its bytes give:
     pe_image.py --check-checksum IMAGE
 """
+import pathlib
 import struct
 import sys
 
@@ -14,7 +15,6 @@ COFF_OPTIONAL_SIZE = 20         # SizeOfOptionalHeader
 COFF_END = 24                   # signature and COFF header; the optional header follows
 OPTIONAL_MAGIC = 0              # from the optional header
 PE32_PLUS_MAGIC = 0x20B
-OPTIONAL_IMAGE_BASE = 24
 OPTIONAL_CHECKSUM = 64
 OPTIONAL_DATA_DIRECTORIES = 112
 DATA_DIRECTORY_SIZE = 8         # rva, size
@@ -41,15 +41,13 @@ def image_checksum(image: bytes, checksum_at: int) -> int:
 class PeImage:
     def __init__(self, path: str):
         self.path = path
-        with open(path, "rb") as f:
-            self.image = bytearray(f.read())
+        self.image = bytearray(pathlib.Path(path).read_bytes())
         self.pe = struct.unpack_from("<I", self.image, DOS_PE_OFFSET)[0]
         if self.image[self.pe:self.pe + 4] != PE_SIGNATURE:
             raise ValueError(f"{path}: not a PE image")
         self.optional = self.pe + COFF_END
         if struct.unpack_from("<H", self.image, self.optional + OPTIONAL_MAGIC)[0] != PE32_PLUS_MAGIC:
             raise ValueError(f"{path}: not a 64-bit image")
-        self.image_base = struct.unpack_from("<Q", self.image, self.optional + OPTIONAL_IMAGE_BASE)[0]
 
     def directory_offset(self, index: int) -> int:
         return self.optional + OPTIONAL_DATA_DIRECTORIES + DATA_DIRECTORY_SIZE * index
@@ -65,13 +63,12 @@ class PeImage:
 
     def drop_directory(self, index: int, section: bytes, new_name: bytes) -> None:
         """Clears a data directory entry, names the section that held it after what its bytes
-        now are, and writes the image back."""
+        now are, and writes the image back with the checksum of its new bytes."""
         struct.pack_into("<II", self.image, self.directory_offset(index), 0, 0)
-        self.rename_section(section, new_name)
-        self.write()
-
-    def write(self) -> None:
-        """Writes the image back with the checksum of its new bytes."""
+        for header in self.section_headers():
+            name = slice(header, header + SECTION_NAME_SIZE)
+            if self.image[name].rstrip(b"\0") == section:
+                self.image[name] = new_name.ljust(SECTION_NAME_SIZE, b"\0")
         struct.pack_into("<I", self.image, self.optional + OPTIONAL_CHECKSUM, self.checksum()[1])
         with open(self.path, "r+b") as f:
             f.write(self.image)
@@ -81,11 +78,6 @@ class PeImage:
         optional_size = struct.unpack_from("<H", self.image, self.pe + COFF_OPTIONAL_SIZE)[0]
         table = self.optional + optional_size
         return [table + SECTION_HEADER_SIZE * i for i in range(sections)]
-
-    def rename_section(self, old: bytes, new: bytes) -> None:
-        for header in self.section_headers():
-            if self.image[header:header + SECTION_NAME_SIZE].rstrip(b"\0") == old:
-                self.image[header:header + SECTION_NAME_SIZE] = new.ljust(SECTION_NAME_SIZE, b"\0")
 
     def file_offset(self, rva: int) -> int:
         for header in self.section_headers():

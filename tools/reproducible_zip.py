@@ -12,6 +12,7 @@ commit's time) the newest time of the files at the top of SOURCE_DIR. It is kept
 its own, rewritten only when it changes, so that the build packs again after a new commit.
 """
 import os
+import pathlib
 import subprocess
 import sys
 import time
@@ -42,31 +43,23 @@ def source_date(source_dir: str) -> int:
 
 def entries(folder: str):
     """Every file and folder below FOLDER, as zip names in order."""
-    names = []
-    for parent, folders, files in os.walk(folder):
-        relative = os.path.relpath(parent, folder).replace(os.sep, "/")
-        prefix = "" if relative == "." else relative + "/"
-        names += [prefix + name + "/" for name in folders]
-        names += [prefix + name for name in files]
-    return sorted(names)
+    below = pathlib.Path(folder).rglob("*")
+    return sorted(p.relative_to(folder).as_posix() + ("/" if p.is_dir() else "") for p in below)
 
 
 def write_date(source_dir: str, date_file: str) -> int:
-    date = f"{source_date(source_dir)}\n"
+    date, path = f"{source_date(source_dir)}\n", pathlib.Path(date_file)
     try:
-        with open(date_file) as f:
-            if f.read() == date:
-                return 0
+        if path.read_text() == date:
+            return 0
     except OSError:
         pass
-    with open(date_file, "w") as f:
-        f.write(date)
+    path.write_text(date)
     return 0
 
 
 def pack(zip_path: str, folder: str, date_file: str) -> int:
-    with open(date_file) as f:
-        date = time.gmtime(max(int(f.read()), EARLIEST_ZIP_TIME))[:6]
+    date = time.gmtime(max(int(pathlib.Path(date_file).read_text()), EARLIEST_ZIP_TIME))[:6]
     with zipfile.ZipFile(zip_path + ".part", "w") as archive:
         for name in entries(folder):
             info = zipfile.ZipInfo(name, date)

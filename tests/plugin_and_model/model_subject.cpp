@@ -6,39 +6,13 @@
 #include "sim/game_hash.h"
 #include "sim/game_world.h"
 #include "tests/plugin_and_model/holster_subjects.h"
+#include "tools/soak/model_check.h"
 
 namespace plugin_and_model {
 namespace {
 
 using frame_model::Event;
 using frame_model::Slot;
-
-// One event as the trace holds a call: a buffer's slot is shown as the scratch it stands for.
-sim::HostCall asHostCall(const Event& e) {
-    sim::HostCall call;
-    switch (e.kind) {
-        case Event::Kind::native:
-            call.hash = e.hash;
-            for (const Slot& slot : e.slots) {
-                call.args.push_back(slot.kind == Slot::Kind::value ? slot.value : 1);
-                call.strings.push_back(slot.kind == Slot::Kind::text ? slot.text : "");
-            }
-            break;
-        case Event::Kind::wait:
-            call.type = sim::HostCall::Type::scriptWait;
-            call.waitTime = e.waitTime;
-            break;
-        case Event::Kind::fileRead:
-            call.type = sim::HostCall::Type::fileRead;
-            call.bytes = e.bytes;
-            break;
-        case Event::Kind::fileWrite:
-            call.type = sim::HostCall::Type::fileWrite;
-            call.bytes = e.bytes;
-            break;
-    }
-    return call;
-}
 
 }  // namespace
 
@@ -95,7 +69,7 @@ Outcome ModelSubject::outcome(const std::vector<Event>& events) const {
             continue;
         }
         if (e.kind == Event::Kind::native || e.kind == Event::Kind::wait) {
-            out.calls.push_back(sim::formatCall(asHostCall(e)));
+            out.calls.push_back(sim::formatCall(soak::asHostCall(e)));
             out.doings.push_back(out.calls.back());
             for (const Slot& slot : e.slots) {
                 if (slot.kind == Slot::Kind::address) {
@@ -103,7 +77,7 @@ Outcome ModelSubject::outcome(const std::vector<Event>& events) const {
                 }
             }
         } else if (e.kind != Event::Kind::wait) {
-            out.fileEvents.push_back(sim::formatCall(asHostCall(e)));
+            out.fileEvents.push_back(sim::formatCall(soak::asHostCall(e)));
             out.doings.push_back(out.fileEvents.back());
         }
     }

@@ -43,66 +43,32 @@ float real(std::uint64_t slot) {
     return std::bit_cast<float>(low(slot));
 }
 
-sim::HostCall asHostCall(const Event& e) {
-    sim::HostCall call;
-    switch (e.kind) {
-        case Event::Kind::native:
-            call.hash = e.hash;
-            for (const Slot& slot : e.slots) {
-                call.args.push_back(slot.kind == Slot::Kind::value ? slot.value : 0);
-                call.strings.push_back(slot.kind == Slot::Kind::text ? slot.text : "");
-            }
-            break;
-        case Event::Kind::wait:
-            call.type = sim::HostCall::Type::scriptWait;
-            call.waitTime = e.waitTime;
-            break;
-        case Event::Kind::fileRead:
-            call.type = sim::HostCall::Type::fileRead;
-            call.bytes = e.bytes;
-            break;
-        case Event::Kind::fileWrite:
-            call.type = sim::HostCall::Type::fileWrite;
-            call.bytes = e.bytes;
-            break;
+bool sameSlot(const Slot& slot, const sim::HostCall& a, std::size_t i,
+              std::map<int, std::uint64_t>& addresses) {
+    switch (slot.kind) {
+        case Slot::Kind::value:
+            return a.args[i] == slot.value;
+        case Slot::Kind::text:
+            return a.args[i] != 0 && a.strings.at(i) == slot.text;
+        case Slot::Kind::address:
+            return a.args[i] != 0 &&
+                   addresses.try_emplace(slot.addressTag, a.args[i]).first->second == a.args[i];
     }
-    return call;
+    return false;
 }
 
 bool sameCall(const Event& e, const sim::HostCall& a, std::map<int, std::uint64_t>& addresses) {
-    switch (e.kind) {
-        case Event::Kind::wait:
-            return a.type == sim::HostCall::Type::scriptWait && a.waitTime == e.waitTime;
-        case Event::Kind::fileRead:
-            return a.type == sim::HostCall::Type::fileRead && a.bytes == e.bytes;
-        case Event::Kind::fileWrite:
-            return a.type == sim::HostCall::Type::fileWrite && a.bytes == e.bytes;
-        case Event::Kind::native:
-            break;
+    if (e.kind != Event::Kind::native) {
+        const sim::HostCall x = asHostCall(e);
+        return a.type == x.type && a.waitTime == x.waitTime && a.bytes == x.bytes;
     }
     if (a.type != sim::HostCall::Type::native || a.hash != e.hash ||
         a.args.size() != e.slots.size()) {
         return false;
     }
     for (std::size_t i = 0; i < e.slots.size(); ++i) {
-        const Slot& slot = e.slots[i];
-        switch (slot.kind) {
-            case Slot::Kind::value:
-                if (a.args[i] != slot.value) {
-                    return false;
-                }
-                break;
-            case Slot::Kind::text:
-                if (a.args[i] == 0 || a.strings.at(i) != slot.text) {
-                    return false;
-                }
-                break;
-            case Slot::Kind::address:
-                if (a.args[i] == 0 ||
-                    addresses.try_emplace(slot.addressTag, a.args[i]).first->second != a.args[i]) {
-                    return false;
-                }
-                break;
+        if (!sameSlot(e.slots[i], a, i, addresses)) {
+            return false;
         }
     }
     return true;
@@ -124,8 +90,7 @@ frame_model::StartWorld startWorldOf(const sim::GameWorld& world) {
     return start;
 }
 
-frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, std::int32_t removePrompt,
-                                     std::int32_t retrievePrompt) {
+frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, const frame_model::StartWorld& start) {
     frame_model::FrameWorld f;
     f.answers.hashOfName = [&world](std::string_view name) {
         return low(ask(world, natives::hashOfName, {1}, {std::string(name)})[0]);
@@ -156,9 +121,9 @@ frame_model::FrameWorld frameWorldOf(sim::GameWorld& world, std::int32_t removeP
         return low(ask(world, natives::animDictExists, {1}, {std::string(name)})[0]) != 0;
     };
     f.removeCompleted =
-        low(ask(world, natives::promptHoldCompleted, {low(removePrompt), 0})[0]) != 0;
+        low(ask(world, natives::promptHoldCompleted, {low(start.promptIds[0]), 0})[0]) != 0;
     f.retrieveCompleted =
-        low(ask(world, natives::promptHoldCompleted, {low(retrievePrompt), 0})[0]) != 0;
+        low(ask(world, natives::promptHoldCompleted, {low(start.promptIds[1]), 0})[0]) != 0;
     return f;
 }
 
@@ -177,16 +142,12 @@ frame_model::StateFile stateFileOnDisk() {
 }
 
 std::string describe(const frame_model::StateFile& file) {
+    using Entry = frame_model::StateFile::Entry;
     if (!file.folderExists) {
         return "no folder";
     }
-    switch (file.entry) {
-        case frame_model::StateFile::Entry::none:
-            return "no file";
-        case frame_model::StateFile::Entry::folder:
-            return "a folder in its place";
-        case frame_model::StateFile::Entry::regularFile:
-            break;
+    if (file.entry != Entry::regularFile) {
+        return file.entry == Entry::none ? "no file" : "a folder in its place";
     }
     return quotedOrNone(file.bytes) + (file.readable ? "" : ", unreadable") +
            (file.writable ? "" : ", unwritable");

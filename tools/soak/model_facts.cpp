@@ -18,6 +18,7 @@
 #include "src/holster/component_scan.h"
 #include "src/holster/holster_controller.h"
 #include "src/holster/holster_prompts.h"
+#include "tools/soak/model_check.h"
 
 namespace soak {
 namespace {
@@ -32,12 +33,10 @@ bool sameEvents(const std::vector<Event>& a, const std::vector<Event>& b) {
         return x.kind == y.kind && x.value == y.value && x.text == y.text &&
                x.addressTag == y.addressTag;
     };
-    auto same = [&](const Event& x, const Event& y) {
+    return std::ranges::equal(a, b, [&](const Event& x, const Event& y) {
         return x.kind == y.kind && x.hash == y.hash && x.waitTime == y.waitTime &&
-               x.bytes == y.bytes && x.slots.size() == y.slots.size() &&
-               std::equal(x.slots.begin(), x.slots.end(), y.slots.begin(), sameSlot);
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+               x.bytes == y.bytes && std::ranges::equal(x.slots, y.slots, sameSlot);
+    });
 }
 
 std::vector<std::string> textsOf(const std::vector<Event>& events) {
@@ -52,16 +51,6 @@ std::vector<std::string> textsOf(const std::vector<Event>& events) {
     return texts;
 }
 
-frame_model::StartWorld startWorld() {
-    frame_model::StartWorld start;
-    start.answers.hashOfName = sim::gameHash;
-    start.promptIds[0] = 1;
-    start.promptIds[1] = 2;
-    start.gameTexts[0] = 0x100;
-    start.gameTexts[1] = 0x200;
-    return start;
-}
-
 // A fresh model's start-up and first frame, by a horse at `distance`, wearing `component` in
 // the left holster's category or nothing there.
 struct Probe {
@@ -73,7 +62,7 @@ Probe probe(float distance, bool wearingLeftHolster, std::uint32_t component) {
     frame_model::FrameModel model;
     frame_model::StateFile file;
     Probe result;
-    result.startUp = model.startUp(startWorld(), file);
+    result.startUp = model.startUp(startWorldOf(sim::GameWorld()), file);
     frame_model::FrameWorld world;
     world.answers.hashOfName = sim::gameHash;
     world.ped = 7;
@@ -88,10 +77,6 @@ Probe probe(float distance, bool wearingLeftHolster, std::uint32_t component) {
     result.recorded = model.state().holsterComponent;
     return result;
 }
-
-const char* const promptRecipe = "see CONTRIBUTING.md, To change a prompt text";
-const char* const reachRecipe = "see CONTRIBUTING.md, To change the reach";
-const char* const holsterRecipe = "see CONTRIBUTING.md, To change a holster";
 
 // Every digit the float needs, so that 3 and the next float up never read the same.
 std::string exactText(float value) {
@@ -109,7 +94,8 @@ std::string modelFactsDiffering() {
                                         std::string_view(offhand::retrievePromptText)}) {
         if (std::find(created.begin(), created.end(), text) == created.end()) {
             out += "model/frame_model.cpp holds another prompt text than \"" + std::string(text) +
-                   "\" of src/holster/holster_prompts.h: " + promptRecipe + "\n";
+                   "\" of src/holster/holster_prompts.h: see CONTRIBUTING.md, To change a "
+                   "prompt text\n";
         }
     }
 
@@ -126,7 +112,7 @@ std::string modelFactsDiffering() {
     }
     if (!sameAtReach || !otherPastIt) {
         out += "model/frame_model.cpp holds another reach than horseReach " + exactText(reach) +
-               " of src/holster/holster_controller.h: " + reachRecipe + "\n";
+               " of src/holster/holster_controller.h: see CONTRIBUTING.md, To change the reach\n";
     }
 
     // The names the model's scan hashes: those of a frame that scans, less one that does not.
@@ -148,8 +134,8 @@ std::string modelFactsDiffering() {
     if (!sameSet) {
         out +=
             "model/frame_model.cpp holds another holster set than offHandComponentNames and "
-            "offHandComponentHashes of src/holster/component_scan.h: " +
-            std::string(holsterRecipe) + "\n";
+            "offHandComponentHashes of src/holster/component_scan.h: see CONTRIBUTING.md, "
+            "To change a holster\n";
     }
     return out;
 }

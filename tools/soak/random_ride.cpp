@@ -39,8 +39,10 @@ std::vector<sim::OutfitItem> wardrobe() {
     return items;
 }
 
+// Each change does what it can: what the file system refuses is left as it is.
+std::error_code ignored;
+
 void removeTheFile() {
-    std::error_code ignored;
     fs::remove_all(statePath, ignored);
 }
 
@@ -48,7 +50,6 @@ void removeTheFile() {
 // it, and the change leaves the game folder as it is.
 void putTheFile(std::string_view bytes) {
     removeTheFile();
-    std::error_code ignored;
     if (fs::is_directory(offhand::holsterStateFolder, ignored)) {
         sim::writeStateFile(bytes);
     }
@@ -58,21 +59,13 @@ const FileSystemChange changes[] = {
     {"the state file deleted", removeTheFile, true},
     {"the state file corrupted", [] { putTheFile("corrupted by hand"); }, true},
     {"the state file made read-only",
-     [] {
-         std::error_code ignored;
-         fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read, ignored);
-     },
+     [] { fs::permissions(statePath, fs::perms::owner_read | fs::perms::group_read, ignored); },
      true},
-    {"the state folder removed",
-     [] {
-         std::error_code ignored;
-         fs::remove_all(offhand::holsterStateFolder, ignored);
-     },
+    {"the state folder removed", [] { fs::remove_all(offhand::holsterStateFolder, ignored); },
      false},
     {"a folder in the state file's place",
      [] {
          removeTheFile();
-         std::error_code ignored;
          fs::create_directories(statePath, ignored);
      },
      true},
@@ -81,7 +74,6 @@ const FileSystemChange changes[] = {
      [] { putTheFile("3000000000 1 0\n"); }, true},
     {"the state folder back and the state file writable again",
      [] {
-         std::error_code ignored;
          fs::create_directories(offhand::holsterStateFolder, ignored);
          fs::permissions(statePath, fs::perms::owner_read | fs::perms::owner_write, ignored);
      },
@@ -96,10 +88,6 @@ const sim::Vec3 places[] = {{11.0f, 0.0f, 0.0f},        {reachOfHorse - 0.1f, 0.
                             {1.0f, 2.0f, 0.0f}};
 
 }  // namespace
-
-std::span<const FileSystemChange> fileSystemChanges() {
-    return changes;
-}
 
 RandomRide::RandomRide(std::uint64_t seed, sim::GameWorld& world, RideRates rates, bool keepTandrel)
     : random_(seed),

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <random>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@ struct FileSystemChange {
     void (*make)();
     bool keepsTandrel;  // a recording, which is written there, survives it
 };
-std::span<const FileSystemChange> fileSystemChanges();
 
 // How often each thing happens, per frame.
 struct RideRates {

@@ -3,9 +3,9 @@
 // plug-in's host calls and file events are compared with the frame model's, and the few promises
 // that the model does not see (what the world then shows) are checked too. A difference or a
 // signal ends the soak with its game folder removed.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -37,13 +37,12 @@ struct Tally {
 
 // What the plug-in's headers and the model's copies of their facts say of a difference.
 std::string whyItDiffers() {
-    std::string facts = soak::modelFactsDiffering();
-    if (!facts.empty()) {
-        return facts;
-    }
-    return "model/frame_model.cpp holds the plug-in's prompt texts, reach and holster set; a "
-           "change meant to alter the plug-in's calls (a native, an argument, their order) is "
-           "made in the model too: see CONTRIBUTING.md, To change a native\n";
+    const std::string facts = soak::modelFactsDiffering();
+    return !facts.empty() ? facts
+                          : "model/frame_model.cpp holds the plug-in's prompt texts, reach and "
+                            "holster set; a change meant to alter the plug-in's calls (a native, "
+                            "an argument, their order) is made in the model too: see "
+                            "CONTRIBUTING.md, To change a native\n";
 }
 
 // A whole number of decimal digits, no sign, that fits; nothing otherwise (e.g. "abc", "-1").
@@ -95,8 +94,7 @@ int main(int argc, char** argv) {
     soak::RandomRide ride(seed, world);
 
     frame_model::FrameModel model;
-    std::int32_t prompts[2] = {0, 0};
-    bool startUp = true;
+    frame_model::StartWorld start;  // the prompts of this run of the script
     const HINSTANCE module = sim::loadPlugin();
 
     Tally tally;
@@ -117,21 +115,17 @@ int main(int argc, char** argv) {
         if (step.restart) {
             ++tally.restarts;
             sim::restartScript();
-            startUp = true;
         }
 
         frame_model::StateFile file = soak::stateFileOnDisk();
         const std::string fileBefore = soak::describe(file);
         std::vector<frame_model::Event> expected;
-        if (startUp) {
-            const frame_model::StartWorld start = soak::startWorldOf(world);
+        if (frame == 1 || step.restart) {
+            start = soak::startWorldOf(world);
             expected = model.startUp(start, file);
-            prompts[0] = start.promptIds[0];
-            prompts[1] = start.promptIds[1];
-            startUp = false;
         }
         const bool wornBefore = model.state().offHandWorn;
-        const frame_model::FrameWorld sample = soak::frameWorldOf(world, prompts[0], prompts[1]);
+        const frame_model::FrameWorld sample = soak::frameWorldOf(world, start);
         const auto frameEvents = model.frame(sample, file);
         expected.insert(expected.end(), frameEvents.begin(), frameEvents.end());
 
@@ -161,7 +155,7 @@ int main(int argc, char** argv) {
         // the game double keeps the prompts of an earlier one as they were left).
         int shown = 0;
         for (const sim::GamePrompt& prompt : world.prompts) {
-            shown += prompt.shown() && (prompt.id == prompts[0] || prompt.id == prompts[1]);
+            shown += prompt.shown() && std::ranges::count(start.promptIds, prompt.id) != 0;
         }
         if (shown > 1) {
             return broken("two prompts shown at once");
