@@ -29,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using sim::statePath;
 // The plug-in's own reach, so that "within reach" in the timeline is where it offers.
 constexpr float reach = offhand::horseReach;
 
@@ -50,23 +49,22 @@ void applyStateFile(const StateFileSetup& setup) {
     }
     fs::create_directories(offhand::holsterStateFolder, error);
     check("made", offhand::holsterStateFolder);
-    fs::remove(statePath, error);
-    check("removed", statePath);
+    fs::remove(sim::statePath, error);
+    check("removed", sim::statePath);
     if (setup.kind == StateFileSetup::Kind::text) {
         sim::writeStateFile(setup.text);
     }
 }
 
 std::string describe(const StateFileSetup& setup) {
-    switch (setup.kind) {
-        case StateFileSetup::Kind::none:
-            return "no state file";
-        case StateFileSetup::Kind::noFolder:
-            return "no Tandrel folder";
-        case StateFileSetup::Kind::text:
-            break;
+    if (setup.kind == StateFileSetup::Kind::text) {
+        return "state file " + offhand::quoting::quotedText(setup.text);
     }
-    return "state file " + offhand::quoting::quotedText(setup.text);
+    return setup.kind == StateFileSetup::Kind::none ? "no state file" : "no Tandrel folder";
+}
+
+std::string framesText(int frames) {
+    return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
 }
 
 class Ride {
@@ -107,26 +105,21 @@ class Ride {
         }
         sim::unloadPlugin(module);
         if (stopped) {
-            const int frames = timeline_.frames();
-            print() << "Interrupted after " << frames << (frames == 1 ? " frame" : " frames")
-                    << "\n";
-            sim::resetGameDouble();
-            return stopped->exitCode;
-        }
-
-        const int frames = timeline_.frames();
-        const auto& file = timeline_.stateFile();
-        const std::string ending =
-            "End after " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
-            ": wearing " + wearing() + ", dual wield " +
-            (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off") + ", " +
-            (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file");
-        print() << ending << "\n";
-        if (options_.picture != nullptr) {
-            options_.picture->ending(ending);
+            print() << "Interrupted after " << framesText(timeline_.frames()) << "\n";
+        } else {
+            const auto& file = timeline_.stateFile();
+            const std::string ending =
+                "End after " + framesText(timeline_.frames()) + ": wearing " + wearing() +
+                ", dual wield " + (world().unlocked(offhand::dualWieldUnlockName) ? "on" : "off") +
+                ", " +
+                (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file");
+            print() << ending << "\n";
+            if (options_.picture != nullptr) {
+                options_.picture->ending(ending);
+            }
         }
         sim::resetGameDouble();
-        return failed_ ? 1 : 0;
+        return stopped ? stopped->exitCode : failed_ ? 1 : 0;
     }
 
   private:
@@ -326,15 +319,13 @@ std::string Timeline::runFrame(float distance) {
             out_ << (i == 0 ? "" : "; ") << events[i];
         }
         out_ << "\n";
-    }
-    if (options_.trace) {
-        for (const sim::HostCall& call : sim::gameDouble().trace) {
-            if (call.type != sim::HostCall::Type::scriptWait) {
-                out_ << "                    " << sim::formatCall(call) << "\n";
+        if (options_.trace) {
+            for (const sim::HostCall& call : sim::gameDouble().trace) {
+                if (call.type != sim::HostCall::Type::scriptWait) {
+                    out_ << "                    " << sim::formatCall(call) << "\n";
+                }
             }
         }
-    }
-    if (!events.empty() || options_.trace) {
         out_.flush();  // what a signal's end or a kill leaves is the timeline so far
     }
     if (options_.picture != nullptr) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "sim/game_hash.h"
@@ -18,22 +19,12 @@
 namespace offhand_sim {
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 bool isControl(unsigned char c) {
     return (c < 0x20 && c != '\t') || c == 0x7F;
-}
-
-std::string hexByte(unsigned char c) {
-    char out[5];
-    std::snprintf(out, sizeof out, "0x%02X", c);
-    return out;
 }
 
 // The prompts a scenario names; their texts are the plug-in's own, so a new text still plays.
@@ -85,9 +76,10 @@ struct Line {
     // Words and quoted texts up to a comment; a text must be the last thing on its line.
     void read(std::string_view text) {
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (isControl(static_cast<unsigned char>(text[i]))) {
-                fail("control byte " + hexByte(static_cast<unsigned char>(text[i])) +
-                     " at column " + std::to_string(i + 1));
+            if (const auto byte = static_cast<unsigned char>(text[i]); isControl(byte)) {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "0x%02X", byte);
+                fail("control byte " + std::string(hex) + " at column " + std::to_string(i + 1));
             }
         }
         std::size_t i = 0;
@@ -128,7 +120,8 @@ struct Line {
         float value = 0.0f;
         const auto [end, error] =
             std::from_chars(s.data() + (s.starts_with('+') ? 1 : 0), s.data() + s.size(), value);
-        if (sign == s.size() || !(isDigit(s[sign]) || s[sign] == '.') ||
+        if (sign == s.size() ||
+            std::string_view("0123456789.").find(s[sign]) == std::string_view::npos ||
             end != s.data() + s.size() ||
             (error != std::errc{} && error != std::errc::result_out_of_range)) {
             fail(shownToken(s) + " is not a number");
@@ -306,31 +299,25 @@ bool isKeyword(std::string_view name, std::string_view word) {
     });
 }
 
+// Whether the token may stand for the word `want` in a form of the directive `name`.
+bool fits(std::string_view name, std::string_view want, const Token& token) {
+    if (want == "\"TEXT\"") {
+        return token.quoted;
+    }
+    if (want == "COMPONENT" || want == "CATEGORY" || want == "PROMPT") {
+        return token.quoted || !isKeyword(name, token.text);
+    }
+    if (isPlaceholder(want)) {
+        return !token.quoted && !isKeyword(name, token.text);
+    }
+    return !token.quoted && token.text == want;
+}
+
 bool matches(std::string_view name, std::string_view form, const std::vector<Token>& t) {
     const std::vector<std::string_view> want = split(form, " ");
-    if (t.size() != want.size() + 1) {
-        return false;
-    }
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const Token& token = t[i + 1];
-        const std::string_view w = want[i];
-        if (w == "\"TEXT\"") {
-            if (!token.quoted) {
-                return false;
-            }
-        } else if (w == "COMPONENT" || w == "CATEGORY" || w == "PROMPT") {
-            if (!token.quoted && isKeyword(name, token.text)) {
-                return false;
-            }
-        } else if (isPlaceholder(w)) {
-            if (token.quoted || isKeyword(name, token.text)) {
-                return false;
-            }
-        } else if (token.quoted || token.text != w) {
-            return false;
-        }
-    }
-    return true;
+    return t.size() == want.size() + 1 &&
+           std::equal(want.begin(), want.end(), t.begin() + 1,
+                      [&](std::string_view w, const Token& token) { return fits(name, w, token); });
 }
 
 bool inStart(Place place) {
@@ -350,12 +337,8 @@ const Directive& choose(const Line& l, bool stepsBegun) {
         });
     };
     if (!hasForm(true) && !hasForm(false)) {
-        std::vector<std::string_view> names;
-        for (const Directive& d : directives) {
-            if (std::ranges::find(names, d.name) == names.end()) {
-                names.push_back(d.name);
-            }
-        }
+        std::vector<std::string_view> names;  // a name twice is as near as once
+        std::ranges::transform(directives, std::back_inserter(names), &Directive::name);
         const auto nearest = nearestWord(verb, names);
         l.fail("unknown directive " + shownToken(verb) +
                (nearest ? "; the nearest is " + std::string(*nearest) : "") +
