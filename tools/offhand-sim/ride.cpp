@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -394,6 +395,28 @@ void makeProgress(std::optional<Progress>& progress, const RideOptions& options,
 
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out) {
     return Ride(scenario, options, out).play();
+}
+
+int playDrawing(std::string_view program, const std::optional<std::string>& picturePath,
+                bool replay, RideOptions& options, const std::function<int()>& play) {
+    std::optional<Picture> picture;
+    std::filesystem::path pictureAt;
+    if (picturePath) {
+        pictureAt = offhand_sim::picturePath(*picturePath);
+        options.picture = &picture.emplace(replay);
+    }
+    // A signal or a closed output ends the run as at its end, its game folder removed.
+    stopOnSignals();
+    const int code = runReporting(program, std::cerr, play);
+    if (!picture || code == exitRefused || code == exitFault) {
+        return code;
+    }
+    // The ride so far, an interrupted one too.
+    const int drawn = runReporting(program, std::cerr, [&] {
+        writePicture(*picture, pictureAt, *picturePath);
+        return code;
+    });
+    return drawn == code || code >= exitBySignal ? code : drawn;
 }
 
 }  // namespace offhand_sim
