@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "sim/call_format.h"
 #include "sim/game_double.h"
@@ -249,8 +251,7 @@ std::string Timeline::runFrame(float distance) {
         throw Stopped{exitFault};
     }
     sim::GameWorld& w = sim::gameDouble().world;
-    std::vector<std::string> events = std::move(pending_);
-    pending_.clear();
+    std::vector<std::string> events = std::exchange(pending_, {});
     const std::size_t notes = events.size();
 
     const bool inReach = !(distance > reach);
@@ -278,9 +279,7 @@ std::string Timeline::runFrame(float distance) {
     ++frame_;
     sim::runFrames(1);
 
-    for (std::string& change : w.changes) {
-        events.push_back(std::move(change));
-    }
+    std::ranges::move(w.changes, std::back_inserter(events));
     w.changes.clear();
     for (std::size_t i = 0; i < w.prompts.size(); ++i) {
         const bool before = i < shownBefore.size() && shownBefore[i];
@@ -308,13 +307,12 @@ std::string Timeline::runFrame(float distance) {
     }
 
     if (!events.empty() || options_.trace) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%6d", frame_);
         const std::string shown = distanceText(distance, reach);
         if (progress_ != nullptr) {
             progress_->clear();
         }
-        out_ << number << std::string(2 + 8 - std::min<std::size_t>(8, shown.size()), ' ') << shown
+        // The distance right-aligned in 10 columns, with at least two spaces before it.
+        out_ << std::setw(6) << frame_ << std::setw(std::max<int>(10, 2 + shown.size())) << shown
              << (events.empty() ? "" : "  ");
         for (std::size_t i = 0; i < events.size(); ++i) {
             out_ << (i == 0 ? "" : "; ") << events[i];
