@@ -111,7 +111,6 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 #ifdef _WIN32
-// The wide arguments, as UTF-8: the narrow ones are in the code page and lose other letters.
 int wmain(int argc, wchar_t** argv) {
     // The same bytes as the native build: no CR before each line end.
     _setmode(_fileno(stdout), _O_BINARY);

@@ -199,12 +199,8 @@ struct Line {
     }
 
     Step& step(Step::Kind kind, int frames = 0) {
-        Step& step = scenario.steps.emplace_back();
-        step.kind = kind;
-        step.line = line;
-        step.text = written;
-        step.frames = frames;
-        return step;
+        return scenario.steps.emplace_back(
+            Step{.kind = kind, .line = line, .text = std::string(written), .frames = frames});
     }
 
     // The text that starts at the quote at `at`, escapes resolved; `at` ends past its close.

@@ -71,8 +71,6 @@ int record(const std::vector<std::string>& args, const std::filesystem::path& de
 }  // namespace
 
 #ifdef _WIN32
-// The wide arguments: the narrow ones are in the code page and lose other letters (a checkout
-// path with one past it did not open).
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
