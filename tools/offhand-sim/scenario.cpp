@@ -23,10 +23,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool isControl(unsigned char c) {
-    return (c < 0x20 && c != '\t') || c == 0x7F;
-}
-
 // The prompts a scenario names; their texts are the plug-in's own, so a new text still plays.
 struct PromptName {
     std::string_view name;
@@ -75,12 +71,13 @@ struct Line {
 
     // Words and quoted texts up to a comment; a text must be the last thing on its line.
     void read(std::string_view text) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (const auto byte = static_cast<unsigned char>(text[i]); isControl(byte)) {
-                char hex[5];
-                std::snprintf(hex, sizeof hex, "0x%02X", byte);
-                fail("control byte " + std::string(hex) + " at column " + std::to_string(i + 1));
-            }
+        const auto control = std::ranges::find_if(
+            text, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
+        if (control != text.end()) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(*control));
+            fail("control byte " + std::string(hex) + " at column " +
+                 std::to_string(control - text.begin() + 1));
         }
         std::size_t i = 0;
         while (i < text.size() && text[i] != '#') {
@@ -88,18 +85,14 @@ struct Line {
                 ++i;
             } else if (text[i] == '"') {
                 t.push_back({quoted(text, i), true});
-                while (i < text.size() && isBlank(text[i])) {
-                    ++i;
-                }
+                i = std::min(text.find_first_not_of(" \t", i), text.size());
                 if (i < text.size() && text[i] != '#') {
                     fail("only a comment may follow a closing quote, not " +
                          shownToken(text.substr(i)));
                 }
             } else {
                 const std::size_t start = i;
-                while (i < text.size() && !isBlank(text[i]) && text[i] != '#' && text[i] != '"') {
-                    ++i;
-                }
+                i = std::min(text.find_first_of(" \t#\"", i), text.size());
                 if (i < text.size() && text[i] == '"') {
                     fail("a quote inside the word " +
                          shownToken(text.substr(start, i - start + 1)));
