@@ -108,7 +108,7 @@ class Ride {
         }
         sim::unloadPlugin(module);
         if (stopped) {
-            print() << "Interrupted after " << framesText(timeline_.frames()) << "\n";
+            timeline_.print() << "Interrupted after " << framesText(timeline_.frames()) << "\n";
         } else {
             const auto& file = timeline_.stateFile();
             const std::string ending =
@@ -116,7 +116,7 @@ class Ride {
                 ", dual wield " + (world().unlocked(offhand::dualWieldUnlockName) ? "on" : "off") +
                 ", " +
                 (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file");
-            print() << ending << "\n";
+            timeline_.print() << ending << "\n";
             if (options_.picture != nullptr) {
                 options_.picture->ending(ending);
             }
@@ -127,14 +127,6 @@ class Ride {
 
   private:
     sim::GameWorld& world() { return sim::gameDouble().world; }
-
-    // Where a timeline line goes, with the progress line wiped first.
-    std::ostream& print() {
-        if (progress_) {
-            progress_->clear();
-        }
-        return out_;
-    }
 
     bool hasUntil() const {
         return std::ranges::any_of(scenario_.steps, [](const Step& step) {
@@ -163,7 +155,7 @@ class Ride {
     }
 
     void playStep(const Step& step) {
-        print() << "        line " << step.line << ": " << step.text << "\n";
+        timeline_.print() << "        line " << step.line << ": " << step.text << "\n";
         if (options_.picture != nullptr) {
             options_.picture->step("line " + std::to_string(step.line) + ": " + step.text);
         }
@@ -196,8 +188,9 @@ class Ride {
                 }
                 world().holdSprint(false);
                 if (!done) {
-                    print() << "        " << offhand::quoting::quotedText(step.prompt)
-                            << " did not complete within " << holdUntilLimit << " frames\n";
+                    timeline_.print()
+                        << "        " << offhand::quoting::quotedText(step.prompt)
+                        << " did not complete within " << holdUntilLimit << " frames\n";
                     failed_ = true;
                 }
                 break;
@@ -308,12 +301,9 @@ std::string Timeline::runFrame(float distance) {
 
     if (!events.empty() || options_.trace) {
         const std::string shown = distanceText(distance, reach);
-        if (progress_ != nullptr) {
-            progress_->clear();
-        }
         // The distance right-aligned in 10 columns, with at least two spaces before it.
-        out_ << std::setw(6) << frame_ << std::setw(std::max<int>(10, 2 + shown.size())) << shown
-             << (events.empty() ? "" : "  ");
+        print() << std::setw(6) << frame_ << std::setw(std::max<int>(10, 2 + shown.size())) << shown
+                << (events.empty() ? "" : "  ");
         for (std::size_t i = 0; i < events.size(); ++i) {
             out_ << (i == 0 ? "" : "; ") << events[i];
         }
@@ -376,9 +366,7 @@ void Timeline::showInPicture(float distance, bool inReach, std::span<const std::
             }
         }
     }
-    for (const std::string& note : notes) {
-        seen.notes.push_back(note);
-    }
+    seen.notes.insert(seen.notes.end(), notes.begin(), notes.end());
     options_.picture->frame(seen);
 }
 

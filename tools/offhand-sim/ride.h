@@ -50,6 +50,13 @@ class Timeline {
     int frames() const { return frame_; }
     // A progress line to wipe before each timeline line and to move on after each frame.
     void showProgress(Progress* progress) { progress_ = progress; }
+    // Where a timeline line goes, with the progress line wiped first.
+    std::ostream& print() {
+        if (progress_ != nullptr) {
+            progress_->clear();
+        }
+        return out_;
+    }
     // The replay whose recorded loads the picture shows; none in a scenario's ride.
     void followReplay(const sim::ReplayHost* replay) { replay_ = replay; }
 
