@@ -302,7 +302,8 @@ std::string Timeline::runFrame(float distance) {
     if (!events.empty() || options_.trace) {
         const std::string shown = distanceText(distance, reach);
         // The distance right-aligned in 10 columns, with at least two spaces before it.
-        print() << std::setw(6) << frame_ << std::setw(std::max<int>(10, 2 + shown.size())) << shown
+        print() << std::setw(6) << frame_
+                << std::setw(static_cast<int>(std::max<std::size_t>(10, 2 + shown.size()))) << shown
                 << (events.empty() ? "" : "  ");
         for (std::size_t i = 0; i < events.size(); ++i) {
             out_ << (i == 0 ? "" : "; ") << events[i];
