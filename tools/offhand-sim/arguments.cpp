@@ -1,6 +1,8 @@
 // The runner's command line, apart from main so that both builds test it.
 #include "tools/offhand-sim/arguments.h"
 
+#include <utility>
+
 #include "tools/offhand-sim/nearest_word.h"
 
 namespace offhand_sim {
@@ -9,15 +11,10 @@ Arguments parseArguments(const std::vector<std::string>& args) {
     Arguments out;
     std::vector<std::string> files;
     bool optionsEnded = false;
-    bool replayNext = false;
-    bool pictureNext = false;
+    std::optional<std::string>* valueOf = nullptr;  // the option whose value comes next
     for (const std::string& arg : args) {
-        if (replayNext) {
-            out.replay = arg;
-            replayNext = false;
-        } else if (pictureNext) {
-            out.picture = arg;
-            pictureNext = false;
+        if (valueOf != nullptr) {
+            *std::exchange(valueOf, nullptr) = arg;
         } else if (optionsEnded || !arg.starts_with("-") || arg == "-") {
             files.push_back(arg);
         } else if (arg == "--") {
@@ -25,9 +22,9 @@ Arguments parseArguments(const std::vector<std::string>& args) {
         } else if (arg == "--trace") {
             out.options.trace = true;
         } else if (arg == "--replay") {
-            replayNext = true;
+            valueOf = &out.replay;
         } else if (arg == "--picture") {
-            pictureNext = true;
+            valueOf = &out.picture;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--native" && out.error.empty()) {
@@ -41,9 +38,9 @@ Arguments parseArguments(const std::vector<std::string>& args) {
                         " (every option: offhand-sim --help)";
         }
     }
-    if (replayNext && out.error.empty()) {
+    if (valueOf == &out.replay && out.error.empty()) {
         out.error = "--replay takes a recording file";
-    } else if (pictureNext && out.error.empty()) {
+    } else if (valueOf == &out.picture && out.error.empty()) {
         out.error = "--picture takes the file to draw the ride in (an SVG)";
     } else if (out.replay && !files.empty() && out.error.empty()) {
         out.error = "--replay plays its recording, not a scenario file as well";

@@ -1,8 +1,6 @@
 // offhand-sim: plays a ride against the plug-in in the game double and prints what a player
 // would see and what the plug-in did, frame by frame.
-#include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +14,10 @@
 
 #include "tools/offhand-sim/arguments.h"
 #include "tools/offhand-sim/exit_codes.h"
-#include "tools/offhand-sim/picture.h"
 #include "tools/offhand-sim/recording_reader.h"
 #include "tools/offhand-sim/replay.h"
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario_file.h"
-#include "tools/offhand-sim/stop_request.h"
 #include "tools/offhand-sim/wide_arguments.h"
 
 namespace {
@@ -94,43 +90,27 @@ int run(const std::vector<std::string>& args) {
     if (!arguments.options.progress) {
         arguments.options.progressLines = &std::cerr;
     }
-    std::optional<offhand_sim::Picture> picture;
-    std::filesystem::path pictureAt;
-    if (arguments.picture) {
-        pictureAt = offhand_sim::picturePath(*arguments.picture);
-        arguments.options.picture = &picture.emplace(arguments.replay.has_value());
-    }
-    // A signal or a closed output ends the run as at its end, its game folder removed.
-    offhand_sim::stopOnSignals();
-    int code = offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
-        try {
-            if (arguments.replay) {
-                const offhand_sim::Recording recording =
-                    offhand_sim::loadRecording(*arguments.replay);
-                return offhand_sim::playRecording(recording, arguments.options, std::cout);
+    const int code = offhand_sim::playDrawing(
+        "offhand-sim", arguments.picture, arguments.replay.has_value(), arguments.options, [&] {
+            try {
+                if (arguments.replay) {
+                    const offhand_sim::Recording recording =
+                        offhand_sim::loadRecording(*arguments.replay);
+                    return offhand_sim::playRecording(recording, arguments.options, std::cout);
+                }
+                const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
+                return offhand_sim::playScenario(scenario, arguments.options, std::cout);
+            } catch (const offhand_sim::Stopped& stopped) {  // while the file was read
+                std::cout << "Interrupted before the first frame\n";
+                return stopped.exitCode;
             }
-            const offhand_sim::Scenario scenario = offhand_sim::loadScenario(arguments.path);
-            return offhand_sim::playScenario(scenario, arguments.options, std::cout);
-        } catch (const offhand_sim::Stopped& stopped) {  // while the file was read
-            std::cout << "Interrupted before the first frame\n";
-            return stopped.exitCode;
-        }
-    });
-    if (picture && code != offhand_sim::exitRefused && code != offhand_sim::exitFault) {
-        // The ride so far, an interrupted one too.
-        const int drawn = offhand_sim::runReporting("offhand-sim", std::cerr, [&] {
-            offhand_sim::writePicture(*picture, pictureAt, *arguments.picture);
-            return code;
         });
-        code = drawn == code || code >= offhand_sim::exitBySignal ? code : drawn;
-    }
     return offhand_sim::checkOutput("offhand-sim", std::cout, std::cerr, code);
 }
 
 }  // namespace
 
 #ifdef _WIN32
-// The wide arguments, as UTF-8: the narrow ones are in the code page and lose other letters.
 int wmain(int argc, wchar_t** argv) {
     // The same bytes as the native build: no CR before each line end.
     _setmode(_fileno(stdout), _O_BINARY);

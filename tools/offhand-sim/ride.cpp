@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "sim/call_format.h"
 #include "sim/game_double.h"
@@ -29,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using sim::statePath;
 // The plug-in's own reach, so that "within reach" in the timeline is where it offers.
 constexpr float reach = offhand::horseReach;
 
@@ -50,23 +52,22 @@ void applyStateFile(const StateFileSetup& setup) {
     }
     fs::create_directories(offhand::holsterStateFolder, error);
     check("made", offhand::holsterStateFolder);
-    fs::remove(statePath, error);
-    check("removed", statePath);
+    fs::remove(sim::statePath, error);
+    check("removed", sim::statePath);
     if (setup.kind == StateFileSetup::Kind::text) {
         sim::writeStateFile(setup.text);
     }
 }
 
 std::string describe(const StateFileSetup& setup) {
-    switch (setup.kind) {
-        case StateFileSetup::Kind::none:
-            return "no state file";
-        case StateFileSetup::Kind::noFolder:
-            return "no Tandrel folder";
-        case StateFileSetup::Kind::text:
-            break;
+    if (setup.kind == StateFileSetup::Kind::text) {
+        return "state file " + offhand::quoting::quotedText(setup.text);
     }
-    return "state file " + offhand::quoting::quotedText(setup.text);
+    return setup.kind == StateFileSetup::Kind::none ? "no state file" : "no Tandrel folder";
+}
+
+std::string framesText(int frames) {
+    return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
 }
 
 class Ride {
@@ -107,38 +108,25 @@ class Ride {
         }
         sim::unloadPlugin(module);
         if (stopped) {
-            const int frames = timeline_.frames();
-            print() << "Interrupted after " << frames << (frames == 1 ? " frame" : " frames")
-                    << "\n";
-            sim::resetGameDouble();
-            return stopped->exitCode;
-        }
-
-        const int frames = timeline_.frames();
-        const auto& file = timeline_.stateFile();
-        const std::string ending =
-            "End after " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
-            ": wearing " + wearing() + ", dual wield " +
-            (sim::gameDouble().world.unlocked(offhand::dualWieldUnlockName) ? "on" : "off") + ", " +
-            (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file");
-        print() << ending << "\n";
-        if (options_.picture != nullptr) {
-            options_.picture->ending(ending);
+            timeline_.print() << "Interrupted after " << framesText(timeline_.frames()) << "\n";
+        } else {
+            const auto& file = timeline_.stateFile();
+            const std::string ending =
+                "End after " + framesText(timeline_.frames()) + ": wearing " + wearing() +
+                ", dual wield " + (world().unlocked(offhand::dualWieldUnlockName) ? "on" : "off") +
+                ", " +
+                (file ? "state file " + offhand::quoting::quotedText(*file) : "no state file");
+            timeline_.print() << ending << "\n";
+            if (options_.picture != nullptr) {
+                options_.picture->ending(ending);
+            }
         }
         sim::resetGameDouble();
-        return failed_ ? 1 : 0;
+        return stopped ? stopped->exitCode : failed_ ? 1 : 0;
     }
 
   private:
     sim::GameWorld& world() { return sim::gameDouble().world; }
-
-    // Where a timeline line goes, with the progress line wiped first.
-    std::ostream& print() {
-        if (progress_) {
-            progress_->clear();
-        }
-        return out_;
-    }
 
     bool hasUntil() const {
         return std::ranges::any_of(scenario_.steps, [](const Step& step) {
@@ -167,7 +155,7 @@ class Ride {
     }
 
     void playStep(const Step& step) {
-        print() << "        line " << step.line << ": " << step.text << "\n";
+        timeline_.print() << "        line " << step.line << ": " << step.text << "\n";
         if (options_.picture != nullptr) {
             options_.picture->step("line " + std::to_string(step.line) + ": " + step.text);
         }
@@ -200,8 +188,9 @@ class Ride {
                 }
                 world().holdSprint(false);
                 if (!done) {
-                    print() << "        " << offhand::quoting::quotedText(step.prompt)
-                            << " did not complete within " << holdUntilLimit << " frames\n";
+                    timeline_.print()
+                        << "        " << offhand::quoting::quotedText(step.prompt)
+                        << " did not complete within " << holdUntilLimit << " frames\n";
                     failed_ = true;
                 }
                 break;
@@ -255,8 +244,7 @@ std::string Timeline::runFrame(float distance) {
         throw Stopped{exitFault};
     }
     sim::GameWorld& w = sim::gameDouble().world;
-    std::vector<std::string> events = std::move(pending_);
-    pending_.clear();
+    std::vector<std::string> events = std::exchange(pending_, {});
     const std::size_t notes = events.size();
 
     const bool inReach = !(distance > reach);
@@ -284,9 +272,7 @@ std::string Timeline::runFrame(float distance) {
     ++frame_;
     sim::runFrames(1);
 
-    for (std::string& change : w.changes) {
-        events.push_back(std::move(change));
-    }
+    std::ranges::move(w.changes, std::back_inserter(events));
     w.changes.clear();
     for (std::size_t i = 0; i < w.prompts.size(); ++i) {
         const bool before = i < shownBefore.size() && shownBefore[i];
@@ -314,27 +300,22 @@ std::string Timeline::runFrame(float distance) {
     }
 
     if (!events.empty() || options_.trace) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%6d", frame_);
         const std::string shown = distanceText(distance, reach);
-        if (progress_ != nullptr) {
-            progress_->clear();
-        }
-        out_ << number << std::string(2 + 8 - std::min<std::size_t>(8, shown.size()), ' ') << shown
-             << (events.empty() ? "" : "  ");
+        // The distance right-aligned in 10 columns, with at least two spaces before it.
+        print() << std::setw(6) << frame_
+                << std::setw(static_cast<int>(std::max<std::size_t>(10, 2 + shown.size()))) << shown
+                << (events.empty() ? "" : "  ");
         for (std::size_t i = 0; i < events.size(); ++i) {
             out_ << (i == 0 ? "" : "; ") << events[i];
         }
         out_ << "\n";
-    }
-    if (options_.trace) {
-        for (const sim::HostCall& call : sim::gameDouble().trace) {
-            if (call.type != sim::HostCall::Type::scriptWait) {
-                out_ << "                    " << sim::formatCall(call) << "\n";
+        if (options_.trace) {
+            for (const sim::HostCall& call : sim::gameDouble().trace) {
+                if (call.type != sim::HostCall::Type::scriptWait) {
+                    out_ << "                    " << sim::formatCall(call) << "\n";
+                }
             }
         }
-    }
-    if (!events.empty() || options_.trace) {
         out_.flush();  // what a signal's end or a kill leaves is the timeline so far
     }
     if (options_.picture != nullptr) {
@@ -386,9 +367,7 @@ void Timeline::showInPicture(float distance, bool inReach, std::span<const std::
             }
         }
     }
-    for (const std::string& note : notes) {
-        seen.notes.push_back(note);
-    }
+    seen.notes.insert(seen.notes.end(), notes.begin(), notes.end());
     options_.picture->frame(seen);
 }
 
@@ -403,6 +382,28 @@ void makeProgress(std::optional<Progress>& progress, const RideOptions& options,
 
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out) {
     return Ride(scenario, options, out).play();
+}
+
+int playDrawing(std::string_view program, const std::optional<std::string>& picturePath,
+                bool replay, RideOptions& options, const std::function<int()>& play) {
+    std::optional<Picture> picture;
+    std::filesystem::path pictureAt;
+    if (picturePath) {
+        pictureAt = offhand_sim::picturePath(*picturePath);
+        options.picture = &picture.emplace(replay);
+    }
+    // A signal or a closed output ends the run as at its end, its game folder removed.
+    stopOnSignals();
+    const int code = runReporting(program, std::cerr, play);
+    if (!picture || code == exitRefused || code == exitFault) {
+        return code;
+    }
+    // The ride so far, an interrupted one too.
+    const int drawn = runReporting(program, std::cerr, [&] {
+        writePicture(*picture, pictureAt, *picturePath);
+        return code;
+    });
+    return drawn == code || code >= exitBySignal ? code : drawn;
 }
 
 }  // namespace offhand_sim

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/offhand-sim/picture.h"
@@ -48,6 +50,13 @@ class Timeline {
     int frames() const { return frame_; }
     // A progress line to wipe before each timeline line and to move on after each frame.
     void showProgress(Progress* progress) { progress_ = progress; }
+    // Where a timeline line goes, with the progress line wiped first.
+    std::ostream& print() {
+        if (progress_ != nullptr) {
+            progress_->clear();
+        }
+        return out_;
+    }
     // The replay whose recorded loads the picture shows; none in a scenario's ride.
     void followReplay(const sim::ReplayHost* replay) { replay_ = replay; }
 
@@ -73,5 +82,11 @@ class Timeline {
 // Returns 0, 1 when a "hold-sprint until" prompt never completed, or interruptedExit when
 // requestStop() came first.
 int playScenario(const Scenario& scenario, const RideOptions& options, std::ostream& out);
+
+// Runs `play` (a ride or a replay) as runReporting does for `program`, signals asking it to stop,
+// then draws its picture at `picturePath` when one is asked for (a replay's when `replay`), an
+// interrupted ride's too. Gives the exit code.
+int playDrawing(std::string_view program, const std::optional<std::string>& picturePath,
+                bool replay, RideOptions& options, const std::function<int()>& play);
 
 }  // namespace offhand_sim

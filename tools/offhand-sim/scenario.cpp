@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <map>
-#include <span>
 
 #include "sim/game_hash.h"
 #include "src/holster/component_scan.h"
@@ -19,26 +19,8 @@
 namespace offhand_sim {
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-bool isControl(unsigned char c) {
-    return (c < 0x20 && c != '\t') || c == 0x7F;
-}
-
-std::string hexByte(unsigned char c) {
-    char out[5];
-    std::snprintf(out, sizeof out, "0x%02X", c);
-    return out;
-}
-
-std::string shown(std::string_view token) {
-    return shownToken(token);
 }
 
 // The prompts a scenario names; their texts are the plug-in's own, so a new text still plays.
@@ -75,195 +57,132 @@ struct Token {
     bool quoted = false;
 };
 
-class LineReader {
-  public:
-    LineReader(const std::string& file, LineNumber line) : file_(file), line_(line) {}
+// One line of the file, its words and texts read, and the scenario it goes into.
+struct Line {
+    Scenario& scenario;
+    const std::string& file;
+    LineNumber line;
+    std::vector<Token> t;
+    std::string_view written;  // the line without its comment, for the timeline
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw ScenarioError(file_ + ":" + std::to_string(line_) + ": " + what);
+        throw ScenarioError(file + ":" + std::to_string(line) + ": " + what);
     }
 
     // Words and quoted texts up to a comment; a text must be the last thing on its line.
-    std::vector<Token> tokens(std::string_view line, std::string_view& written) const {
-        std::vector<Token> out;
+    void read(std::string_view text) {
+        const auto control = std::ranges::find_if(
+            text, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
+        if (control != text.end()) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(*control));
+            fail("control byte " + std::string(hex) + " at column " +
+                 std::to_string(control - text.begin() + 1));
+        }
         std::size_t i = 0;
-        while (i < line.size() && line[i] != '#') {
-            if (isBlank(line[i])) {
+        while (i < text.size() && text[i] != '#') {
+            if (isBlank(text[i])) {
                 ++i;
-            } else if (line[i] == '"') {
-                out.push_back({text(line, i), true});
-                while (i < line.size() && isBlank(line[i])) {
-                    ++i;
-                }
-                if (i < line.size() && line[i] != '#') {
-                    fail("only a comment may follow a closing quote, not " + shown(line.substr(i)));
+            } else if (text[i] == '"') {
+                t.push_back({quoted(text, i), true});
+                i = std::min(text.find_first_not_of(" \t", i), text.size());
+                if (i < text.size() && text[i] != '#') {
+                    fail("only a comment may follow a closing quote, not " +
+                         shownToken(text.substr(i)));
                 }
             } else {
                 const std::size_t start = i;
-                while (i < line.size() && !isBlank(line[i]) && line[i] != '#' && line[i] != '"') {
-                    ++i;
+                i = std::min(text.find_first_of(" \t#\"", i), text.size());
+                if (i < text.size() && text[i] == '"') {
+                    fail("a quote inside the word " +
+                         shownToken(text.substr(start, i - start + 1)));
                 }
-                if (i < line.size() && line[i] == '"') {
-                    fail("a quote inside the word " + shown(line.substr(start, i - start + 1)));
-                }
-                out.push_back({std::string(line.substr(start, i - start)), false});
+                t.push_back({std::string(text.substr(start, i - start)), false});
             }
         }
-        written = line.substr(0, i);
-        while (!written.empty() && isBlank(written.front())) {
-            written.remove_prefix(1);
-        }
-        while (!written.empty() && isBlank(written.back())) {
-            written.remove_suffix(1);
-        }
-        return out;
+        written = text.substr(0, i);
+        written.remove_prefix(std::min(written.find_first_not_of(" \t"), written.size()));
+        written = written.substr(0, written.find_last_not_of(" \t") + 1);
     }
 
-    float number(const Token& token) const {
-        // [+-] digits [. digits] [e [+-] digits], at least one digit before the exponent:
-        // no nan, inf or hexadecimal floats.
-        const std::string& s = token.text;
-        std::size_t i = s.starts_with('+') || s.starts_with('-') ? 1 : 0;
-        std::size_t digits = 0;
-        for (; i < s.size() && isDigit(s[i]); ++i) {
-            ++digits;
-        }
-        if (i < s.size() && s[i] == '.') {
-            for (++i; i < s.size() && isDigit(s[i]); ++i) {
-                ++digits;
-            }
-        }
-        if (digits > 0 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-            i += i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-') ? 2 : 1;
-            const std::size_t exponentStart = i;
-            while (i < s.size() && isDigit(s[i])) {
-                ++i;
-            }
-            digits = i == exponentStart ? 0 : digits;
-        }
-        if (digits == 0 || i != s.size()) {
-            fail(shown(s) + " is not a number");
-        }
-        const char* begin = s.data() + (s.starts_with('+') ? 1 : 0);
+    float number(std::size_t at) const {
+        // [+-] digits [. digits] [e [+-] digits], as from_chars reads a number that starts with a
+        // digit or a point: no nan, inf or hexadecimal floats.
+        const std::string& s = t[at].text;
+        const std::size_t sign = s.starts_with('+') || s.starts_with('-') ? 1 : 0;
         float value = 0.0f;
         const auto [end, error] =
-            std::from_chars(begin, s.data() + s.size(), value, std::chars_format::general);
-        if (error == std::errc::result_out_of_range) {
-            fail(shown(s) + " is out of a float's range");
+            std::from_chars(s.data() + (s.starts_with('+') ? 1 : 0), s.data() + s.size(), value);
+        if (sign == s.size() ||
+            std::string_view("0123456789.").find(s[sign]) == std::string_view::npos ||
+            end != s.data() + s.size() ||
+            (error != std::errc{} && error != std::errc::result_out_of_range)) {
+            fail(shownToken(s) + " is not a number");
         }
-        if (error != std::errc{} || end != s.data() + s.size()) {
-            fail(shown(s) + " is not a number");
+        if (error == std::errc::result_out_of_range) {
+            fail(shownToken(s) + " is out of a float's range");
         }
         return value;
     }
 
-    int frames(const Token& token) const {
-        const std::string& s = token.text;
+    int frames(std::size_t at) const {
+        const std::string& s = t[at].text;
         int value = 0;
         const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
         if (error != std::errc{} || end != s.data() + s.size() || value < 1 ||
             value > maxStepFrames) {
-            fail(shown(s) + " is not a number of frames (1 to " + std::to_string(maxStepFrames) +
-                 ")");
+            fail(shownToken(s) + " is not a number of frames (1 to " +
+                 std::to_string(maxStepFrames) + ")");
         }
         return value;
     }
 
-    std::uint32_t hash(const Token& token) const {
-        const std::string& s = token.text;
-        if (token.quoted) {
-            fail("a game name or 0x hash is a word, not the text " + shown(s));
+    std::uint32_t hash(std::size_t at) const {
+        const std::string& s = t[at].text;
+        if (t[at].quoted) {
+            fail("a game name or 0x hash is a word, not the text " + shownToken(s));
         }
         if (s.starts_with("0x") || s.starts_with("0X")) {
             std::uint32_t value = 0;
             const char* begin = s.data() + 2;
             const auto [end, error] = std::from_chars(begin, s.data() + s.size(), value, 16);
             if (error != std::errc{} || end != s.data() + s.size() || begin == end) {
-                fail(shown(s) + " is not a 32-bit hexadecimal hash");
+                fail(shownToken(s) + " is not a 32-bit hexadecimal hash");
             }
             return value;
         }
         return sim::gameHash(s);
     }
 
-    // COMPONENT [in CATEGORY] from `at`; a known off-hand holster has its category already.
-    sim::OutfitItem item(const std::vector<Token>& t, std::size_t at) const {
-        const std::uint32_t component = hash(t[at]);
-        if (t.size() == at + 3) {
-            return {component, hash(t[at + 2])};
+    // COMPONENT [in CATEGORY]; a known off-hand holster has its category already.
+    sim::OutfitItem item() const {
+        const std::uint32_t component = hash(1);
+        if (t.size() == 4) {
+            return {component, hash(3)};
         }
         const std::uint32_t category = sim::categoryOfComponent(component);
         if (category == 0) {
-            fail(shown(t[at].text) + " is no off-hand holster the plug-in knows (" +
+            fail(shownToken(t[1].text) + " is no off-hand holster the plug-in knows (" +
                  knownHolsters() + "); anything else needs its category: " + t[0].text + " " +
-                 shownName(t[at].text) +
+                 shownName(t[1].text) +
                  " in CATEGORY, each a game name or a 0x hash such as 0x1A2B3C4D");
         }
         return {component, category};
     }
 
-    sim::Vec3 point(const std::vector<Token>& t, std::size_t at) const {
-        return {number(t[at]), number(t[at + 1]), number(t[at + 2])};
-    }
+    sim::Vec3 point() const { return {number(1), number(2), number(3)}; }
 
     // A prompt by its name (remove, retrieve) or, quoted, by the text it shows.
-    std::string prompt(const Token& token) const {
+    std::string prompt() const {
+        const Token& token = t[2];
         for (const PromptName& p : promptNames) {
             if (token.quoted ? token.text == p.text : token.text == p.name) {
                 return std::string(p.text);
             }
         }
-        fail("no prompt " + shown(token.text) + "; there are " + promptList());
+        fail("no prompt " + shownToken(token.text) + "; there are " + promptList());
     }
 
-  private:
-    // The text that starts at the quote at `at`, escapes resolved; `at` ends past its close.
-    std::string text(std::string_view line, std::size_t& at) const {
-        using Fault = offhand::quoting::QuotedTextRead::Fault;
-        offhand::quoting::QuotedTextRead read = offhand::quoting::readQuotedText(line, at);
-        switch (read.fault) {
-            case Fault::none:
-                at = read.end;
-                return std::move(read.text);
-            case Fault::badHexEscape:
-                fail("\\x takes two hexadecimal digits");
-            case Fault::unknownEscape:
-                fail("unknown escape " + shown(line.substr(read.end, 2)) +
-                     " in the text (\\n, \\t, \\\\, \\\" and \\xHH are known)");
-            case Fault::unescapedByte:  // only a recording's spelling refuses a byte as itself
-            case Fault::noClosingQuote:
-                break;
-        }
-        fail("the text " + shown(read.text) + " has no closing quote");
-    }
-
-    const std::string& file_;
-    LineNumber line_;
-};
-
-// One line being read, and where it goes in the scenario.
-struct Parse {
-    Scenario& scenario;
-    const LineReader& reader;
-    const std::vector<Token>& t;
-    LineNumber line;
-    std::string_view written;
-
-    Step& step(Step::Kind kind) {
-        Step& step = scenario.steps.emplace_back();
-        step.kind = kind;
-        step.line = line;
-        step.text = written;
-        return step;
-    }
-    Step& timedStep(Step::Kind kind, std::size_t framesAt) {
-        Step& s = step(kind);
-        s.frames = reader.frames(t[framesAt]);
-        return s;
-    }
-    int frames(std::size_t at) const { return reader.frames(t[at]); }
-    sim::Vec3 point(std::size_t at) const { return reader.point(t, at); }
-    sim::OutfitItem item() const { return reader.item(t, 1); }
     StateFileSetup stateFile() const {
         if (t[1].quoted) {
             return {StateFileSetup::Kind::text, t[1].text};
@@ -271,79 +190,87 @@ struct Parse {
         return {t[1].text == "none" ? StateFileSetup::Kind::none : StateFileSetup::Kind::noFolder,
                 ""};
     }
+
+    Step& step(Step::Kind kind, int frames = 0) {
+        return scenario.steps.emplace_back(
+            Step{.kind = kind, .line = line, .text = std::string(written), .frames = frames});
+    }
+
+    // The text that starts at the quote at `at`, escapes resolved; `at` ends past its close.
+    std::string quoted(std::string_view text, std::size_t& at) const {
+        using Fault = offhand::quoting::QuotedTextRead::Fault;
+        offhand::quoting::QuotedTextRead read = offhand::quoting::readQuotedText(text, at);
+        switch (read.fault) {
+            case Fault::none:
+                at = read.end;
+                return std::move(read.text);
+            case Fault::badHexEscape:
+                fail("\\x takes two hexadecimal digits");
+            case Fault::unknownEscape:
+                fail("unknown escape " + shownToken(text.substr(read.end, 2)) +
+                     " in the text (\\n, \\t, \\\\, \\\" and \\xHH are known)");
+            case Fault::unescapedByte:  // only a recording's spelling refuses a byte as itself
+            case Fault::noClosingQuote:
+                break;
+        }
+        fail("the text " + shownToken(read.text) + " has no closing quote");
+    }
 };
 
 // Where a directive may stand: in the start (once, or as often as wanted) or among the steps.
 enum class Place { startOnce, startRepeated, step };
 
-// One form of a directive. In `arguments`, a word in capitals takes a value: "TEXT" in quotes
-// takes a quoted text, COMPONENT, CATEGORY and PROMPT a word or a text (they say what is wrong
-// with either), the others a word; any other word stands as written.
+// A directive's forms, split by '|'. In a form, a word in capitals takes a value: "TEXT" in
+// quotes takes a quoted text, COMPONENT, CATEGORY and PROMPT a word or a text (they say what is
+// wrong with either), the others a word; any other word stands as written.
 struct Directive {
     std::string_view name;
-    std::string_view arguments;
+    std::string_view forms;
     Place place;
-    void (*action)(Parse&);
+    void (*action)(Line&);
 };
 
 constexpr Directive directives[] = {
-    {"wear", "COMPONENT", Place::startRepeated,
-     [](Parse& p) { p.scenario.wearing.push_back(p.item()); }},
-    {"wear", "COMPONENT in CATEGORY", Place::startRepeated,
-     [](Parse& p) { p.scenario.wearing.push_back(p.item()); }},
-    {"state-file", "none", Place::startOnce,
-     [](Parse& p) { p.scenario.stateFile = p.stateFile(); }},
-    {"state-file", "no-folder", Place::startOnce,
-     [](Parse& p) { p.scenario.stateFile = p.stateFile(); }},
-    {"state-file", "\"TEXT\"", Place::startOnce,
-     [](Parse& p) { p.scenario.stateFile = p.stateFile(); }},
-    {"horse", "X Y Z", Place::startOnce, [](Parse& p) { p.scenario.horse = p.point(1); }},
-    {"horse", "none", Place::startOnce, [](Parse& p) { p.scenario.hasHorse = false; }},
-    {"player", "X Y Z", Place::startOnce, [](Parse& p) { p.scenario.player = p.point(1); }},
-    {"hold-time", "FRAMES", Place::startOnce,
-     [](Parse& p) { p.scenario.holdFrames = p.frames(1); }},
+    {"wear", "COMPONENT|COMPONENT in CATEGORY", Place::startRepeated,
+     [](Line& l) { l.scenario.wearing.push_back(l.item()); }},
+    {"state-file", "none|no-folder|\"TEXT\"", Place::startOnce,
+     [](Line& l) { l.scenario.stateFile = l.stateFile(); }},
+    {"horse", "X Y Z", Place::startOnce, [](Line& l) { l.scenario.horse = l.point(); }},
+    {"horse", "none", Place::startOnce, [](Line& l) { l.scenario.hasHorse = false; }},
+    {"player", "X Y Z", Place::startOnce, [](Line& l) { l.scenario.player = l.point(); }},
+    {"hold-time", "FRAMES", Place::startOnce, [](Line& l) { l.scenario.holdFrames = l.frames(1); }},
 
     {"walk-to", "horse FRAMES", Place::step,
-     [](Parse& p) { p.timedStep(Step::Kind::walkToHorse, 2); }},
+     [](Line& l) { l.step(Step::Kind::walkToHorse, l.frames(2)); }},
     {"walk-to", "X Y Z FRAMES", Place::step,
-     [](Parse& p) {
-         const sim::Vec3 target = p.point(1);
-         p.timedStep(Step::Kind::walkTo, 4).target = target;
+     [](Line& l) {
+         const sim::Vec3 target = l.point();
+         l.step(Step::Kind::walkTo, l.frames(4)).target = target;
      }},
     {"hold-sprint", "FRAMES", Place::step,
-     [](Parse& p) { p.timedStep(Step::Kind::holdSprint, 1); }},
+     [](Line& l) { l.step(Step::Kind::holdSprint, l.frames(1)); }},
     {"hold-sprint", "until PROMPT", Place::step,
-     [](Parse& p) {
-         std::string prompt = p.reader.prompt(p.t[2]);
-         Step& step = p.step(Step::Kind::holdSprintUntil);
-         step.prompt = std::move(prompt);
-         step.frames = holdUntilLimit;
+     [](Line& l) {
+         std::string prompt = l.prompt();
+         l.step(Step::Kind::holdSprintUntil, holdUntilLimit).prompt = std::move(prompt);
      }},
-    {"wait", "FRAMES", Place::step, [](Parse& p) { p.timedStep(Step::Kind::wait, 1); }},
-    {"game-wears", "COMPONENT", Place::step,
-     [](Parse& p) {
-         const sim::OutfitItem item = p.item();
-         p.step(Step::Kind::gameWears).item = item;
+    {"wait", "FRAMES", Place::step, [](Line& l) { l.step(Step::Kind::wait, l.frames(1)); }},
+    {"game-wears", "COMPONENT|COMPONENT in CATEGORY", Place::step,
+     [](Line& l) {
+         const sim::OutfitItem item = l.item();
+         l.step(Step::Kind::gameWears).item = item;
      }},
-    {"game-wears", "COMPONENT in CATEGORY", Place::step,
-     [](Parse& p) {
-         const sim::OutfitItem item = p.item();
-         p.step(Step::Kind::gameWears).item = item;
-     }},
-    {"state-file", "none", Place::step,
-     [](Parse& p) { p.step(Step::Kind::stateFile).stateFile = p.stateFile(); }},
-    {"state-file", "no-folder", Place::step,
-     [](Parse& p) { p.step(Step::Kind::stateFile).stateFile = p.stateFile(); }},
-    {"state-file", "\"TEXT\"", Place::step,
-     [](Parse& p) { p.step(Step::Kind::stateFile).stateFile = p.stateFile(); }},
+    {"state-file", "none|no-folder|\"TEXT\"", Place::step,
+     [](Line& l) { l.step(Step::Kind::stateFile).stateFile = l.stateFile(); }},
 };
 
-std::vector<std::string_view> words(std::string_view text) {
+// The parts of `text` between any of the `separators`.
+std::vector<std::string_view> split(std::string_view text, std::string_view separators) {
     std::vector<std::string_view> out;
     while (!text.empty()) {
-        const std::size_t space = text.find(' ');
-        out.push_back(text.substr(0, space));
-        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+        const std::size_t end = text.find_first_of(separators);
+        out.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return out;
 }
@@ -355,79 +282,73 @@ bool isPlaceholder(std::string_view word) {
 // Whether the word stands as written in some form of the directive (so it takes no value).
 bool isKeyword(std::string_view name, std::string_view word) {
     return std::ranges::any_of(directives, [&](const Directive& d) {
-        return d.name == name && std::ranges::any_of(words(d.arguments), [&](std::string_view w) {
+        return d.name == name && std::ranges::any_of(split(d.forms, " |"), [&](std::string_view w) {
                    return !isPlaceholder(w) && w == word;
                });
     });
 }
 
-bool matches(const Directive& d, const std::vector<Token>& t) {
-    const std::vector<std::string_view> want = words(d.arguments);
-    if (t.size() != want.size() + 1) {
-        return false;
+// Whether the token may stand for the word `want` in a form of the directive `name`.
+bool fits(std::string_view name, std::string_view want, const Token& token) {
+    if (want == "\"TEXT\"") {
+        return token.quoted;
     }
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const Token& token = t[i + 1];
-        const std::string_view w = want[i];
-        if (w == "\"TEXT\"") {
-            if (!token.quoted) {
-                return false;
-            }
-        } else if (w == "COMPONENT" || w == "CATEGORY" || w == "PROMPT") {
-            if (!token.quoted && isKeyword(d.name, token.text)) {
-                return false;
-            }
-        } else if (isPlaceholder(w)) {
-            if (token.quoted || isKeyword(d.name, token.text)) {
-                return false;
-            }
-        } else if (token.quoted || token.text != w) {
-            return false;
-        }
+    if (want == "COMPONENT" || want == "CATEGORY" || want == "PROMPT") {
+        return token.quoted || !isKeyword(name, token.text);
     }
-    return true;
+    if (isPlaceholder(want)) {
+        return !token.quoted && !isKeyword(name, token.text);
+    }
+    return !token.quoted && token.text == want;
+}
+
+bool matches(std::string_view name, std::string_view form, const std::vector<Token>& t) {
+    const std::vector<std::string_view> want = split(form, " ");
+    return t.size() == want.size() + 1 &&
+           std::equal(want.begin(), want.end(), t.begin() + 1,
+                      [&](std::string_view w, const Token& token) { return fits(name, w, token); });
 }
 
 bool inStart(Place place) {
     return place != Place::step;
 }
 
-// The form of the directive that the line is; before the first step a directive that may be
-// both (state-file) is the start's.
-const Directive& choose(const LineReader& r, const std::vector<Token>& t, bool stepsBegun) {
-    const std::string& verb = t[0].text;
+// The directive that the line is; before the first step a directive that may be both
+// (state-file) is the start's.
+const Directive& choose(const Line& l, bool stepsBegun) {
+    if (l.t[0].quoted) {
+        l.fail("a line starts with a directive, not the text " + shownToken(l.t[0].text));
+    }
+    const std::string& verb = l.t[0].text;
     const auto hasForm = [&](bool start) {
         return std::ranges::any_of(directives, [&](const Directive& d) {
             return d.name == verb && inStart(d.place) == start;
         });
     };
     if (!hasForm(true) && !hasForm(false)) {
-        std::vector<std::string_view> names;
-        for (const Directive& d : directives) {
-            if (std::ranges::find(names, d.name) == names.end()) {
-                names.push_back(d.name);
-            }
-        }
+        std::vector<std::string_view> names;  // a name twice is as near as once
+        std::ranges::transform(directives, std::back_inserter(names), &Directive::name);
         const auto nearest = nearestWord(verb, names);
-        r.fail("unknown directive " + shown(verb) +
+        l.fail("unknown directive " + shownToken(verb) +
                (nearest ? "; the nearest is " + std::string(*nearest) : "") +
                " (every directive: scripts/offhand-sim --help)");
     }
     const bool asStart = !stepsBegun && hasForm(true);
     if (!asStart && !hasForm(false)) {
-        r.fail(shown(verb) + " sets up the start and must come before the first step");
+        l.fail(shownToken(verb) + " sets up the start and must come before the first step");
     }
     std::string forms;
     for (const Directive& d : directives) {
         if (d.name == verb && inStart(d.place) == asStart) {
-            if (matches(d, t)) {
-                return d;
+            for (const std::string_view form : split(d.forms, "|")) {
+                if (matches(d.name, form, l.t)) {
+                    return d;
+                }
+                forms += std::string(forms.empty() ? "" : " | ") + verb + " " + std::string(form);
             }
-            forms +=
-                std::string(forms.empty() ? "" : " | ") + verb + " " + std::string(d.arguments);
         }
     }
-    r.fail("expected: " + forms +
+    l.fail("expected: " + forms +
            (forms.find("PROMPT") == std::string::npos ? "" : " (PROMPT: " + promptList() + ")"));
 }
 
@@ -445,44 +366,32 @@ Scenario parseScenario(std::string_view bytes, const std::string& fileName) {
     while (!bytes.empty()) {
         stopIfRequested();  // a signal ends the read within a line
         const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
+        std::string_view text = bytes.substr(0, end);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (end != std::string_view::npos && line.ends_with('\r')) {
-            line.remove_suffix(1);
+        if (end != std::string_view::npos && text.ends_with('\r')) {
+            text.remove_suffix(1);
         }
-        ++lineNumber;
-        const LineReader r(file, lineNumber);
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (isControl(static_cast<unsigned char>(line[i]))) {
-                r.fail("control byte " + hexByte(static_cast<unsigned char>(line[i])) +
-                       " at column " + std::to_string(i + 1));
-            }
-        }
-        std::string_view written;
-        const std::vector<Token> t = r.tokens(line, written);
-        if (t.empty()) {
+        Line line{scenario, file, ++lineNumber, {}, {}};
+        line.read(text);
+        if (line.t.empty()) {
             continue;
         }
-        if (t[0].quoted) {
-            r.fail("a line starts with a directive, not the text " + shown(t[0].text));
-        }
-        const Directive& chosen = choose(r, t, !scenario.steps.empty());
+        const Directive& chosen = choose(line, !scenario.steps.empty());
         if (chosen.place == Place::startOnce) {
             const auto [first, isNew] = givenOn.try_emplace(chosen.name, lineNumber);
             if (!isNew) {
-                r.fail(shown(chosen.name) + " is given twice, on line " +
-                       std::to_string(first->second) + " and on line " +
-                       std::to_string(lineNumber) + "; the start takes it once");
+                line.fail(shownToken(chosen.name) + " is given twice, on line " +
+                          std::to_string(first->second) + " and on line " +
+                          std::to_string(lineNumber) + "; the start takes it once");
             }
         }
-        Parse parse{scenario, r, t, lineNumber, written};
-        chosen.action(parse);
+        chosen.action(line);
         if (chosen.place == Place::step) {
             scenario.mostFrames += scenario.steps.back().frames;
             if (scenario.mostFrames > maxScenarioFrames) {
-                r.fail("with this step the scenario comes to " +
-                       std::to_string(scenario.mostFrames) + " frames, more than the " +
-                       std::to_string(maxScenarioFrames) + " a run may take");
+                line.fail("with this step the scenario comes to " +
+                          std::to_string(scenario.mostFrames) + " frames, more than the " +
+                          std::to_string(maxScenarioFrames) + " a run may take");
             }
         }
     }

@@ -52,9 +52,9 @@ struct Step {
     std::string text;  // the line as written, without its comment, for the timeline
     int frames = 0;
     sim::Vec3 target{};
-    std::string prompt;      // holdSprintUntil: the prompt's text, as the plug-in shows it
+    std::string prompt{};    // holdSprintUntil: the prompt's text, as the plug-in shows it
     sim::OutfitItem item{};  // gameWears
-    StateFileSetup stateFile;
+    StateFileSetup stateFile{};
 };
 
 struct Scenario {

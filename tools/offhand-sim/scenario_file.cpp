@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -25,15 +26,7 @@ char lowered(char c) {
 }
 
 bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowered(a[i]) != lowered(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::equal(a, b, [](char x, char y) { return lowered(x) == lowered(y); });
 }
 
 bool isDeviceName(std::string_view stem) {
@@ -42,14 +35,11 @@ bool isDeviceName(std::string_view stem) {
             return true;
         }
     }
-    if (stem.size() < 4 ||
-        !(sameLetters(stem.substr(0, 3), "com") || sameLetters(stem.substr(0, 3), "lpt"))) {
-        return false;
-    }
-    const std::string_view number = stem.substr(3);
-    // 1 to 9, and the superscript digits (UTF-8) that Windows also takes for them
-    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
-           number == "\xC2\xB2" || number == "\xC2\xB3";
+    // COM and LPT with 1 to 9, or with a superscript digit (UTF-8) that Windows also takes for one
+    const std::string_view number = stem.substr(std::min<std::size_t>(stem.size(), 3));
+    return (sameLetters(stem.substr(0, 3), "com") || sameLetters(stem.substr(0, 3), "lpt")) &&
+           ((number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+            number == "\xC2\xB2" || number == "\xC2\xB3");
 }
 
 // The characters that Windows keeps out of file names (a Windows build cannot open such a file,

@@ -20,9 +20,8 @@ struct Stopped {
 // so that the failure is told. Either way the run ends as at its end, its game folder removed.
 void stopOnSignals();
 
-// Stops the run at the next look (the ride or the replay then ends as at its end: the plug-in
-// unloaded, its game folder removed) with `exitCode` (a signal's: 128 and its number); the
-// first one asked for stays. Safe in a signal handler and from any thread.
+// Stops the run at the next look, as at its end, with `exitCode` (a signal's: 128 and its
+// number); the first one asked for stays. Safe in a signal handler and from any thread.
 void requestStop(int exitCode = interruptedExit);
 
 // Throws Stopped, and forgets the stop, when one was asked for. Cheap enough for every line.

@@ -12,11 +12,9 @@
 #endif
 
 #include "tools/offhand-sim/exit_codes.h"
-#include "tools/offhand-sim/picture.h"
 #include "tools/offhand-sim/ride.h"
 #include "tools/offhand-sim/scenario.h"
 #include "tools/offhand-sim/scenario_file.h"
-#include "tools/offhand-sim/stop_request.h"
 #include "tools/offhand-sim/wide_arguments.h"
 #include "tools/record/plugin_choice.h"
 
@@ -51,14 +49,7 @@ int record(const std::vector<std::string>& args, const std::filesystem::path& de
                      "recording it made to RECORDING_FILE.\n";
         return offhand_sim::exitRefused;
     }
-    std::optional<offhand_sim::Picture> picture;
-    std::filesystem::path pictureAt;
-    if (picturePath) {
-        pictureAt = offhand_sim::picturePath(*picturePath);
-        options.picture = &picture.emplace();
-    }
-    offhand_sim::stopOnSignals();
-    int code = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
+    int code = offhand_sim::playDrawing("offhand-record", picturePath, false, options, [&] {
         offhand_record::keepRecordingAt(destination);
         try {
             const offhand_sim::Scenario scenario = offhand_sim::loadScenario(files[0]);
@@ -67,13 +58,6 @@ int record(const std::vector<std::string>& args, const std::filesystem::path& de
             return stopped.exitCode;
         }
     });
-    if (picture && code != offhand_sim::exitRefused && code != offhand_sim::exitFault) {
-        const int drawn = offhand_sim::runReporting("offhand-record", std::cerr, [&] {
-            offhand_sim::writePicture(*picture, pictureAt, *picturePath);
-            return code;
-        });
-        code = drawn == code || code >= offhand_sim::exitBySignal ? code : drawn;
-    }
     const offhand_record::KeepFailure& kept = offhand_record::keepFailure();
     if (!kept.why.empty()) {
         std::cerr << "offhand-record: " << kept.why << "\n";
@@ -87,8 +71,6 @@ int record(const std::vector<std::string>& args, const std::filesystem::path& de
 }  // namespace
 
 #ifdef _WIN32
-// The wide arguments: the narrow ones are in the code page and lose other letters (a checkout
-// path with one past it did not open).
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

@@ -27,9 +27,7 @@ KeepFailure keep() {
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(made, error))) {
         return {"the recorder made no recording (" + made.generic_string() +
-                    "); nothing was "
-                    "kept at " +
-                    kept.string(),
+                    "); nothing was kept at " + kept.string(),
                 false};
     }
     if (fs::is_directory(kept, error)) {
