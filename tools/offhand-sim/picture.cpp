@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -44,19 +43,12 @@ constexpr std::size_t headingLine = 160;  // characters
 
 // A coordinate to a tenth, written the same by every build.
 std::string num(double value) {
-    if (!std::isfinite(value)) {
-        value = 0;
-    }
-    long long tenths = std::llround(value * 10);
-    std::string out;
-    if (tenths < 0) {
-        out += '-';
-        tenths = -tenths;
-    }
-    out += std::to_string(tenths / 10);
-    if (tenths % 10 != 0) {
+    const long long tenths = std::llround(std::isfinite(value) ? value * 10 : 0);
+    const long long size = tenths < 0 ? -tenths : tenths;
+    std::string out = (tenths < 0 ? "-" : "") + std::to_string(size / 10);
+    if (size % 10 != 0) {
         out += '.';
-        out += static_cast<char>('0' + tenths % 10);
+        out += static_cast<char>('0' + size % 10);
     }
     return out;
 }
@@ -64,15 +56,13 @@ std::string num(double value) {
 // The picture is drawn with the four operations alone, which every build rounds alike; the C
 // libraries' log and pow differ in their last bits, and a coordinate could round otherwise.
 
-// The smallest power of ten at least `value` (1 at least), and its exponent.
-double powerOfTenAtLeast(double value, int& exponent) {
-    double power = 1;
-    exponent = 0;
-    while (power < value && exponent < 308) {
-        power *= 10;
+// The exponent of the smallest power of ten at least `value` (1 at least).
+int exponentAtLeast(double value) {
+    int exponent = 0;
+    for (double power = 1; power < value && exponent < 308; power *= 10) {
         ++exponent;
     }
-    return power;
+    return exponent;
 }
 
 double powerOfTen(int exponent) {
@@ -105,9 +95,8 @@ double roundUp(double value) {
     if (!(value > 1)) {
         return 1;
     }
-    int exponent = 0;
-    const double above = powerOfTenAtLeast(value, exponent);
-    for (const double parts : {10.0, 5.0, 2.0}) {
+    const double above = powerOfTen(exponentAtLeast(value));
+    for (const double parts : {5.0, 2.0}) {
         if (above / parts >= value) {
             return above / parts;
         }
@@ -130,20 +119,26 @@ std::string framesText(long long first, long long last) {
 }
 
 std::string xmlEscaped(std::string_view shown) {
-    static constexpr std::pair<char, std::string_view> entities[] = {
-        {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}};
+    constexpr std::string_view special = "&<>\"'";
+    constexpr std::string_view entities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
     std::string out;
     out.reserve(shown.size());
     for (const char c : shown) {
-        const auto* entity = std::find_if(std::begin(entities), std::end(entities),
-                                          [c](const auto& e) { return e.first == c; });
-        if (entity != std::end(entities)) {
-            out += entity->second;
-        } else {
+        const std::size_t at = special.find(c);
+        if (at == std::string_view::npos) {
             out += c;
+        } else {
+            out += entities[at];
         }
     }
     return out;
+}
+
+// A text taken from a scenario, a recording or the game double, ready to stand in the picture:
+// as the timeline shows it (every byte that is not printable ASCII as \xHH, cut after a few
+// hundred characters), then XML-escaped.
+std::string pictureText(std::string_view text) {
+    return xmlEscaped(shownRecorded(text));
 }
 
 // A shown text in lines of at most `most` characters, broken after a space where there is one
@@ -189,11 +184,6 @@ std::string ends(double x1, double y1, double x2, double y2) {
            "\"";
 }
 
-struct Legend {
-    std::string swatch;  // the SVG of a 14 by 14 swatch at the origin
-    std::string label;
-};
-
 }  // namespace
 
 void FrameSeen::clear() {
@@ -204,10 +194,6 @@ void FrameSeen::clear() {
     promptText.fill(nullptr);
     promptShown.fill(false);
     stripped = false;
-}
-
-std::string pictureText(std::string_view text) {
-    return xmlEscaped(shownRecorded(text));
 }
 
 void Picture::Span::add(long long frame) {
@@ -225,15 +211,14 @@ Picture::Distance& Picture::Distance::operator+=(const Distance& later) {
     if (!known) {
         return *this = later;
     }
-    const bool leastFromLater = later.least < least;
-    const bool mostFromLater = later.most > most;
-    if (leastFromLater != mostFromLater) {
-        leastFirst = mostFromLater;
-    } else if (leastFromLater) {
-        leastFirst = later.leastFirst;
+    if (later.least < least) {
+        least = later.least;
+        leastAt = later.leastAt;
     }
-    least = std::min(least, later.least);
-    most = std::max(most, later.most);
+    if (later.most > most) {
+        most = later.most;
+        mostAt = later.mostAt;
+    }
     last = later.last;
     return *this;
 }
@@ -278,7 +263,7 @@ void Picture::frame(const FrameSeen& seen) {
     c.frames.add(number);
     if (std::isfinite(seen.distance)) {
         const double d = seen.distance;
-        c.distance += Distance{true, true, d, d, d, d};
+        c.distance += Distance{true, d, d, d, d, number, number};
     }
     c.inReach += seen.inReach;
     for (std::size_t i = 0; i < FrameSeen::mostPrompts; ++i) {
@@ -418,20 +403,19 @@ std::string Picture::svg() const {
     label(20, 72, xmlEscaped(ending[0]) + (ending.size() > 1 ? "..." : ""), "start");
 
     // The lanes below the distance chart, in order.
-    struct BarLane {
-        Bar bar;
+    struct Lane {
+        std::size_t which;  // a Bar or a MarkLane
         std::string name;
         const char* colour;
-        const char* fill;  // a pattern's fill, or the colour
+        const char* fill = nullptr;  // a bar's: a pattern's fill, or the colour
     };
-    std::vector<BarLane> barLanes;
+    std::vector<Lane> barLanes;
     for (std::size_t i = 0; i < FrameSeen::mostPrompts; ++i) {
         if (!promptNames_[i].empty()) {
             const char* colour = i == 0 ? green : purple;
             barLanes.push_back(
-                {static_cast<Bar>(prompt0 + i),
-                 pictureText(offhand::quoting::quotedText(promptNames_[i])) + " shown", colour,
-                 colour});
+                {prompt0 + i, pictureText(offhand::quoting::quotedText(promptNames_[i])) + " shown",
+                 colour, colour});
         }
     }
     if (!replay_) {
@@ -440,12 +424,7 @@ std::string Picture::svg() const {
     barLanes.push_back({worn, "wearing &quot;holsters_left&quot;", black, "url(#worn)"});
     barLanes.push_back({strip, "&quot;holsters_left&quot; stripped", vermillion, vermillion});
     barLanes.push_back({dualWield, "dual wield unlocked", black, yellow});
-    struct MarkLaneShown {
-        MarkLane lane;
-        std::string name;
-        const char* colour;
-    };
-    std::vector<MarkLaneShown> markLanes = {
+    std::vector<Lane> markLanes = {
         {completed, "prompt completed", black},
         {saved, "state file saved", blue},
         {game, replay_ ? "what the game did" : "what the game or player did", grey},
@@ -479,8 +458,10 @@ std::string Picture::svg() const {
         }
         return runs;
     };
-    const auto runWidth = [&](const Run& run) {
-        return columnRight(run.to - 1) - columnLeft(run.from);
+    // The box of a run's columns, at least `least` wide.
+    const auto runBox = [&](const Run& run, double top, double height, double least = 0) {
+        const double from = columnLeft(run.from);
+        return box(from, top, std::max(least, columnRight(run.to - 1) - from), height);
     };
     const auto runText = [](const Run& run) {
         const Span& f = run.frames;
@@ -514,8 +495,8 @@ std::string Picture::svg() const {
     }
     // On a scale of log(1 + distance): the reach stands clear of the bottom beside a long ride
     // away, and a recording's huge distance still leaves it in sight.
-    int topPower = 0;
-    const double axisTop = powerOfTenAtLeast(most, topPower);
+    const int topPower = exponentAtLeast(most);
+    const double axisTop = powerOfTen(topPower);
     const auto y = [&](double distance) {
         const double at =
             chartBottom - logOnePlus(std::max(distance, 0.0)) / logOnePlus(axisTop) * chartHeight;
@@ -534,7 +515,7 @@ std::string Picture::svg() const {
     });
     body += "<g class=\"in-reach\">";
     for (const Run& run : reachRuns) {
-        body += "<rect" + box(columnLeft(run.from), chartTop, runWidth(run), chartHeight) +
+        body += "<rect" + runBox(run, chartTop, chartHeight) +
                 " fill=\"url(#inReach)\"><title>within reach: " + runText(run) + "</title></rect>";
     }
     body += "</g>";
@@ -556,8 +537,8 @@ std::string Picture::svg() const {
             continue;
         }
         point(columnLeft(i), d.first);
-        point(columnMiddle(i), d.leastFirst ? d.least : d.most);
-        point(columnMiddle(i), d.leastFirst ? d.most : d.least);
+        point(columnMiddle(i), d.leastAt < d.mostAt ? d.least : d.most);
+        point(columnMiddle(i), d.leastAt < d.mostAt ? d.most : d.least);
         point(columnRight(i), d.last);
     }
     if (!path.empty()) {
@@ -599,25 +580,23 @@ std::string Picture::svg() const {
         body += "</g>";
         laneY += laneHeight;
     };
-    for (const BarLane& bar : barLanes) {
+    for (const Lane& bar : barLanes) {
         lane("lane", bar.name, [&](double top) {
-            const auto runs = runsOf([&](std::size_t i) { return columns_[i].bars[bar.bar]; });
+            const auto runs = runsOf([&](std::size_t i) { return columns_[i].bars[bar.which]; });
             for (const Run& run : runs) {
-                body += "<rect" +
-                        box(columnLeft(run.from), top, std::max(1.0, runWidth(run)), markHeight) +
-                        " fill=\"" + bar.fill + "\" stroke=\"" + bar.colour +
-                        "\" stroke-width=\"0.5\"><title>" + bar.name + ": " + runText(run) +
-                        "</title></rect>";
+                body += "<rect" + runBox(run, top, markHeight, 1) + " fill=\"" + bar.fill +
+                        "\" stroke=\"" + bar.colour + "\" stroke-width=\"0.5\"><title>" + bar.name +
+                        ": " + runText(run) + "</title></rect>";
             }
             tell(bar.name, runs);
         });
     }
-    for (const MarkLaneShown& marks : markLanes) {
+    for (const Lane& marks : markLanes) {
         lane("lane", marks.name, [&](double top) {
             long long count = 0;
             double lastLabel = -1e9;
             for (std::size_t i = 0; i < columns_.size(); ++i) {
-                const Mark& m = columns_[i].marks[marks.lane];
+                const Mark& m = columns_[i].marks[marks.which];
                 if (m.count == 0) {
                     continue;
                 }
@@ -630,7 +609,7 @@ std::string Picture::svg() const {
                                        " times, the first: " + m.text;
                 body += "<rect class=\"mark\"" + box(markX, top, markWidth, markHeight) +
                         " fill=\"" + marks.colour + "\"><title>" + title + "</title></rect>";
-                if (marks.lane == steps && markX - lastLabel >= 44) {
+                if (marks.which == steps && markX - lastLabel >= 44) {
                     // The scenario's line number under its mark, where there is room.
                     const std::size_t space = m.text.find(' ');
                     const std::size_t colon = m.text.find(':');
@@ -655,8 +634,7 @@ std::string Picture::svg() const {
             });
             for (const Run& run : runs) {
                 const Span& f = run.frames;
-                body += "<rect" +
-                        box(columnLeft(run.from), top, std::max(3.0, runWidth(run)), markHeight) +
+                body += "<rect" + runBox(run, top, markHeight, 3) +
                         " fill=\"url(#found)\" stroke=\"" + purple + "\"><title>" + native +
                         " answered as the game double never does, in " + std::to_string(f.count) +
                         (f.count == 1 ? " frame" : " frames") + " of the " +
@@ -730,61 +708,53 @@ std::string Picture::svg() const {
         desc += told + ": recorded " + recorded + "; replayed " + replayed + ". ";
     }
 
-    // The legend: a swatch and a name for each kind of thing drawn.
-    std::vector<Legend> legend = {
-        {"<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#0072B2\" stroke-width=\"2\"/>",
-         "distance to the horse"},
-        {"<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#D55E00\" stroke-width=\"2\" "
-         "stroke-dasharray=\"4 2\"/>",
-         "reach (dashed)"},
-        {"<rect width=\"14\" height=\"14\" fill=\"url(#inReach)\" stroke=\"#56B4E9\"/>",
-         "within reach (hatched)"},
-    };
-    for (const BarLane& lane : barLanes) {
-        legend.push_back({std::string("<rect y=\"2\" width=\"14\" height=\"10\" fill=\"") +
-                              lane.fill + "\" stroke=\"" + lane.colour + "\"/>",
-                          lane.name + " (bar)"});
-    }
-    for (const MarkLaneShown& lane : markLanes) {
-        legend.push_back({std::string("<rect x=\"5\" y=\"1\" width=\"4\" height=\"12\" fill=\"") +
-                              lane.colour + "\"/>",
-                          lane.name + " (mark)"});
-    }
-    if (!findings_.empty()) {
-        legend.push_back(
-            {"<rect y=\"2\" width=\"14\" height=\"10\" fill=\"url(#found)\" stroke=\"#CC79A7\"/>",
-             "an answer the double never gives (dotted)"});
-    }
-    if (differenceFrame_) {
-        legend.push_back(
-            {"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#D55E00\" "
-             "stroke-width=\"3\"/>",
-             "first difference (solid line)"});
-    }
-    if (cutFrame_) {
-        legend.push_back(
-            {"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#000000\" "
-             "stroke-width=\"3\" stroke-dasharray=\"2 3\"/>",
-             "the recording's cut (dotted line)"});
-    }
+    // The legend: a swatch and a name for each kind of thing drawn, three to a row.
     body += "<g class=\"legend\"><title>legend</title>";
     label(20, bottom + 4, "Legend", "start", " font-weight=\"bold\"");
     bottom += 12;
-    constexpr std::size_t perRow = 3;
-    constexpr double legendColumn = 320;
-    for (std::size_t i = 0; i < legend.size(); ++i) {
-        const double lx = 20 + static_cast<double>(i % perRow) * legendColumn;
-        const std::size_t row = i / perRow;
-        const double ly = bottom + static_cast<double>(row) * 20;
-        body += "<g transform=\"translate(" + num(lx) + " " + num(ly) + ")\">" + legend[i].swatch +
-                "</g>";
-        label(lx + 20, ly + 11, legend[i].label, "start");
+    std::size_t keys = 0;
+    const auto key = [&](const std::string& swatch, const std::string& name) {
+        const double lx = 20 + static_cast<double>(keys % 3) * 320;
+        const double ly = bottom + static_cast<double>(keys++ / 3) * 20;
+        // The swatch is 14 by 14 at the origin.
+        body += "<g transform=\"translate(" + num(lx) + " " + num(ly) + ")\">" + swatch + "</g>";
+        label(lx + 20, ly + 11, name, "start");
+    };
+    const auto barSwatch = [](const std::string& fill, const char* colour) {
+        return "<rect y=\"2\" width=\"14\" height=\"10\" fill=\"" + fill + "\" stroke=\"" + colour +
+               "\"/>";
+    };
+    const auto lineSwatch = [](const char* colour, const char* dash) {
+        return std::string("<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"") + colour +
+               "\" stroke-width=\"3\"" + dash + "/>";
+    };
+    key("<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#0072B2\" stroke-width=\"2\"/>",
+        "distance to the horse");
+    key("<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#D55E00\" stroke-width=\"2\" "
+        "stroke-dasharray=\"4 2\"/>",
+        "reach (dashed)");
+    key("<rect width=\"14\" height=\"14\" fill=\"url(#inReach)\" stroke=\"#56B4E9\"/>",
+        "within reach (hatched)");
+    for (const Lane& bar : barLanes) {
+        key(barSwatch(bar.fill, bar.colour), bar.name + " (bar)");
     }
-    const std::size_t rows = (legend.size() + perRow - 1) / perRow;
-    bottom += static_cast<double>(rows) * 20 + 10;
+    for (const Lane& marks : markLanes) {
+        key(std::string("<rect x=\"5\" y=\"1\" width=\"4\" height=\"12\" fill=\"") + marks.colour +
+                "\"/>",
+            marks.name + " (mark)");
+    }
+    if (!findings_.empty()) {
+        key(barSwatch("url(#found)", purple), "an answer the double never gives (dotted)");
+    }
+    if (differenceFrame_) {
+        key(lineSwatch(vermillion, ""), "first difference (solid line)");
+    }
+    if (cutFrame_) {
+        key(lineSwatch(black, " stroke-dasharray=\"2 3\""), "the recording's cut (dotted line)");
+    }
+    bottom += static_cast<double>((keys + 2) / 3) * 20 + 10;
     body += "</g>";
 
-    const std::string heading = pictureText(heading_);
     std::string out;
     out.reserve(body.size() + desc.size() + 4096);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -792,7 +762,7 @@ std::string Picture::svg() const {
            num(bottom) + "\" viewBox=\"0 0 " + num(width) + " " + num(bottom) +
            "\" role=\"img\" aria-labelledby=\"title desc\" font-family=\"sans-serif\" "
            "font-size=\"12\">\n";
-    out += "<title id=\"title\">" + heading + "</title>\n";
+    out += "<title id=\"title\">" + pictureText(heading_) + "</title>\n";
     out += "<desc id=\"desc\">" + desc + pictureText(ending_) + "</desc>\n";
     out +=
         "<defs>"

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -64,15 +63,12 @@ class Picture {
     // frames `first` to `last`.
     void found(std::string_view native, long long first, long long last);
 
-    long long frames() const { return frames_; }
     std::string svg() const;
 
   private:
     // Frames counted in a column, the first and the last of them.
     struct Span {
-        long long count = 0;
-        long long first = 0;
-        long long last = 0;
+        long long count = 0, first = 0, last = 0;
         void add(long long frame);
     };
     struct Mark : Span {
@@ -80,8 +76,8 @@ class Picture {
     };
     struct Distance {
         bool known = false;
-        bool leastFirst = true;  // the least distance came before the greatest
         double first = 0, last = 0, least = 0, most = 0;
+        long long leastAt = 0, mostAt = 0;  // the frames where each was first seen
         Distance& operator+=(const Distance& later);
     };
     enum Bar : std::size_t { prompt0, prompt1, sprint, worn, strip, dualWield, barCount };
@@ -115,11 +111,6 @@ class Picture {
     std::vector<std::string> findings_;  // the natives that have a lane, in their order
     std::set<std::string, std::less<>> kindsBeyond_;  // the natives found beyond those
 };
-
-// A text taken from a scenario, a recording or the game double, ready to stand in the picture:
-// every byte that is not printable ASCII as \xHH, as the timeline shows it, cut after a few
-// hundred characters, and XML's five special characters as entities.
-std::string pictureText(std::string_view text);
 
 // Where a picture asked for as `path` (UTF-8) goes: made absolute before the ride moves into its
 // game folder.
