@@ -28,6 +28,20 @@ constexpr const char* blue = "#0072B2";
 constexpr const char* vermillion = "#D55E00";
 constexpr const char* purple = "#CC79A7";
 constexpr const char* grey = "#6E6E6E";
+// The shadings' patterns: within reach hatched, the holster worn checked, a finding dotted.
+constexpr const char* patterns =
+    "<defs>"
+    "<pattern id=\"inReach\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+    "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#D4ECFA\"/>"
+    "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#56B4E9\" stroke-width=\"2\"/>"
+    "</pattern>"
+    "<pattern id=\"worn\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+    "<rect width=\"4\" height=\"4\" fill=\"#555555\"/>"
+    "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern>"
+    "<pattern id=\"found\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+    "<rect width=\"4\" height=\"4\" fill=\"#F5D5E7\"/>"
+    "<circle cx=\"2\" cy=\"2\" r=\"1.2\" fill=\"#CC79A7\"/></pattern>"
+    "</defs>\n";
 
 constexpr double width = 1040;
 constexpr double left = 230;  // the lanes' names stand before it
@@ -96,21 +110,14 @@ double roundUp(double value) {
         return 1;
     }
     const double above = powerOfTen(exponentAtLeast(value));
-    for (const double parts : {5.0, 2.0}) {
-        if (above / parts >= value) {
-            return above / parts;
-        }
-    }
-    return above;
+    return above / 5 >= value ? above / 5 : above / 2 >= value ? above / 2 : above;
 }
 
 // The state file's bytes as the timeline quotes them, the first few hundred of a long one.
 std::string quotedBytes(std::string_view bytes) {
-    if (bytes.size() <= mostBytesQuoted) {
-        return offhand::quoting::quotedText(bytes);
-    }
-    return offhand::quoting::quotedText(bytes.substr(0, mostBytesQuoted)) + "... (" +
-           std::to_string(bytes.size()) + " bytes)";
+    return offhand::quoting::quotedText(bytes.substr(0, mostBytesQuoted)) +
+           (bytes.size() > mostBytesQuoted ? "... (" + std::to_string(bytes.size()) + " bytes)"
+                                           : "");
 }
 
 std::string framesText(long long first, long long last) {
@@ -755,32 +762,15 @@ std::string Picture::svg() const {
     bottom += static_cast<double>((keys + 2) / 3) * 20 + 10;
     body += "</g>";
 
-    std::string out;
-    out.reserve(body.size() + desc.size() + 4096);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" +
-           num(bottom) + "\" viewBox=\"0 0 " + num(width) + " " + num(bottom) +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           num(width) + "\" height=\"" + num(bottom) + "\" viewBox=\"0 0 " + num(width) + " " +
+           num(bottom) +
            "\" role=\"img\" aria-labelledby=\"title desc\" font-family=\"sans-serif\" "
-           "font-size=\"12\">\n";
-    out += "<title id=\"title\">" + pictureText(heading_) + "</title>\n";
-    out += "<desc id=\"desc\">" + desc + pictureText(ending_) + "</desc>\n";
-    out +=
-        "<defs>"
-        "<pattern id=\"inReach\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-        "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#D4ECFA\"/>"
-        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#56B4E9\" stroke-width=\"2\"/>"
-        "</pattern>"
-        "<pattern id=\"worn\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-        "<rect width=\"4\" height=\"4\" fill=\"#555555\"/>"
-        "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern>"
-        "<pattern id=\"found\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-        "<rect width=\"4\" height=\"4\" fill=\"#F5D5E7\"/>"
-        "<circle cx=\"2\" cy=\"2\" r=\"1.2\" fill=\"#CC79A7\"/></pattern>"
-        "</defs>\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
-    out += body;
-    out += "\n</svg>\n";
-    return out;
+           "font-size=\"12\">\n<title id=\"title\">" +
+           pictureText(heading_) + "</title>\n<desc id=\"desc\">" + desc + pictureText(ending_) +
+           "</desc>\n" + patterns + "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" +
+           body + "\n</svg>\n";
 }
 
 std::filesystem::path picturePath(const std::string& path) {
