@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -166,7 +167,7 @@ std::vector<std::string> wrapped(std::string_view shown, std::size_t most) {
     return lines;
 }
 
-// A span of frames takes a later one's: the first frame (and a mark's text) stay the first's.
+// A span of frames takes in a later one: the first frame (and a mark's text) stay the first's.
 template <class Frames>
 void join(Frames& into, const Frames& later) {
     if (later.count == 0) {
@@ -201,14 +202,6 @@ void FrameSeen::clear() {
     promptText.fill(nullptr);
     promptShown.fill(false);
     stripped = false;
-}
-
-void Picture::Span::add(long long frame) {
-    if (count == 0) {
-        first = frame;
-    }
-    ++count;
-    last = frame;
 }
 
 Picture::Distance& Picture::Distance::operator+=(const Distance& later) {
@@ -267,7 +260,8 @@ void Picture::frame(const FrameSeen& seen) {
     const long long number = ++played_;
     frames_ = std::max(frames_, number);
     Column& c = columnOf(number);
-    c.frames.add(number);
+    const Span once{1, number, number};
+    join(c.frames, once);
     if (std::isfinite(seen.distance)) {
         const double d = seen.distance;
         c.distance += Distance{true, d, d, d, d, number, number};
@@ -283,7 +277,7 @@ void Picture::frame(const FrameSeen& seen) {
                                            seen.stripped,       seen.dualWield == 1};
     for (std::size_t i = 0; i < barCount; ++i) {
         if (on[i]) {
-            c.bars[i].add(number);
+            join(c.bars[i], once);
         }
     }
     // One text per column, its first mark's: made only for that one.
@@ -291,7 +285,7 @@ void Picture::frame(const FrameSeen& seen) {
         if (c.marks[lane].count == 0) {
             c.marks[lane].text = pictureText(text());
         }
-        c.marks[lane].add(number);
+        join<Span>(c.marks[lane], once);
     };
     for (const std::string_view prompt : seen.completed) {
         mark(completed, [&] { return offhand::quoting::quotedText(prompt) + " completed"; });
@@ -380,14 +374,19 @@ std::string Picture::svg() const {
         body += "<text x=\"" + num(px) + "\" y=\"" + num(py) + "\" text-anchor=\"" + anchor + "\"" +
                 extra + ">" + text + "</text>";
     };
-    // A shown text in lines from `py` down, at most `most` characters each; gives the height.
+    // A shown text in lines `apart` from `py` down, at most `most` characters each and at most
+    // `count` lines, the last of them cut with "..."; gives the height.
     const auto lines = [&](double px, double py, const std::string& shown, std::size_t most,
-                           const char* extra) {
-        const std::vector<std::string> parts = wrapped(shown, most);
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            label(px, py + static_cast<double>(i) * 16, xmlEscaped(parts[i]), "start", extra);
+                           const char* extra, double apart = 16, std::size_t count = SIZE_MAX) {
+        std::vector<std::string> parts = wrapped(shown, most);
+        if (parts.size() > count) {
+            parts.resize(count);
+            parts.back() += "...";
         }
-        return static_cast<double>(parts.size()) * 16;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            label(px, py + static_cast<double>(i) * apart, xmlEscaped(parts[i]), "start", extra);
+        }
+        return static_cast<double>(parts.size()) * apart;
     };
 
     // The heading: "Scenario NAME" large, the rest of the timeline's first line in at most two
@@ -397,17 +396,9 @@ std::string Picture::svg() const {
     label(20, 24, xmlEscaped(shownHeading.substr(0, colon)), "start",
           " font-size=\"16\" font-weight=\"bold\"");
     if (colon != std::string::npos) {
-        std::vector<std::string> setting = wrapped(shownHeading.substr(colon + 2), headingLine);
-        if (setting.size() > 2) {
-            setting.resize(2);
-            setting[1] += "...";
-        }
-        for (std::size_t i = 0; i < setting.size(); ++i) {
-            label(20, 42 + static_cast<double>(i) * 15, xmlEscaped(setting[i]), "start");
-        }
+        lines(20, 42, shownHeading.substr(colon + 2), headingLine, "", 15, 2);
     }
-    std::vector<std::string> ending = wrapped(shownRecorded(ending_), headingLine);
-    label(20, 72, xmlEscaped(ending[0]) + (ending.size() > 1 ? "..." : ""), "start");
+    lines(20, 72, shownRecorded(ending_), headingLine, "", 16, 1);
 
     // The lanes below the distance chart, in order.
     struct Lane {
@@ -456,12 +447,11 @@ std::string Picture::svg() const {
             if (span.count <= 0) {
                 continue;
             }
-            if (!runs.empty() && runs.back().to == i) {
-                runs.back().to = i + 1;
-                join(runs.back().frames, span);
-            } else {
-                runs.push_back({i, i + 1, span});
+            if (runs.empty() || runs.back().to != i) {
+                runs.push_back({i, i, {}});
             }
+            runs.back().to = i + 1;
+            join(runs.back().frames, span);
         }
         return runs;
     };
@@ -611,9 +601,8 @@ std::string Picture::svg() const {
                 const double markWidth = std::max(3.0, columnRight(i) - columnLeft(i));
                 const double markX = columnMiddle(i) - markWidth / 2;
                 const std::string title =
-                    m.count == 1 ? "frame " + std::to_string(m.first) + ": " + m.text
-                                 : framesText(m.first, m.last) + ": " + std::to_string(m.count) +
-                                       " times, the first: " + m.text;
+                    framesText(m.first, m.last) + ": " +
+                    (m.count == 1 ? "" : std::to_string(m.count) + " times, the first: ") + m.text;
                 body += "<rect class=\"mark\"" + box(markX, top, markWidth, markHeight) +
                         " fill=\"" + marks.colour + "\"><title>" + title + "</title></rect>";
                 if (marks.which == steps && markX - lastLabel >= 44) {

@@ -69,7 +69,6 @@ class Picture {
     // Frames counted in a column, the first and the last of them.
     struct Span {
         long long count = 0, first = 0, last = 0;
-        void add(long long frame);
     };
     struct Mark : Span {
         std::string text;  // the first one's
