@@ -223,28 +223,25 @@ Picture::Distance& Picture::Distance::operator+=(const Distance& later) {
     return *this;
 }
 
-Picture::Column& Picture::Column::operator+=(const Column& later) {
-    join(frames, later.frames);
-    distance += later.distance;
-    inReach += later.inReach;
-    for (std::size_t i = 0; i < barCount; ++i) {
-        join(bars[i], later.bars[i]);
-    }
-    for (std::size_t i = 0; i < markCount; ++i) {
-        join(marks[i], later.marks[i]);
-    }
-    for (std::size_t i = 0; i < mostFindingLanes; ++i) {
-        found[i] += later.found[i];
-    }
-    return *this;
-}
-
 Picture::Column& Picture::columnOf(long long frame) {
     while ((frame - 1) / width_ >= static_cast<long long>(columns)) {
         // Twice the frames to a column: each pair of columns becomes one.
         std::vector<Column> wider((columns_.size() + 1) / 2);
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            wider[i / 2] += columns_[i];
+            Column& into = wider[i / 2];
+            const Column& later = columns_[i];
+            join(into.frames, later.frames);
+            into.distance += later.distance;
+            into.inReach += later.inReach;
+            for (std::size_t k = 0; k < barCount; ++k) {
+                join(into.bars[k], later.bars[k]);
+            }
+            for (std::size_t k = 0; k < markCount; ++k) {
+                join(into.marks[k], later.marks[k]);
+            }
+            for (std::size_t k = 0; k < mostFindingLanes; ++k) {
+                into.found[k] += later.found[k];
+            }
         }
         columns_ = std::move(wider);
         width_ *= 2;
@@ -332,9 +329,9 @@ void Picture::found(std::string_view native, long long first, long long last) {
     if (first < 1 || last < first) {
         return;
     }
-    const auto named = std::find(findings_.begin(), findings_.end(), native);
-    const auto lane = static_cast<std::size_t>(named - findings_.begin());
-    if (named == findings_.end()) {
+    const auto lane = static_cast<std::size_t>(
+        std::find(findings_.begin(), findings_.end(), native) - findings_.begin());
+    if (lane == findings_.size()) {
         if (findings_.size() == mostFindingLanes) {
             kindsBeyond_.emplace(native);
             return;

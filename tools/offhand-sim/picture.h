@@ -88,8 +88,6 @@ class Picture {
         std::array<Span, barCount> bars{};
         std::array<Mark, markCount> marks{};
         std::array<long long, mostFindingLanes> found{};  // frames, per lane of `findings_`
-        // The next column's frames join this one's.
-        Column& operator+=(const Column& later);
     };
     Column& columnOf(long long frame);
 
