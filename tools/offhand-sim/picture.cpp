@@ -707,8 +707,9 @@ std::string Picture::svg() const {
     bottom += 12;
     std::size_t keys = 0;
     const auto key = [&](const std::string& swatch, const std::string& name) {
-        const double lx = 20 + static_cast<double>(keys % 3) * 320;
-        const double ly = bottom + static_cast<double>(keys++ / 3) * 20;
+        const std::size_t row = keys / 3;
+        const double lx = 20 + static_cast<double>(keys++ % 3) * 320;
+        const double ly = bottom + static_cast<double>(row) * 20;
         // The swatch is 14 by 14 at the origin.
         body += "<g transform=\"translate(" + num(lx) + " " + num(ly) + ")\">" + swatch + "</g>";
         label(lx + 20, ly + 11, name, "start");
@@ -745,7 +746,8 @@ std::string Picture::svg() const {
     if (cutFrame_) {
         key(lineSwatch(black, " stroke-dasharray=\"2 3\""), "the recording's cut (dotted line)");
     }
-    bottom += static_cast<double>((keys + 2) / 3) * 20 + 10;
+    const std::size_t rows = (keys + 2) / 3;
+    bottom += static_cast<double>(rows) * 20 + 10;
     body += "</g>";
 
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
