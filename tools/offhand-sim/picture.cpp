@@ -769,9 +769,11 @@ std::filesystem::path picturePath(const std::string& path) {
 void writePicture(const Picture& picture, const std::filesystem::path& at,
                   const std::string& given) {
     const std::string svg = picture.svg();
-    std::ofstream file(at, std::ios::binary | std::ios::trunc);
+    // Cleared before the open and after it, so that the reason is the open's or the write's.
     errno = 0;
+    std::ofstream file(at, std::ios::binary | std::ios::trunc);
     if (file) {
+        errno = 0;
         file.write(svg.data(), static_cast<std::streamsize>(svg.size()));
         file.close();
     }
