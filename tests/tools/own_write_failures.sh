@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The tools' own writes that do not land, as a user runs them: offhand-record told to keep its
 # recording in a folder that does not exist, at a folder, at a device that takes nothing, on a
-# full disk; offhand-sim and offhand-record writing their timelines to a full device. Each is
-# the program's own failure: exit code 4 and the reason on standard error, nothing left where
-# the recording should have been; the same runs with a writable destination exit 0.
+# full disk; offhand-sim and offhand-record told to draw their picture in a folder that does not
+# exist, at a folder, at a device that takes nothing, and writing their timelines to a full
+# device. Each is the program's own failure: exit code 4 and the reason on standard error,
+# nothing left where the recording or picture should have been; the same runs with a writable
+# destination exit 0.
 # usage: own_write_failures.sh RUN OFFHAND_SIM OFFHAND_RECORD SCENARIO
 #   RUN: what starts a Windows program (scripts/wine-run), or env.
 # Copyright (c) OffHandHolster contributors. MIT licence.
@@ -66,6 +68,30 @@ if [ "$native" = 1 ]; then
         echo "own_write_failures: no full disk here (not root): skipped that destination"
     fi
 fi
+
+# picture_refused NAME PROGRAM DESTINATION ARGUMENTS...: the program told to draw its ride's
+# picture there, which it cannot.
+picture_refused() {
+    local name=$1 program=$2 destination=$3
+    shift 3
+    expect 4 "$name" "$run" "$program" --picture "$destination" "$@"
+    grep -q "^$(basename "$program" .exe): the picture could not be written to .*: " \
+        "$work/err.txt" || fail "$name: no reason given"
+    grep -q "^End after " "$work/out" || fail "$name: the ride itself did not end"
+}
+
+for tool in "$sim" "$record"; do
+    what="$(basename "$tool" .exe)'s picture"
+    rest=("$scenario")
+    [ "$tool" = "$sim" ] || rest+=("$work/kept-with-picture.txt")
+    picture_refused "$what in no folder" "$tool" "$work/no-such-folder/ride.svg" "${rest[@]}"
+    [ ! -e "$work/no-such-folder" ] || fail "$what in no folder: the folder was made"
+    picture_refused "$what at a folder" "$tool" "$work/folder" "${rest[@]}"
+    [ -z "$(ls -A "$work/folder")" ] || fail "$what at a folder: something went into it"
+    if [ "$native" = 1 ]; then
+        picture_refused "$what to a device that takes nothing" "$tool" /dev/full "${rest[@]}"
+    fi
+done
 
 # The timeline to a device that takes nothing (under wine too: it reaches the program as a
 # file that refuses every write).

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +55,26 @@ FrameSeen frameAt(float distance) {
     seen.distance = distance;
     seen.inReach = !(distance > 3.0f);
     return seen;
+}
+
+// The picture's text that starts at (20, `y`), where the heading's lines stand; none: no such
+// text.
+std::optional<std::string> textAt(const std::string& svg, const std::string& y) {
+    const std::size_t at = svg.find("<text x=\"20\" y=\"" + y + "\" text-anchor=\"start\"");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t from = svg.find('>', at) + 1;
+    return svg.substr(from, svg.find("</text>", from) - from);
+}
+
+// `count` words of nine letters, a space between each.
+std::string words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += i == 0 ? "abcdefghi" : " abcdefghi";
+    }
+    return text;
 }
 
 TEST(Picture, TextsFromOutsideStayText) {
@@ -170,6 +192,144 @@ TEST(Picture, GatheredColumnsStandWhereTheirFramesAre) {
               std::string::npos);
     EXPECT_NE(svg.find("class=\"difference\" x1=\"979.8\""), std::string::npos);
     EXPECT_NE(svg.find("recorded: playerPed = 257"), std::string::npos);
+}
+
+TEST(Picture, AGatheredColumnDrawsItsNearestAndFarthestInTheirOrder) {
+    // 3200 frames, four to a column, at 20 from the horse but for four frames of one column;
+    // the frames up to 1600 were two to a column first, and each pair was joined.
+    struct Case {
+        const char* what;
+        long long first;  // the column's first frame
+        std::array<float, 4> distances;
+        bool nearestFirst;
+    };
+    const Case cases[] = {
+        {"nearest, then farthest", 2005, {20, 1, 9999, 20}, true},
+        {"farthest, then nearest", 2005, {20, 9999, 1, 20}, false},
+        {"nearest, then farthest, in two joined columns", 5, {20, 1, 9999, 20}, true},
+        {"farthest, then nearest, in two joined columns", 5, {20, 9999, 1, 20}, false},
+        {"both in the later of two joined columns", 5, {20, 20, 1, 9999}, true},
+        {"the nearest seen again after the farthest", 2005, {20, 1, 9999, 1}, true},
+        {"the farthest seen again after the nearest", 5, {20, 9999, 1, 9999}, false},
+    };
+    const std::regex point(R"([ML]([0-9.]+) ([0-9.]+))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture picture(true);
+        for (long long frame = 1; frame <= 3200; ++frame) {
+            const long long in = frame - c.first;
+            picture.frame(
+                frameAt(in >= 0 && in < 4 ? c.distances[static_cast<std::size_t>(in)] : 20.0f));
+        }
+        const std::string svg = picture.svg();
+        const std::size_t at = svg.find("class=\"distance\" d=\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::string path = svg.substr(at, svg.find('"', at + 20) - at);
+
+        // The column's left edge at x 230 + (first - 1) / 4, each frame a quarter wide; the
+        // line goes in at its first frame's distance, to the nearest and the farthest in the
+        // middle in the order the frames showed them, and out at its last.
+        const double left = 230 + static_cast<double>(c.first - 1) / 4;
+        std::optional<double> firstY;
+        std::vector<double> middleY;
+        for (std::sregex_iterator it(path.begin(), path.end(), point), none; it != none; ++it) {
+            const double x = std::stod((*it)[1].str());
+            if (x == left) {
+                firstY = std::stod((*it)[2].str());
+            } else if (x == left + 0.5) {
+                middleY.push_back(std::stod((*it)[2].str()));
+            }
+        }
+        ASSERT_TRUE(firstY);  // at 20, between the nearest (lower) and the farthest (higher)
+        ASSERT_EQ(middleY.size(), 2u) << path.substr(0, 400);
+        const double nearestY = std::max(middleY[0], middleY[1]);
+        const double farthestY = std::min(middleY[0], middleY[1]);
+        EXPECT_GT(nearestY, *firstY);
+        EXPECT_LT(farthestY, *firstY);
+        EXPECT_EQ(middleY[0], c.nearestFirst ? nearestY : farthestY);
+    }
+}
+
+TEST(Picture, AFindingCountsItsFramesNotItsColumns) {
+    // 1000 frames, two to a column, then on to 3200, four to a column: findings told at 1000
+    // are gathered again when the columns are joined.
+    struct Case {
+        const char* native;
+        std::vector<std::pair<long long, long long>> found;  // first and last frames
+        bool atFirst;                                        // told at frame 1000
+        const char* told;
+    };
+    const Case cases[] = {
+        {"oneFrame", {{7, 7}}, true, "in 1 frame of the frames 5 to 8"},
+        {"acrossColumns", {{10, 21}}, true, "in 12 frames of the frames 9 to 24"},
+        {"twiceInAColumn", {{29, 29}, {31, 32}}, true, "in 3 frames of the frames 29 to 32"},
+        {"inOneColumn", {{2002, 2003}}, false, "in 2 frames of the frames 2001 to 2004"},
+        {"acrossColumnsLater", {{2010, 2021}}, false, "in 12 frames of the frames 2009 to 2024"},
+        {"everyFrame", {{1, 3200}}, false, "in 3200 frames of the frames 1 to 3200"},
+    };
+    Picture picture(true);
+    const auto tell = [&](bool atFirst) {
+        for (const Case& c : cases) {
+            if (c.atFirst == atFirst) {
+                for (const auto& [first, last] : c.found) {
+                    picture.found(c.native, first, last);
+                }
+            }
+        }
+    };
+    for (long long frame = 1; frame <= 3200; ++frame) {
+        picture.frame(frameAt(20.0f));
+        if (frame == 1000) {
+            tell(true);
+        }
+    }
+    tell(false);
+    const std::string svg = picture.svg();
+    for (const Case& c : cases) {
+        EXPECT_NE(svg.find(std::string("<title>") + c.native +
+                           " answered as the game double never does, " + c.told + "</title>"),
+                  std::string::npos)
+            << c.native << " " << c.told;
+    }
+}
+
+TEST(Picture, ALongHeadingIsCutWithDotsAndStandsWholeInTheTitle) {
+    // The heading's rest in at most two lines of 160 characters under its name, broken after a
+    // space, and the end line in one; a line that leaves text out ends in "...". The title
+    // holds the whole heading (up to the 300 characters that the timeline shows of it).
+    const std::string line = words(16) + " ";  // 160 characters
+    const std::string a(80, 'a');
+    const std::string b(90, 'b');
+    const std::string c(90, 'c');
+    const std::string ended = "End after 3 frames";
+    struct Case {
+        const char* what;
+        std::string rest;  // after "Scenario long: "
+        std::string ending;
+        std::optional<std::string> first, second;  // the heading's lines
+        std::string end;                           // the end line
+    };
+    const Case cases[] = {
+        {"both fit", words(28), ended, line, words(12), ended},
+        {"one line", words(3), ended, words(3), std::nullopt, ended},
+        {"three lines' worth", a + " " + b + " " + c + " d", ended, a + " ", b + " ...", ended},
+        {"the end line fits to the last character", words(3), line, words(3), std::nullopt, line},
+        {"the end line is cut", words(3), words(20), words(3), std::nullopt, line + "..."},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        Picture picture;
+        picture.heading("Scenario long: " + row.rest);
+        picture.ending(row.ending);
+        picture.frame(frameAt(20.0f));
+        const std::string svg = picture.svg();
+        EXPECT_NE(svg.find("<title id=\"title\">Scenario long: " + row.rest + "</title>"),
+                  std::string::npos);
+        EXPECT_EQ(textAt(svg, "24"), "Scenario long");
+        EXPECT_EQ(textAt(svg, "42"), row.first);
+        EXPECT_EQ(textAt(svg, "57"), row.second);
+        EXPECT_EQ(textAt(svg, "72"), row.end);
+    }
 }
 
 TEST(Picture, SizeGrowsWithTheColumnsNotTheFrames) {

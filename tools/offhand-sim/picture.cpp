@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <limits>
 #include <stdexcept>
 
 #include "src/holster/holster_controller.h"
@@ -30,6 +29,20 @@ constexpr const char* blue = "#0072B2";
 constexpr const char* vermillion = "#D55E00";
 constexpr const char* purple = "#CC79A7";
 constexpr const char* grey = "#6E6E6E";
+// The shadings' patterns: within reach hatched, the holster worn checked, a finding dotted.
+constexpr const char* patterns =
+    "<defs>"
+    "<pattern id=\"inReach\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+    "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#D4ECFA\"/>"
+    "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#56B4E9\" stroke-width=\"2\"/>"
+    "</pattern>"
+    "<pattern id=\"worn\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+    "<rect width=\"4\" height=\"4\" fill=\"#555555\"/>"
+    "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern>"
+    "<pattern id=\"found\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+    "<rect width=\"4\" height=\"4\" fill=\"#F5D5E7\"/>"
+    "<circle cx=\"2\" cy=\"2\" r=\"1.2\" fill=\"#CC79A7\"/></pattern>"
+    "</defs>\n";
 
 constexpr double width = 1040;
 constexpr double left = 230;  // the lanes' names stand before it
@@ -45,19 +58,12 @@ constexpr std::size_t headingLine = 160;  // characters
 
 // A coordinate to a tenth, written the same by every build.
 std::string num(double value) {
-    if (!std::isfinite(value)) {
-        value = 0;
-    }
-    long long tenths = std::llround(value * 10);
-    std::string out;
-    if (tenths < 0) {
-        out += '-';
-        tenths = -tenths;
-    }
-    out += std::to_string(tenths / 10);
-    if (tenths % 10 != 0) {
+    const long long tenths = std::llround(std::isfinite(value) ? value * 10 : 0);
+    const long long size = tenths < 0 ? -tenths : tenths;
+    std::string out = (tenths < 0 ? "-" : "") + std::to_string(size / 10);
+    if (size % 10 != 0) {
         out += '.';
-        out += static_cast<char>('0' + tenths % 10);
+        out += static_cast<char>('0' + size % 10);
     }
     return out;
 }
@@ -65,15 +71,13 @@ std::string num(double value) {
 // The picture is drawn with the four operations alone, which every build rounds alike; the C
 // libraries' log and pow differ in their last bits, and a coordinate could round otherwise.
 
-// The smallest power of ten at least `value` (1 at least), and its exponent.
-double powerOfTenAtLeast(double value, int& exponent) {
-    double power = 1;
-    exponent = 0;
-    while (power < value && exponent < 308) {
-        power *= 10;
+// The exponent of the smallest power of ten at least `value` (1 at least).
+int exponentAtLeast(double value) {
+    int exponent = 0;
+    for (double power = 1; power < value && exponent < 308; power *= 10) {
         ++exponent;
     }
-    return power;
+    return exponent;
 }
 
 double powerOfTen(int exponent) {
@@ -106,23 +110,15 @@ double roundUp(double value) {
     if (!(value > 1)) {
         return 1;
     }
-    int exponent = 0;
-    const double above = powerOfTenAtLeast(value, exponent);
-    for (const double parts : {10.0, 5.0, 2.0}) {
-        if (above / parts >= value) {
-            return above / parts;
-        }
-    }
-    return above;
+    const double above = powerOfTen(exponentAtLeast(value));
+    return above / 5 >= value ? above / 5 : above / 2 >= value ? above / 2 : above;
 }
 
 // The state file's bytes as the timeline quotes them, the first few hundred of a long one.
 std::string quotedBytes(std::string_view bytes) {
-    if (bytes.size() <= mostBytesQuoted) {
-        return offhand::quoting::quotedText(bytes);
-    }
-    return offhand::quoting::quotedText(bytes.substr(0, mostBytesQuoted)) + "... (" +
-           std::to_string(bytes.size()) + " bytes)";
+    return offhand::quoting::quotedText(bytes.substr(0, mostBytesQuoted)) +
+           (bytes.size() > mostBytesQuoted ? "... (" + std::to_string(bytes.size()) + " bytes)"
+                                           : "");
 }
 
 std::string framesText(long long first, long long last) {
@@ -130,58 +126,27 @@ std::string framesText(long long first, long long last) {
                          : "frames " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-struct Run {
-    std::size_t from = 0;  // columns
-    std::size_t to = 0;    // past the last
-    long long first = 0;   // frames
-    long long last = 0;
-    long long count = 0;
-};
-
-struct Legend {
-    std::string swatch;  // the SVG of a 14 by 14 swatch at the origin
-    std::string label;
-};
-
-}  // namespace
-
-void FrameSeen::clear() {
-    completed.clear();
-    loads.clear();
-    saves.clear();
-    notes.clear();
-    promptText.fill(nullptr);
-    promptShown.fill(false);
-    stripped = false;
-}
-
-namespace {
-
 std::string xmlEscaped(std::string_view shown) {
+    constexpr std::string_view special = "&<>\"'";
+    constexpr std::string_view entities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
     std::string out;
     out.reserve(shown.size());
     for (const char c : shown) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
+        const std::size_t at = special.find(c);
+        if (at == std::string_view::npos) {
+            out += c;
+        } else {
+            out += entities[at];
         }
     }
     return out;
+}
+
+// A text taken from a scenario, a recording or the game double, ready to stand in the picture:
+// as the timeline shows it (every byte that is not printable ASCII as \xHH, cut after a few
+// hundred characters), then XML-escaped.
+std::string pictureText(std::string_view text) {
+    return xmlEscaped(shownRecorded(text));
 }
 
 // A shown text in lines of at most `most` characters, broken after a space where there is one
@@ -202,84 +167,84 @@ std::vector<std::string> wrapped(std::string_view shown, std::size_t most) {
     return lines;
 }
 
+// A span of frames takes in a later one: the first frame (and a mark's text) stay the first's.
+template <class Frames>
+void join(Frames& into, const Frames& later) {
+    if (later.count == 0) {
+        return;
+    }
+    if (into.count == 0) {
+        into = later;
+        return;
+    }
+    into.count += later.count;
+    into.last = later.last;
+}
+
+// The attributes of a box and of a line's ends.
+std::string box(double x, double y, double width, double height) {
+    return " x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(width) + "\" height=\"" +
+           num(height) + "\"";
+}
+
+std::string ends(double x1, double y1, double x2, double y2) {
+    return " x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) +
+           "\"";
+}
+
 }  // namespace
 
-std::string pictureText(std::string_view text) {
-    return xmlEscaped(shownRecorded(text));
+void FrameSeen::clear() {
+    completed.clear();
+    loads.clear();
+    saves.clear();
+    notes.clear();
+    promptText.fill(nullptr);
+    promptShown.fill(false);
+    stripped = false;
 }
 
-Picture::Column Picture::merged(Column a, const Column& b) {
-    if (b.frames == 0) {
-        return a;
+Picture::Distance& Picture::Distance::operator+=(const Distance& later) {
+    if (!later.known) {
+        return *this;
     }
-    if (a.frames == 0) {
-        return b;
+    if (!known) {
+        return *this = later;
     }
-    if (b.hasDistance) {
-        if (!a.hasDistance) {
-            a.hasDistance = true;
-            a.dFirst = b.dFirst;
-            a.dMin = b.dMin;
-            a.dMax = b.dMax;
-            a.minFirst = b.minFirst;
-        } else {
-            const bool minFromB = b.dMin < a.dMin;
-            const bool maxFromB = b.dMax > a.dMax;
-            if (minFromB != maxFromB) {
-                a.minFirst = maxFromB;
-            } else if (minFromB) {
-                a.minFirst = b.minFirst;
-            }
-            a.dMin = std::min(a.dMin, b.dMin);
-            a.dMax = std::max(a.dMax, b.dMax);
-        }
-        a.dLast = b.dLast;
+    if (later.least < least) {
+        least = later.least;
+        leastAt = later.leastAt;
     }
-    a.frames += b.frames;
-    a.last = b.last;
-    a.inReach += b.inReach;
-    for (std::size_t i = 0; i < barCount; ++i) {
-        if (b.bars[i] > 0) {
-            a.barFirst[i] = a.bars[i] > 0 ? a.barFirst[i] : b.barFirst[i];
-            a.barLast[i] = b.barLast[i];
-            a.bars[i] += b.bars[i];
-        }
+    if (later.most > most) {
+        most = later.most;
+        mostAt = later.mostAt;
     }
-    for (std::size_t i = 0; i < markCount; ++i) {
-        const Mark& m = b.marks[i];
-        if (m.count == 0) {
-            continue;
-        }
-        Mark& into = a.marks[i];
-        if (into.count == 0) {
-            into = m;
-        } else {
-            into.count += m.count;
-            into.last = m.last;
-        }
-    }
-    return a;
-}
-
-void Picture::widen() {
-    std::vector<Column> wider((columns_.size() + 1) / 2);
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        wider[i / 2] = merged(std::move(wider[i / 2]), columns_[i]);
-    }
-    for (FindingLane& lane : findings_) {
-        std::vector<long long> frames((lane.frames.size() + 1) / 2);
-        for (std::size_t i = 0; i < lane.frames.size(); ++i) {
-            frames[i / 2] += lane.frames[i];
-        }
-        lane.frames = std::move(frames);
-    }
-    columns_ = std::move(wider);
-    width_ *= 2;
+    last = later.last;
+    return *this;
 }
 
 Picture::Column& Picture::columnOf(long long frame) {
     while ((frame - 1) / width_ >= static_cast<long long>(columns)) {
-        widen();
+        // Twice the frames to a column: each pair of columns becomes one.
+        std::vector<Column> wider((columns_.size() + 1) / 2);
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            Column& into = wider[i / 2];
+            const Column& later = columns_[i];
+            join(into.frames, later.frames);
+            into.distance += later.distance;
+            into.inReach += later.inReach;
+            for (std::size_t k = 0; k < barCount; ++k) {
+                join(into.bars[k], later.bars[k]);
+            }
+            for (std::size_t k = 0; k < markCount; ++k) {
+                join(into.marks[k], later.marks[k]);
+            }
+            for (std::size_t k = 0; k < mostFindingLanes; ++k) {
+                into.found[k] += later.found[k];
+            }
+        }
+        columns_ = std::move(wider);
+        width_ *= 2;
     }
     const auto index = static_cast<std::size_t>((frame - 1) / width_);
     if (index >= columns_.size()) {
@@ -288,83 +253,54 @@ Picture::Column& Picture::columnOf(long long frame) {
     return columns_[index];
 }
 
-void Picture::addMark(Column& column, MarkLane lane, long long frame, std::string_view text) {
-    Mark& mark = column.marks[lane];
-    if (mark.count == 0) {
-        mark.first = frame;
-        mark.text = pictureText(text);  // the first of a column alone: one text per column
-    }
-    ++mark.count;
-    mark.last = frame;
-}
-
 void Picture::frame(const FrameSeen& seen) {
     const long long number = ++played_;
     frames_ = std::max(frames_, number);
     Column& c = columnOf(number);
-    if (c.frames == 0) {
-        c.first = number;
-    }
-    ++c.frames;
-    c.last = number;
+    const Span once{1, number, number};
+    join(c.frames, once);
     if (std::isfinite(seen.distance)) {
         const double d = seen.distance;
-        if (!c.hasDistance) {
-            c.hasDistance = true;
-            c.dFirst = c.dMin = c.dMax = d;
-        } else {
-            if (d < c.dMin) {
-                c.dMin = d;
-                c.minFirst = false;
-            }
-            if (d > c.dMax) {
-                c.dMax = d;
-                c.minFirst = true;
-            }
-        }
-        c.dLast = d;
+        c.distance += Distance{true, d, d, d, d, number, number};
     }
     c.inReach += seen.inReach;
-    const auto bar = [&](Bar which, bool on) {
-        if (on) {
-            c.barFirst[which] = c.bars[which] > 0 ? c.barFirst[which] : number;
-            c.barLast[which] = number;
-            ++c.bars[which];
-        }
-    };
     for (std::size_t i = 0; i < FrameSeen::mostPrompts; ++i) {
         if (seen.promptText[i] != nullptr && promptNames_[i].empty()) {
             promptNames_[i] = *seen.promptText[i];
         }
-        bar(i == 0 ? prompt0 : prompt1, seen.promptShown[i]);
     }
-    bar(sprint, seen.sprintHeld);
-    bar(worn, seen.wearsLeftHolster);
-    bar(strip, seen.stripped);
-    bar(dualWield, seen.dualWield == 1);
-    for (const std::string_view prompt : seen.completed) {
-        if (c.marks[completed].count == 0) {
-            addMark(c, completed, number, offhand::quoting::quotedText(prompt) + " completed");
-        } else {
-            addMark(c, completed, number, {});
+    const std::array<bool, barCount> on = {seen.promptShown[0], seen.promptShown[1],
+                                           seen.sprintHeld,     seen.wearsLeftHolster,
+                                           seen.stripped,       seen.dualWield == 1};
+    for (std::size_t i = 0; i < barCount; ++i) {
+        if (on[i]) {
+            join(c.bars[i], once);
         }
     }
+    // One text per column, its first mark's: made only for that one.
+    const auto mark = [&](MarkLane lane, const auto& text) {
+        if (c.marks[lane].count == 0) {
+            c.marks[lane].text = pictureText(text());
+        }
+        join<Span>(c.marks[lane], once);
+    };
+    for (const std::string_view prompt : seen.completed) {
+        mark(completed, [&] { return offhand::quoting::quotedText(prompt) + " completed"; });
+    }
     for (const std::optional<std::string>* bytes : seen.loads) {
-        addMark(c, loaded, number,
-                c.marks[loaded].count > 0 ? std::string()
-                : *bytes                  ? "state file loaded: " + quotedBytes(**bytes)
-                         : std::string("state file loaded: none, it did not open"));
+        mark(loaded, [&] {
+            return *bytes ? "state file loaded: " + quotedBytes(**bytes)
+                          : std::string("state file loaded: none, it did not open");
+        });
     }
     for (const std::string_view bytes : seen.saves) {
-        addMark(
-            c, saved, number,
-            c.marks[saved].count > 0 ? std::string() : "state file saved: " + quotedBytes(bytes));
+        mark(saved, [&] { return "state file saved: " + quotedBytes(bytes); });
     }
     for (const std::string_view note : seen.notes) {
-        addMark(c, game, number, c.marks[game].count == 0 ? note : std::string_view{});
+        mark(game, [&] { return note; });
     }
     for (const std::string& step : pendingSteps_) {
-        addMark(c, steps, number, c.marks[steps].count == 0 ? step : std::string_view{});
+        mark(steps, [&] { return std::string_view(step); });
     }
     pendingSteps_.clear();
 }
@@ -377,7 +313,6 @@ void Picture::extendTo(long long frames) {
 }
 
 void Picture::difference(long long frame, std::string_view recorded, std::string_view replayed) {
-    hasDifference_ = true;
     differenceFrame_ = frame;
     recorded_ = shownRecorded(recorded);
     replayed_ = shownRecorded(replayed);
@@ -385,7 +320,6 @@ void Picture::difference(long long frame, std::string_view recorded, std::string
 }
 
 void Picture::cut(long long frame, std::string_view why) {
-    hasCut_ = true;
     cutFrame_ = frame;
     cutWhy_ = shownRecorded(why);
     extendTo(frame);
@@ -395,28 +329,22 @@ void Picture::found(std::string_view native, long long first, long long last) {
     if (first < 1 || last < first) {
         return;
     }
-    auto at = findingIndex_.find(native);
-    if (at == findingIndex_.end()) {
+    const auto lane = static_cast<std::size_t>(
+        std::find(findings_.begin(), findings_.end(), native) - findings_.begin());
+    if (lane == findings_.size()) {
         if (findings_.size() == mostFindingLanes) {
-            ++findingKindsBeyond_;
-            findingIndex_.emplace(std::string(native), mostFindingLanes);
+            kindsBeyond_.emplace(native);
             return;
         }
-        at = findingIndex_.emplace(std::string(native), findings_.size()).first;
-        findings_.push_back({std::string(native), {}});
-    }
-    if (at->second == mostFindingLanes) {
-        return;
+        findings_.emplace_back(native);
     }
     extendTo(last);
-    std::vector<long long>& lane = findings_[at->second].frames;
-    lane.resize(columns_.size());
     // Frames from `first` to `last`, column by column: a long run of like frames costs as
     // many steps as it has columns.
     for (long long f = first; f <= last;) {
         const auto index = static_cast<std::size_t>((f - 1) / width_);
         const long long end = std::min(last, static_cast<long long>(index + 1) * width_);
-        lane[index] += end - f + 1;
+        columns_[index].found[lane] += end - f + 1;
         f = end + 1;
     }
 }
@@ -427,12 +355,12 @@ std::string Picture::svg() const {
     const auto x = [&](long long frame) {  // the left edge of a frame
         return left + static_cast<double>(frame - 1) * frameWidth;
     };
-    const auto columnLeft = [&](std::size_t i) {
-        return x(static_cast<long long>(i) * width_ + 1);
+    const auto firstOf = [&](std::size_t i) { return static_cast<long long>(i) * width_ + 1; };
+    const auto lastOf = [&](std::size_t i) {
+        return std::min(static_cast<long long>(i + 1) * width_, total);
     };
-    const auto columnRight = [&](std::size_t i) {
-        return x(std::min(static_cast<long long>(i + 1) * width_, total) + 1);
-    };
+    const auto columnLeft = [&](std::size_t i) { return x(firstOf(i)); };
+    const auto columnRight = [&](std::size_t i) { return x(lastOf(i) + 1); };
     const auto columnMiddle = [&](std::size_t i) { return (columnLeft(i) + columnRight(i)) / 2; };
 
     std::string body;
@@ -443,14 +371,19 @@ std::string Picture::svg() const {
         body += "<text x=\"" + num(px) + "\" y=\"" + num(py) + "\" text-anchor=\"" + anchor + "\"" +
                 extra + ">" + text + "</text>";
     };
-    // A shown text in lines from `py` down, at most `most` characters each; gives the height.
+    // A shown text in lines `apart` from `py` down, at most `most` characters each and at most
+    // `count` lines, the last of them cut with "..."; gives the height.
     const auto lines = [&](double px, double py, const std::string& shown, std::size_t most,
-                           const char* extra) {
-        const std::vector<std::string> parts = wrapped(shown, most);
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            label(px, py + static_cast<double>(i) * 16, xmlEscaped(parts[i]), "start", extra);
+                           const char* extra, double apart = 16, std::size_t count = SIZE_MAX) {
+        std::vector<std::string> parts = wrapped(shown, most);
+        if (parts.size() > count) {
+            parts.resize(count);
+            parts.back() += "...";
         }
-        return static_cast<double>(parts.size()) * 16;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            label(px, py + static_cast<double>(i) * apart, xmlEscaped(parts[i]), "start", extra);
+        }
+        return static_cast<double>(parts.size()) * apart;
     };
 
     // The heading: "Scenario NAME" large, the rest of the timeline's first line in at most two
@@ -460,32 +393,24 @@ std::string Picture::svg() const {
     label(20, 24, xmlEscaped(shownHeading.substr(0, colon)), "start",
           " font-size=\"16\" font-weight=\"bold\"");
     if (colon != std::string::npos) {
-        std::vector<std::string> setting = wrapped(shownHeading.substr(colon + 2), headingLine);
-        if (setting.size() > 2) {
-            setting.resize(2);
-            setting[1] += "...";
-        }
-        for (std::size_t i = 0; i < setting.size(); ++i) {
-            label(20, 42 + static_cast<double>(i) * 15, xmlEscaped(setting[i]), "start");
-        }
+        lines(20, 42, shownHeading.substr(colon + 2), headingLine, "", 15, 2);
     }
-    std::vector<std::string> ending = wrapped(shownRecorded(ending_), headingLine);
-    label(20, 72, xmlEscaped(ending[0]) + (ending.size() > 1 ? "..." : ""), "start");
+    lines(20, 72, shownRecorded(ending_), headingLine, "", 16, 1);
 
     // The lanes below the distance chart, in order.
-    struct BarLane {
-        Bar bar;
+    struct Lane {
+        std::size_t which;  // a Bar or a MarkLane
         std::string name;
         const char* colour;
-        const char* fill;  // a pattern's fill, or the colour
+        const char* fill = nullptr;  // a bar's: a pattern's fill, or the colour
     };
-    std::vector<BarLane> barLanes;
+    std::vector<Lane> barLanes;
     for (std::size_t i = 0; i < FrameSeen::mostPrompts; ++i) {
         if (!promptNames_[i].empty()) {
+            const char* colour = i == 0 ? green : purple;
             barLanes.push_back(
-                {i == 0 ? prompt0 : prompt1,
-                 pictureText(offhand::quoting::quotedText(promptNames_[i])) + " shown",
-                 i == 0 ? green : purple, i == 0 ? green : purple});
+                {prompt0 + i, pictureText(offhand::quoting::quotedText(promptNames_[i])) + " shown",
+                 colour, colour});
         }
     }
     if (!replay_) {
@@ -494,12 +419,7 @@ std::string Picture::svg() const {
     barLanes.push_back({worn, "wearing &quot;holsters_left&quot;", black, "url(#worn)"});
     barLanes.push_back({strip, "&quot;holsters_left&quot; stripped", vermillion, vermillion});
     barLanes.push_back({dualWield, "dual wield unlocked", black, yellow});
-    struct MarkLaneShown {
-        MarkLane lane;
-        std::string name;
-        const char* colour;
-    };
-    std::vector<MarkLaneShown> markLanes = {
+    std::vector<Lane> markLanes = {
         {completed, "prompt completed", black},
         {saved, "state file saved", blue},
         {game, replay_ ? "what the game did" : "what the game or player did", grey},
@@ -511,29 +431,37 @@ std::string Picture::svg() const {
         markLanes.push_back({steps, "scenario line", black});
     }
 
-    // Runs of columns in which `count(i)` is more than 0.
-    const auto runsOf = [&](const auto& count, const auto& firstOf, const auto& lastOf) {
+    struct Run {
+        std::size_t from = 0;  // columns
+        std::size_t to = 0;    // past the last
+        Span frames;
+    };
+    // Runs of neighbouring columns whose `spanOf(i)` counts frames.
+    const auto runsOf = [&](const auto& spanOf) {
         std::vector<Run> runs;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            const long long n = count(i);
-            if (n <= 0) {
+            const Span span = spanOf(i);
+            if (span.count <= 0) {
                 continue;
             }
-            if (!runs.empty() && runs.back().to == i) {
-                runs.back().to = i + 1;
-                runs.back().last = lastOf(i);
-                runs.back().count += n;
-            } else {
-                runs.push_back({i, i + 1, firstOf(i), lastOf(i), n});
+            if (runs.empty() || runs.back().to != i) {
+                runs.push_back({i, i, {}});
             }
+            runs.back().to = i + 1;
+            join(runs.back().frames, span);
         }
         return runs;
     };
+    // The box of a run's columns, at least `least` wide.
+    const auto runBox = [&](const Run& run, double top, double height, double least = 0) {
+        const double from = columnLeft(run.from);
+        return box(from, top, std::max(least, columnRight(run.to - 1) - from), height);
+    };
     const auto runText = [](const Run& run) {
-        const long long span = run.last - run.first + 1;
-        return run.count == span
-                   ? framesText(run.first, run.last)
-                   : std::to_string(run.count) + " of the " + framesText(run.first, run.last);
+        const Span& f = run.frames;
+        const std::string frames = framesText(f.first, f.last);
+        return f.count == f.last - f.first + 1 ? frames
+                                               : std::to_string(f.count) + " of the " + frames;
     };
     const auto tell = [&](const std::string& what, const std::vector<Run>& runs) {
         desc += what + ": ";
@@ -555,14 +483,14 @@ std::string Picture::svg() const {
     // The distance chart: frames within reach shaded, the reach across, the distance drawn.
     double most = 2 * offhand::horseReach;
     for (const Column& c : columns_) {
-        if (c.hasDistance) {
-            most = std::max(most, std::min(c.dMax, 1e300));
+        if (c.distance.known) {
+            most = std::max(most, std::min(c.distance.most, 1e300));
         }
     }
     // On a scale of log(1 + distance): the reach stands clear of the bottom beside a long ride
     // away, and a recording's huge distance still leaves it in sight.
-    int topPower = 0;
-    const double axisTop = powerOfTenAtLeast(most, topPower);
+    const int topPower = exponentAtLeast(most);
+    const double axisTop = powerOfTen(topPower);
     const auto y = [&](double distance) {
         const double at =
             chartBottom - logOnePlus(std::max(distance, 0.0)) / logOnePlus(axisTop) * chartHeight;
@@ -573,18 +501,16 @@ std::string Picture::svg() const {
     };
     body += "<g><title>distance to the horse, 0 to " + powerText(topPower) +
             ", on a logarithmic scale</title>";
-    body += "<rect x=\"" + num(left) + "\" y=\"" + num(chartTop) + "\" width=\"" + num(plotWidth) +
-            "\" height=\"" + num(chartHeight) + "\" fill=\"#FFFFFF\" stroke=\"#BBBBBB\"/>";
-    const auto reachRuns = runsOf([&](std::size_t i) { return columns_[i].inReach; },
-                                  [&](std::size_t i) { return columns_[i].first; },
-                                  [&](std::size_t i) { return columns_[i].last; });
+    body += "<rect" + box(left, chartTop, plotWidth, chartHeight) +
+            " fill=\"#FFFFFF\" stroke=\"#BBBBBB\"/>";
+    const auto reachRuns = runsOf([&](std::size_t i) {
+        const Column& c = columns_[i];
+        return Span{c.inReach, c.frames.first, c.frames.last};
+    });
     body += "<g class=\"in-reach\">";
     for (const Run& run : reachRuns) {
-        body += "<rect x=\"" + num(columnLeft(run.from)) + "\" y=\"" + num(chartTop) +
-                "\" width=\"" + num(columnRight(run.to - 1) - columnLeft(run.from)) +
-                "\" height=\"" + num(chartHeight) +
-                "\" fill=\"url(#inReach)\"><title>within reach: " + runText(run) +
-                "</title></rect>";
+        body += "<rect" + runBox(run, chartTop, chartHeight) +
+                " fill=\"url(#inReach)\"><title>within reach: " + runText(run) + "</title></rect>";
     }
     body += "</g>";
     tell("Within reach of the horse (shaded)", reachRuns);
@@ -595,19 +521,19 @@ std::string Picture::svg() const {
         penDown = true;
     };
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const Column& c = columns_[i];
-        if (!c.hasDistance) {
+        const Distance& d = columns_[i].distance;
+        if (!d.known) {
             penDown = false;
             continue;
         }
-        if (c.dMin == c.dMax) {
-            point(columnMiddle(i), c.dMin);
+        if (d.least == d.most) {
+            point(columnMiddle(i), d.least);
             continue;
         }
-        point(columnLeft(i), c.dFirst);
-        point(columnMiddle(i), c.minFirst ? c.dMin : c.dMax);
-        point(columnMiddle(i), c.minFirst ? c.dMax : c.dMin);
-        point(columnRight(i), c.dLast);
+        point(columnLeft(i), d.first);
+        point(columnMiddle(i), d.leastAt < d.mostAt ? d.least : d.most);
+        point(columnMiddle(i), d.leastAt < d.mostAt ? d.most : d.least);
+        point(columnRight(i), d.last);
     }
     if (!path.empty()) {
         body += "<path class=\"distance\" d=\"" + path + "\" fill=\"none\" stroke=\"" + blue +
@@ -615,9 +541,8 @@ std::string Picture::svg() const {
                 "horse</title></path>";
     }
     const double reachY = y(offhand::horseReach);
-    body += "<line class=\"reach\" x1=\"" + num(left) + "\" y1=\"" + num(reachY) + "\" x2=\"" +
-            num(left + plotWidth) + "\" y2=\"" + num(reachY) + "\" stroke=\"" + vermillion +
-            "\" stroke-width=\"2\" stroke-dasharray=\"8 4\"><title>the reach, " +
+    body += "<line class=\"reach\"" + ends(left, reachY, left + plotWidth, reachY) + " stroke=\"" +
+            vermillion + "\" stroke-width=\"2\" stroke-dasharray=\"8 4\"><title>the reach, " +
             num(offhand::horseReach) + ": the prompts are offered within it</title></line>";
     label(left - 8, chartBottom, "0", "end");
     const int powerStep = (topPower + 5) / 6;
@@ -626,8 +551,7 @@ std::string Picture::svg() const {
         if (std::abs(py - reachY) < 12) {
             continue;  // the reach's label stands there
         }
-        body += "<line x1=\"" + num(left - 4) + "\" y1=\"" + num(py) + "\" x2=\"" + num(left) +
-                "\" y2=\"" + num(py) + "\" stroke=\"#000000\"/>";
+        body += "<line" + ends(left - 4, py, left, py) + " stroke=\"#000000\"/>";
         label(left - 8, py + 4, powerText(power), "end");
     }
     label(left - 8, reachY + 4, "reach " + num(offhand::horseReach), "end",
@@ -636,114 +560,99 @@ std::string Picture::svg() const {
     label(20, chartTop + chartHeight / 2 + 8, "the horse (log)", "start");
     body += "</g>";
 
-    // The lanes.
+    // The lanes, each named before it, every other one shaded; `draw` is given the top of the
+    // lane's bars and marks.
     double laneY = chartBottom + 12;
-    const auto laneName = [&](const std::string& name, std::size_t index) {
-        if (index % 2 == 0) {
-            body += "<rect x=\"" + num(left) + "\" y=\"" + num(laneY) + "\" width=\"" +
-                    num(plotWidth) + "\" height=\"" + num(laneHeight) + "\" fill=\"#F2F2F2\"/>";
+    std::size_t laneIndex = 0;
+    const auto lane = [&](const char* group, const std::string& name, const auto& draw) {
+        body += std::string("<g class=\"") + group + "\">";
+        if (laneIndex++ % 2 == 0) {
+            body += "<rect" + box(left, laneY, plotWidth, laneHeight) + " fill=\"#F2F2F2\"/>";
         }
         label(left - 8, laneY + 13, name, "end");
-    };
-    std::size_t laneIndex = 0;
-    for (const BarLane& lane : barLanes) {
-        body += "<g class=\"lane\">";
-        laneName(lane.name, laneIndex++);
-        const auto runs = runsOf([&](std::size_t i) { return columns_[i].bars[lane.bar]; },
-                                 [&](std::size_t i) { return columns_[i].barFirst[lane.bar]; },
-                                 [&](std::size_t i) { return columns_[i].barLast[lane.bar]; });
-        for (const Run& run : runs) {
-            body += "<rect x=\"" + num(columnLeft(run.from)) + "\" y=\"" +
-                    num(laneY + (laneHeight - markHeight) / 2) + "\" width=\"" +
-                    num(std::max(1.0, columnRight(run.to - 1) - columnLeft(run.from))) +
-                    "\" height=\"" + num(markHeight) + "\" fill=\"" + lane.fill + "\" stroke=\"" +
-                    lane.colour + "\" stroke-width=\"0.5\"><title>" + lane.name + ": " +
-                    runText(run) + "</title></rect>";
-        }
-        tell(lane.name, runs);
+        draw(laneY + (laneHeight - markHeight) / 2);
         body += "</g>";
         laneY += laneHeight;
-    }
-    for (const MarkLaneShown& lane : markLanes) {
-        body += "<g class=\"lane\">";
-        laneName(lane.name, laneIndex++);
-        long long count = 0;
-        double lastLabel = -1e9;
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            const Mark& m = columns_[i].marks[lane.lane];
-            if (m.count == 0) {
-                continue;
+    };
+    for (const Lane& bar : barLanes) {
+        lane("lane", bar.name, [&](double top) {
+            const auto runs = runsOf([&](std::size_t i) { return columns_[i].bars[bar.which]; });
+            for (const Run& run : runs) {
+                body += "<rect" + runBox(run, top, markHeight, 1) + " fill=\"" + bar.fill +
+                        "\" stroke=\"" + bar.colour + "\" stroke-width=\"0.5\"><title>" + bar.name +
+                        ": " + runText(run) + "</title></rect>";
             }
-            count += m.count;
-            const double markWidth = std::max(3.0, columnRight(i) - columnLeft(i));
-            const double markX = columnMiddle(i) - markWidth / 2;
-            const std::string title =
-                m.count == 1 ? "frame " + std::to_string(m.first) + ": " + m.text
-                             : framesText(m.first, m.last) + ": " + std::to_string(m.count) +
-                                   " times, the first: " + m.text;
-            body += "<rect class=\"mark\" x=\"" + num(markX) + "\" y=\"" +
-                    num(laneY + (laneHeight - markHeight) / 2) + "\" width=\"" + num(markWidth) +
-                    "\" height=\"" + num(markHeight) + "\" fill=\"" + lane.colour + "\"><title>" +
-                    title + "</title></rect>";
-            if (lane.lane == steps && markX - lastLabel >= 44) {
-                // The scenario's line number under its mark, where there is room.
-                const std::size_t space = m.text.find(' ');
-                const std::size_t colon = m.text.find(':');
-                if (space != std::string::npos && colon != std::string::npos && colon > space) {
-                    label(markX + markWidth + 2, laneY + 13,
-                          m.text.substr(space + 1, colon - space - 1), "start",
-                          " font-size=\"10\"");
-                    lastLabel = markX;
+            tell(bar.name, runs);
+        });
+    }
+    for (const Lane& marks : markLanes) {
+        lane("lane", marks.name, [&](double top) {
+            long long count = 0;
+            double lastLabel = -1e9;
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                const Mark& m = columns_[i].marks[marks.which];
+                if (m.count == 0) {
+                    continue;
+                }
+                count += m.count;
+                const double markWidth = std::max(3.0, columnRight(i) - columnLeft(i));
+                const double markX = columnMiddle(i) - markWidth / 2;
+                const std::string title =
+                    framesText(m.first, m.last) + ": " +
+                    (m.count == 1 ? "" : std::to_string(m.count) + " times, the first: ") + m.text;
+                body += "<rect class=\"mark\"" + box(markX, top, markWidth, markHeight) +
+                        " fill=\"" + marks.colour + "\"><title>" + title + "</title></rect>";
+                if (marks.which == steps && markX - lastLabel >= 44) {
+                    // The scenario's line number under its mark, where there is room.
+                    const std::size_t space = m.text.find(' ');
+                    const std::size_t colon = m.text.find(':');
+                    if (space != std::string::npos && colon != std::string::npos && colon > space) {
+                        label(markX + markWidth + 2, laneY + 13,
+                              m.text.substr(space + 1, colon - space - 1), "start",
+                              " font-size=\"10\"");
+                        lastLabel = markX;
+                    }
                 }
             }
-        }
-        desc += lane.name + ": " + std::to_string(count) + (count == 1 ? " time. " : " times. ");
-        body += "</g>";
-        laneY += laneHeight;
+            desc +=
+                marks.name + ": " + std::to_string(count) + (count == 1 ? " time. " : " times. ");
+        });
     }
-    for (const FindingLane& lane : findings_) {
-        body += "<g class=\"lane finding\">";
-        const std::string name = "found: " + pictureText(lane.native);
-        laneName(name, laneIndex++);
-        const auto runs = runsOf(
-            [&](std::size_t i) { return i < lane.frames.size() ? lane.frames[i] : 0; },
-            [&](std::size_t i) { return static_cast<long long>(i) * width_ + 1; },
-            [&](std::size_t i) { return std::min(static_cast<long long>(i + 1) * width_, total); });
-        for (const Run& run : runs) {
-            const double from = columnLeft(run.from);
-            const double markWidth = std::max(3.0, columnRight(run.to - 1) - from);
-            body += "<rect x=\"" + num(from) + "\" y=\"" +
-                    num(laneY + (laneHeight - markHeight) / 2) + "\" width=\"" + num(markWidth) +
-                    "\" height=\"" + num(markHeight) + "\" fill=\"url(#found)\" stroke=\"" +
-                    purple + "\"><title>" + pictureText(lane.native) +
-                    " answered as the game double never does, in " + std::to_string(run.count) +
-                    (run.count == 1 ? " frame" : " frames") + " of the " +
-                    framesText(run.first, run.last) + "</title></rect>";
-        }
-        tell(name, runs);
-        body += "</g>";
-        laneY += laneHeight;
+    for (std::size_t k = 0; k < findings_.size(); ++k) {
+        const std::string native = pictureText(findings_[k]);
+        const std::string name = "found: " + native;
+        lane("lane finding", name, [&](double top) {
+            const auto runs = runsOf([&](std::size_t i) {
+                return Span{columns_[i].found[k], firstOf(i), lastOf(i)};
+            });
+            for (const Run& run : runs) {
+                const Span& f = run.frames;
+                body += "<rect" + runBox(run, top, markHeight, 3) +
+                        " fill=\"url(#found)\" stroke=\"" + purple + "\"><title>" + native +
+                        " answered as the game double never does, in " + std::to_string(f.count) +
+                        (f.count == 1 ? " frame" : " frames") + " of the " +
+                        framesText(f.first, f.last) + "</title></rect>";
+            }
+            tell(name, runs);
+        });
     }
-    if (findingKindsBeyond_ > 0) {
+    if (!kindsBeyond_.empty()) {
         label(left, laneY + 13,
-              "and " + std::to_string(findingKindsBeyond_) +
+              "and " + std::to_string(kindsBeyond_.size()) +
                   " more natives whose answers the game double never gives: see the timeline",
               "start", " font-size=\"11\"");
         laneY += laneHeight;
     }
-    const double lanesBottom = laneY;
 
     // The frame axis, under everything that stands on it.
-    const double axisY = lanesBottom + 6;
-    body += "<g class=\"frame-axis\"><title>frame axis</title><line x1=\"" + num(left) +
-            "\" y1=\"" + num(axisY) + "\" x2=\"" + num(left + plotWidth) + "\" y2=\"" + num(axisY) +
-            "\" stroke=\"#000000\"/>";
+    const double axisY = laneY + 6;
+    body += "<g class=\"frame-axis\"><title>frame axis</title><line" +
+            ends(left, axisY, left + plotWidth, axisY) + " stroke=\"#000000\"/>";
     const long long tickStep = static_cast<long long>(roundUp(static_cast<double>(total) / 8));
     for (long long tick = 0; tick <= total; tick += tickStep) {
         const long long frame = std::max<long long>(tick, 1);
         const double px = x(frame) + frameWidth / 2;
-        body += "<line x1=\"" + num(px) + "\" y1=\"" + num(axisY) + "\" x2=\"" + num(px) +
-                "\" y2=\"" + num(axisY + 5) + "\" stroke=\"#000000\"/>";
+        body += "<line" + ends(px, axisY, px, axisY + 5) + " stroke=\"#000000\"/>";
         const bool atTheEnd = px + 40 > width;  // the number stays in the picture
         label(atTheEnd ? width - 4 : px, axisY + 17, std::to_string(frame),
               atTheEnd ? "end" : "middle");
@@ -758,22 +667,23 @@ std::string Picture::svg() const {
     // The replay's first difference and the recording's cut, across the whole height.
     const auto across = [&](double px, const char* colour, const char* dash, const std::string& cls,
                             const std::string& title) {
-        body += "<line class=\"" + cls + "\" x1=\"" + num(px) + "\" y1=\"" + num(chartTop - 6) +
-                "\" x2=\"" + num(px) + "\" y2=\"" + num(axisY) + "\" stroke=\"" + colour +
-                "\" stroke-width=\"3\"" + dash + "><title>" + title + "</title></line>";
+        body += "<line class=\"" + cls + "\"" + ends(px, chartTop - 6, px, axisY) + " stroke=\"" +
+                colour + "\" stroke-width=\"3\"" + dash + "><title>" + title + "</title></line>";
     };
-    if (hasCut_) {
-        const double px = x(cutFrame_ + 1);
+    if (cutFrame_) {
+        const double px = x(*cutFrame_ + 1);
         const std::string title =
-            "the recording is cut after frame " + std::to_string(cutFrame_) + ": " + cutWhy_;
+            "the recording is cut after frame " + std::to_string(*cutFrame_) + ": " + cutWhy_;
         across(px, black, " stroke-dasharray=\"2 3\"", "cut", xmlEscaped(title));
         label(px - 4, chartTop - 10, "cut", "end", " font-weight=\"bold\"");
         bottom += lines(left, bottom, "Cut: " + title, 130, "");
         desc += xmlEscaped(title) + ". ";
     }
-    if (hasDifference_) {
-        const double px = x(differenceFrame_) + frameWidth / 2;
-        const std::string frameText = "first difference, frame " + std::to_string(differenceFrame_);
+    if (differenceFrame_) {
+        const double px = x(*differenceFrame_) + frameWidth / 2;
+        const std::string frameText =
+            "first difference, frame " + std::to_string(*differenceFrame_);
+        const std::string told = "First difference in frame " + std::to_string(*differenceFrame_);
         const std::string recorded = xmlEscaped(recorded_);
         const std::string replayed = xmlEscaped(replayed_);
         across(px, vermillion, "", "difference",
@@ -781,99 +691,74 @@ std::string Picture::svg() const {
         label(std::min(px + 4, width - 4), chartTop - 10, frameText,
               px + 4 > left + plotWidth - 160 ? "end" : "start",
               " fill=\"#D55E00\" font-weight=\"bold\"");
-        label(left, bottom, "First difference in frame " + std::to_string(differenceFrame_) + ":",
-              "start", " font-weight=\"bold\"");
+        label(left, bottom, told + ":", "start", " font-weight=\"bold\"");
         bottom += 16;
         bottom +=
             lines(left + 12, bottom, "recorded: " + recorded_, 105, " font-family=\"monospace\"");
         bottom +=
             lines(left + 12, bottom, "replayed: " + replayed_, 105, " font-family=\"monospace\"");
         bottom += 4;
-        desc += "First difference in frame " + std::to_string(differenceFrame_) + ": recorded " +
-                recorded + "; replayed " + replayed + ". ";
+        desc += told + ": recorded " + recorded + "; replayed " + replayed + ". ";
     }
 
-    // The legend: a swatch and a name for each kind of thing drawn.
-    std::vector<Legend> legend = {
-        {"<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#0072B2\" stroke-width=\"2\"/>",
-         "distance to the horse"},
-        {"<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#D55E00\" stroke-width=\"2\" "
-         "stroke-dasharray=\"4 2\"/>",
-         "reach (dashed)"},
-        {"<rect width=\"14\" height=\"14\" fill=\"url(#inReach)\" stroke=\"#56B4E9\"/>",
-         "within reach (hatched)"},
-    };
-    for (const BarLane& lane : barLanes) {
-        legend.push_back({std::string("<rect y=\"2\" width=\"14\" height=\"10\" fill=\"") +
-                              lane.fill + "\" stroke=\"" + lane.colour + "\"/>",
-                          lane.name + " (bar)"});
-    }
-    for (const MarkLaneShown& lane : markLanes) {
-        legend.push_back({std::string("<rect x=\"5\" y=\"1\" width=\"4\" height=\"12\" fill=\"") +
-                              lane.colour + "\"/>",
-                          lane.name + " (mark)"});
-    }
-    if (!findings_.empty()) {
-        legend.push_back(
-            {"<rect y=\"2\" width=\"14\" height=\"10\" fill=\"url(#found)\" stroke=\"#CC79A7\"/>",
-             "an answer the double never gives (dotted)"});
-    }
-    if (hasDifference_) {
-        legend.push_back(
-            {"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#D55E00\" "
-             "stroke-width=\"3\"/>",
-             "first difference (solid line)"});
-    }
-    if (hasCut_) {
-        legend.push_back(
-            {"<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"#000000\" "
-             "stroke-width=\"3\" stroke-dasharray=\"2 3\"/>",
-             "the recording's cut (dotted line)"});
-    }
+    // The legend: a swatch and a name for each kind of thing drawn, three to a row.
     body += "<g class=\"legend\"><title>legend</title>";
     label(20, bottom + 4, "Legend", "start", " font-weight=\"bold\"");
     bottom += 12;
-    constexpr std::size_t perRow = 3;
-    constexpr double legendColumn = 320;
-    for (std::size_t i = 0; i < legend.size(); ++i) {
-        const double lx = 20 + static_cast<double>(i % perRow) * legendColumn;
-        const std::size_t row = i / perRow;
+    std::size_t keys = 0;
+    const auto key = [&](const std::string& swatch, const std::string& name) {
+        const std::size_t row = keys / 3;
+        const double lx = 20 + static_cast<double>(keys++ % 3) * 320;
         const double ly = bottom + static_cast<double>(row) * 20;
-        body += "<g transform=\"translate(" + num(lx) + " " + num(ly) + ")\">" + legend[i].swatch +
-                "</g>";
-        label(lx + 20, ly + 11, legend[i].label, "start");
+        // The swatch is 14 by 14 at the origin.
+        body += "<g transform=\"translate(" + num(lx) + " " + num(ly) + ")\">" + swatch + "</g>";
+        label(lx + 20, ly + 11, name, "start");
+    };
+    const auto barSwatch = [](const std::string& fill, const char* colour) {
+        return "<rect y=\"2\" width=\"14\" height=\"10\" fill=\"" + fill + "\" stroke=\"" + colour +
+               "\"/>";
+    };
+    const auto lineSwatch = [](const char* colour, const char* dash) {
+        return std::string("<line x1=\"7\" y1=\"0\" x2=\"7\" y2=\"14\" stroke=\"") + colour +
+               "\" stroke-width=\"3\"" + dash + "/>";
+    };
+    key("<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#0072B2\" stroke-width=\"2\"/>",
+        "distance to the horse");
+    key("<line x1=\"0\" y1=\"7\" x2=\"14\" y2=\"7\" stroke=\"#D55E00\" stroke-width=\"2\" "
+        "stroke-dasharray=\"4 2\"/>",
+        "reach (dashed)");
+    key("<rect width=\"14\" height=\"14\" fill=\"url(#inReach)\" stroke=\"#56B4E9\"/>",
+        "within reach (hatched)");
+    for (const Lane& bar : barLanes) {
+        key(barSwatch(bar.fill, bar.colour), bar.name + " (bar)");
     }
-    const std::size_t rows = (legend.size() + perRow - 1) / perRow;
+    for (const Lane& marks : markLanes) {
+        key(std::string("<rect x=\"5\" y=\"1\" width=\"4\" height=\"12\" fill=\"") + marks.colour +
+                "\"/>",
+            marks.name + " (mark)");
+    }
+    if (!findings_.empty()) {
+        key(barSwatch("url(#found)", purple), "an answer the double never gives (dotted)");
+    }
+    if (differenceFrame_) {
+        key(lineSwatch(vermillion, ""), "first difference (solid line)");
+    }
+    if (cutFrame_) {
+        key(lineSwatch(black, " stroke-dasharray=\"2 3\""), "the recording's cut (dotted line)");
+    }
+    const std::size_t rows = (keys + 2) / 3;
     bottom += static_cast<double>(rows) * 20 + 10;
     body += "</g>";
 
-    const std::string heading = pictureText(heading_);
-    std::string out;
-    out.reserve(body.size() + desc.size() + 4096);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" +
-           num(bottom) + "\" viewBox=\"0 0 " + num(width) + " " + num(bottom) +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           num(width) + "\" height=\"" + num(bottom) + "\" viewBox=\"0 0 " + num(width) + " " +
+           num(bottom) +
            "\" role=\"img\" aria-labelledby=\"title desc\" font-family=\"sans-serif\" "
-           "font-size=\"12\">\n";
-    out += "<title id=\"title\">" + heading + "</title>\n";
-    out += "<desc id=\"desc\">" + desc + pictureText(ending_) + "</desc>\n";
-    out +=
-        "<defs>"
-        "<pattern id=\"inReach\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-        "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#D4ECFA\"/>"
-        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"6\" stroke=\"#56B4E9\" stroke-width=\"2\"/>"
-        "</pattern>"
-        "<pattern id=\"worn\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-        "<rect width=\"4\" height=\"4\" fill=\"#555555\"/>"
-        "<rect width=\"2\" height=\"2\" fill=\"#000000\"/></pattern>"
-        "<pattern id=\"found\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-        "<rect width=\"4\" height=\"4\" fill=\"#F5D5E7\"/>"
-        "<circle cx=\"2\" cy=\"2\" r=\"1.2\" fill=\"#CC79A7\"/></pattern>"
-        "</defs>\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
-    out += body;
-    out += "\n</svg>\n";
-    return out;
+           "font-size=\"12\">\n<title id=\"title\">" +
+           pictureText(heading_) + "</title>\n<desc id=\"desc\">" + desc + pictureText(ending_) +
+           "</desc>\n" + patterns + "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" +
+           body + "\n</svg>\n";
 }
 
 std::filesystem::path picturePath(const std::string& path) {
@@ -884,9 +769,11 @@ std::filesystem::path picturePath(const std::string& path) {
 void writePicture(const Picture& picture, const std::filesystem::path& at,
                   const std::string& given) {
     const std::string svg = picture.svg();
-    std::ofstream file(at, std::ios::binary | std::ios::trunc);
+    // Cleared before the open and after it, so that the reason is the open's or the write's.
     errno = 0;
+    std::ofstream file(at, std::ios::binary | std::ios::trunc);
     if (file) {
+        errno = 0;
         file.write(svg.data(), static_cast<std::streamsize>(svg.size()));
         file.close();
     }

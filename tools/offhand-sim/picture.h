@@ -5,11 +5,10 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,39 +63,33 @@ class Picture {
     // frames `first` to `last`.
     void found(std::string_view native, long long first, long long last);
 
-    long long frames() const { return frames_; }
     std::string svg() const;
 
   private:
-    struct Mark {
-        long long count = 0;
-        long long first = 0;
-        long long last = 0;
+    // Frames counted in a column, the first and the last of them.
+    struct Span {
+        long long count = 0, first = 0, last = 0;
+    };
+    struct Mark : Span {
         std::string text;  // the first one's
+    };
+    struct Distance {
+        bool known = false;
+        double first = 0, last = 0, least = 0, most = 0;
+        long long leastAt = 0, mostAt = 0;  // the frames where each was first seen
+        Distance& operator+=(const Distance& later);
     };
     enum Bar : std::size_t { prompt0, prompt1, sprint, worn, strip, dualWield, barCount };
     enum MarkLane : std::size_t { completed, loaded, saved, game, steps, markCount };
     struct Column {
-        long long frames = 0;
-        long long first = 0;
-        long long last = 0;
-        bool hasDistance = false;
-        bool minFirst = true;  // the least distance came before the greatest
-        double dFirst = 0, dLast = 0, dMin = 0, dMax = 0;
+        Span frames;
+        Distance distance;
         long long inReach = 0;
-        std::array<long long, barCount> bars{};
-        std::array<long long, barCount> barFirst{};
-        std::array<long long, barCount> barLast{};
+        std::array<Span, barCount> bars{};
         std::array<Mark, markCount> marks{};
+        std::array<long long, mostFindingLanes> found{};  // frames, per lane of `findings_`
     };
-    struct FindingLane {
-        std::string native;
-        std::vector<long long> frames;  // per column
-    };
-    static Column merged(Column a, const Column& b);
     Column& columnOf(long long frame);
-    void widen();
-    void addMark(Column& column, MarkLane lane, long long frame, std::string_view text);
 
     bool replay_;
     std::string heading_;
@@ -107,22 +100,14 @@ class Picture {
     long long frames_ = 0;
     long long played_ = 0;
     std::array<std::string, FrameSeen::mostPrompts> promptNames_;
-    bool hasDifference_ = false;
-    long long differenceFrame_ = 0;
+    std::optional<long long> differenceFrame_;
     std::string recorded_;
     std::string replayed_;
-    bool hasCut_ = false;
-    long long cutFrame_ = 0;
+    std::optional<long long> cutFrame_;
     std::string cutWhy_;
-    std::vector<FindingLane> findings_;
-    std::map<std::string, std::size_t, std::less<>> findingIndex_;
-    std::size_t findingKindsBeyond_ = 0;
+    std::vector<std::string> findings_;  // the natives that have a lane, in their order
+    std::set<std::string, std::less<>> kindsBeyond_;  // the natives found beyond those
 };
-
-// A text taken from a scenario, a recording or the game double, ready to stand in the picture:
-// every byte that is not printable ASCII as \xHH, as the timeline shows it, cut after a few
-// hundred characters, and XML's five special characters as entities.
-std::string pictureText(std::string_view text);
 
 // Where a picture asked for as `path` (UTF-8) goes: made absolute before the ride moves into its
 // game folder.
