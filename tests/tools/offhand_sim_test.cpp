@@ -801,7 +801,8 @@ TEST(Ride, AHoldOfSomeFramesTakesExactlyThem) {
             << timeline;
     }
     EXPECT_THAT(timelineOf("player 11 0 0\nhold-time 5\nhold-sprint 20\nwait 1\n"),
-                testing::HasSubstr("\"Retrieve Off-Hand\" completed"))
+                testing::HasSubstr(offhand::quoting::quotedText(offhand::retrievePromptText) +
+                                   " completed"))
         << "the last case's prompt completes within its hold";
 }
 
