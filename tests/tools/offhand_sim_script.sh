@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # scripts/offhand-sim's own failures as a modder meets them: a compile error, a full TMPDIR (a
 # source touched, so that the compilers need it), a TMPDIR that does not exist, a timeline into
-# a closed pipe (a ride and a replay); and under wine Ctrl-C to the terminal's group while the
-# first run makes wine's prefix. Each ends with its exit code (4 with the reason; 130) and leaves
-# nothing in TMPDIR nor in wine's temporary folder. The tree is seen through an overlay whose
-# changes stay in memory, in a mount namespace of this test's own, so that the sources, the
-# build folders and the prefix of this tree stay as they are for the runs beside it. No case is
-# timed: each waits for what it needs (the prefix begun) and says how long it took.
+# a closed pipe (a ride and a replay), a --picture with no file after it; and under wine Ctrl-C to
+# the terminal's group while the first run makes wine's prefix. Each ends with its exit code (4
+# with the reason; 2 with the runner's own message; 130) and leaves nothing in TMPDIR nor in
+# wine's temporary folder. The tree is seen through an overlay whose changes stay in memory, in
+# a mount namespace of this test's own, so that the sources, the build folders and the prefix of
+# this tree stay as they are for the runs beside it. No case is timed: each waits for what it
+# needs (the prefix begun) and says how long it took.
 #   offhand_sim_script.sh native|windows
 # Copyright (c) OffHandHolster contributors. MIT licence.
 set -euo pipefail
@@ -118,6 +119,10 @@ run "a ride into a closed pipe" 4 "(a full disk, a closed pipe)" "$temp" \
     into_closed_pipe "${flags[@]}"
 run "a replay into a closed pipe" 4 "(a full disk, a closed pipe)" "$temp" \
     into_closed_pipe "${flags[@]}" --replay tests/tools/default-ride-recording.txt
+# An argument refused by the runner, passed through the script as it stands: nothing rides.
+run "--picture with no file" 2 "offhand-sim: --picture takes the file to draw the ride in (an SVG)" \
+    "$temp" scripts/offhand-sim "${flags[@]}" --picture
+[ ! -s "$scratch/out/out" ] || fail "--picture with no file: it rode all the same"
 
 if [ "$preset" = windows ]; then
     # Ctrl-C as a terminal sends it, to the whole group, once wine has begun to make its prefix.

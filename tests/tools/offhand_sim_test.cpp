@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include <windows.h>
 #endif
 
+#include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/game_hash.h"
 #include "src/holster/component_scan.h"
@@ -127,6 +129,17 @@ TEST(ScenarioFile, NamesTheFileAndLineOfABadLine) {
         {"hold-time 5 5\nwait 1\n", "ride.txt:1: expected: hold-time FRAMES"},
         {"wear clothing_sp_offhand_000 in\nwait 1\n", "ride.txt:1: expected: wear COMPONENT"},
         {"wait 1\ngame-wears \"hat\"\n", "ride.txt:2: a game name or 0x hash is a word"},
+        // a word that a form spells out stands only as written, never for another
+        {"horse foo\nwait 1\n", "ride.txt:1: expected: horse X Y Z | horse none"},
+        {"state-file foo\nwait 1\n",
+         "ride.txt:1: expected: state-file none | state-file no-folder | state-file \"TEXT\""},
+        {"wait 1\nstate-file nothing\n", "ride.txt:2: expected: state-file none | state-file"},
+        {"wait 1\nwalk-to hrse 5\n",
+         "ride.txt:2: expected: walk-to horse FRAMES | walk-to X Y Z FRAMES"},
+        {"wait 1\nhold-sprint untl remove\n",
+         "ride.txt:2: expected: hold-sprint FRAMES | hold-sprint until PROMPT"},
+        {"wear 0x1 on hats\nwait 1\n",
+         "ride.txt:1: expected: wear COMPONENT | wear COMPONENT in CATEGORY"},
         // the start takes each of its directives once (wear as often as wanted)
         {"horse 1 0 0\nhorse 2 0 0\nwait 1\n",
          "ride.txt:2: \"horse\" is given twice, on line 1 and on line 2; the start takes it once"},
@@ -156,6 +169,11 @@ TEST(ScenarioFile, NamesTheFileAndLineOfABadLine) {
         {"player . 0 0\nwait 1\n", "ride.txt:1: \".\" is not a number"},
         {"player 1.2.3 0 0\nwait 1\n", "ride.txt:1: \"1.2.3\" is not a number"},
         {"player +-1 0 0\nwait 1\n", "ride.txt:1: \"+-1\" is not a number"},
+        {"player - 0 0\nwait 1\n", "ride.txt:1: \"-\" is not a number"},
+        {"player .e1 0 0\nwait 1\n", "ride.txt:1: \".e1\" is not a number"},
+        {"player 1e+ 0 0\nwait 1\n", "ride.txt:1: \"1e+\" is not a number"},
+        {"player 5f 0 0\nwait 1\n", "ride.txt:1: \"5f\" is not a number"},
+        {"player 1,5 0 0\nwait 1\n", "ride.txt:1: \"1,5\" is not a number"},
         {"player 3.5e38 0 0\nwait 1\n", "ride.txt:1: \"3.5e38\" is out of a float's range"},
         {"player 1e-50 0 0\nwait 1\n", "ride.txt:1: \"1e-50\" is out of a float's range"},
         // a long token is quoted in part
@@ -205,6 +223,19 @@ TEST(ScenarioFile, ReadsTheStartAndTheSteps) {
     EXPECT_EQ(scenario.steps[4].stateFile.text, "1\\");
     EXPECT_EQ(scenario.steps[5].stateFile.kind, offhand_sim::StateFileSetup::Kind::noFolder);
     EXPECT_EQ(scenario.mostFrames, 10 + 2 * offhand_sim::holdUntilLimit);
+}
+
+// A number may start with its point and end with it; its sign and exponent as C writes them.
+TEST(ScenarioFile, ReadsANumberThatStartsOrEndsWithItsPoint) {
+    const std::pair<const char*, float> cases[] = {
+        {".5", 0.5f},   {"-.5", -0.5f},   {"+.5", 0.5f},       {"5.", 5.0f},
+        {"00.5", 0.5f}, {"1E+2", 100.0f}, {"-2.5e-1", -0.25f},
+    };
+    for (const auto& [text, value] : cases) {
+        const std::string line = "player "s + text + " 0 0\nwait 1\n";
+        EXPECT_EQ(errorOf(line), "no error") << text;
+        EXPECT_EQ(parseScenario(line, "ride.txt").player.x, value) << text;
+    }
 }
 
 TEST(ScenarioFile, AQuotedTextReadsBackAsItWas) {
@@ -541,6 +572,30 @@ TEST(CommandLine, TakesOneScenarioFileAtMostAndEndsOptionsAtTwoDashes) {
     }
 }
 
+TEST(CommandLine, PictureTakesTheFileThatFollowsIt) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> picture;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--picture", "ride.svg", "a.txt"}, "ride.svg", ""},
+        {{"--picture", "--trace"}, "--trace", ""},  // as it stands, as --replay's file
+        {{"--picture"}, std::nullopt, "--picture takes the file to draw the ride in (an SVG)"},
+        {{"a.txt", "--trace", "--picture"},
+         std::nullopt,
+         "--picture takes the file to draw the ride in (an SVG)"},
+        {{"--picture", ""},
+         "",
+         "--picture takes the file to draw the ride in (an SVG), not an empty name"},
+    };
+    for (const Case& c : cases) {
+        const auto got = offhand_sim::parseArguments(c.args);
+        EXPECT_EQ(got.picture, c.picture) << testing::PrintToString(c.args);
+        EXPECT_EQ(got.error, c.error) << testing::PrintToString(c.args);
+    }
+}
+
 std::string timelineOf(std::string_view bytes) {
     std::ostringstream out;
     offhand_sim::playScenario(parseScenario(bytes, "ride.txt"), {}, out);
@@ -723,6 +778,34 @@ TEST(Ride, AStopEndsTheRideBeforeItsNextFrame) {
     EXPECT_THAT(timelineOf("wait 2\n"), testing::HasSubstr("End after 2 frames"));
 }
 
+// A hold lasts its frames, sprint held all through them, a prompt that completes within
+// it too; the let-go shows in the frame after.
+TEST(Ride, AHoldOfSomeFramesTakesExactlyThem) {
+    const struct {
+        const char* scenario;
+        int letGo;
+    } cases[] = {
+        {"hold-sprint 20\nwait 1\n", 21},
+        {"hold-sprint 1\nwait 1\n", 2},
+        {"wait 3\nhold-sprint 4\nwait 1\n", 8},
+        {"player 11 0 0\nhold-time 5\nhold-sprint 20\nwait 1\n", 21},
+    };
+    for (const auto& c : cases) {
+        const std::string timeline = timelineOf(c.scenario);
+        const std::size_t at = timeline.find("  sprint let go");
+        ASSERT_NE(at, std::string::npos) << timeline;
+        const std::size_t line = timeline.rfind('\n', at) + 1;
+        EXPECT_EQ(std::stoi(timeline.substr(line, at - line)), c.letGo) << timeline;
+        EXPECT_THAT(timeline,
+                    testing::HasSubstr("End after " + std::to_string(c.letGo) + " frames"))
+            << timeline;
+    }
+    EXPECT_THAT(timelineOf("player 11 0 0\nhold-time 5\nhold-sprint 20\nwait 1\n"),
+                testing::HasSubstr(offhand::quoting::quotedText(offhand::retrievePromptText) +
+                                   " completed"))
+        << "the last case's prompt completes within its hold";
+}
+
 TEST(Timeline, EscapesBytesOf0x80AndMore) {
     const std::string timeline = timelineOf("state-file \"caf\xC3\xA9\\xFF\"\nwait 1\n");
     EXPECT_THAT(timeline, testing::HasSubstr("state file \"caf\\xC3\\xA9\\xFF\", a horse"));
@@ -765,6 +848,36 @@ TEST(Progress, ShowsAfterASecondAtMostFiveTimesASecondAndIsWipedBeforeTheTimelin
     out.str("");
     progress.clear();  // nothing shown, nothing to wipe
     EXPECT_EQ(out.str(), "");
+}
+
+// On a terminal the timeline's own lines, a frame's and the ride's, wipe the progress line first.
+TEST(Progress, EachTimelineLineWipesItFirst) {
+    const sim::GameFolder folder;
+    sim::resetGameDouble();
+    TestClock clock;
+    std::ostringstream out;
+    offhand_sim::Progress progress(out, 512, true, clock.read(), 0.0);
+    const offhand_sim::RideOptions options;
+    offhand_sim::Timeline timeline(options, out);
+    timeline.showProgress(&progress);
+    for (int frame = 1; frame <= 256; ++frame) {
+        timeline.runFrame(50.0f);  // out of reach all along: nothing to tell
+    }
+    const std::string drawn = "\r  frame 256 of 512 (50 %)";
+    ASSERT_EQ(out.str(), drawn);
+    timeline.runFrame(1.0f);
+    EXPECT_EQ(out.str(), drawn + "\r" + std::string(drawn.size() - 1, ' ') + "\r" +
+                             "   257      1.00  within reach of the horse\n");
+    out.str("");
+    clock.now = 1.0;
+    for (int frame = 258; frame <= 512; ++frame) {
+        timeline.runFrame(1.0f);
+    }
+    timeline.print() << "End after 512 frames\n";
+    const std::string last = "\r  frame 512 of 512 (100 %)";
+    EXPECT_EQ(out.str(),
+              last + "\r" + std::string(last.size() - 1, ' ') + "\r" + "End after 512 frames\n");
+    sim::resetGameDouble();
 }
 
 // Piped, the timeline stays whole on standard output and a plain line on standard error tells
