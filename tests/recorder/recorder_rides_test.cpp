@@ -187,7 +187,7 @@ TEST_F(RecorderRide, FramesWhileThePauseLastsAreNotRecorded) {
     const auto seen = recorder_tests::traceFrames(sim::gameDouble().trace);
     ASSERT_EQ(seen.size(), 7u);
     ASSERT_EQ(recorded.frames.size(), 4u);
-    for (const auto [recordedFrame, seenFrame] : {std::pair{0, 0}, {1, 1}, {2, 5}, {3, 6}}) {
+    for (const auto& [recordedFrame, seenFrame] : {std::pair{0, 0}, {1, 1}, {2, 5}, {3, 6}}) {
         EXPECT_EQ(recorder_tests::withoutAnswers(recorded.frames[recordedFrame]), seen[seenFrame])
             << "frame " << recordedFrame + 1;
     }
