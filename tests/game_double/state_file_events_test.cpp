@@ -1,8 +1,13 @@
 // The game double's record of the plug-in's loads and saves: each in its place among the host
-// calls, with the bytes read or written, and nothing of what the test itself does to the file.
+// calls, with the bytes read or written, and nothing of what the test itself does to the file;
+// and the run's own reads of the file.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 #include "sim/call_format.h"
 #include "sim/state_file_watch.h"
@@ -87,6 +92,44 @@ TEST_F(StateFileEvents, WhatTheTestDoesIsNotThePlugInsAndAFailedOpenIsNoEvent) {
     frames(1);
     EXPECT_THAT(fileEvents(), ElementsAre());
     ASSERT_TRUE(sim::stateFileEventsVisible());
+}
+
+// A run reads the state file between frames: nothing where no regular file has its name; where
+// one is there that cannot be read (a link to this process's memory, whose first page is not
+// mapped: no read of it succeeds, not even root's), the run fails with the reason, and only the
+// plug-in's look at the file takes it as none.
+TEST(GameFolderReads, NoFileIsNothingAndAFileThatCannotBeReadFailsTheRun) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::optional<std::string> bytes;
+        const char* thrown;
+    } cases[] = {
+        {"a file", [] { sim::writeStateFile("0 1 1"); }, "0 1 1", nullptr},
+        {"no file", [] {}, std::nullopt, nullptr},
+        {"a folder", [] { fs::create_directory(sim::statePath); }, std::nullopt, nullptr},
+        {"a pipe", [] { ASSERT_EQ(mkfifo(sim::statePath, 0600), 0); }, std::nullopt, nullptr},
+        {"a file that cannot be read", [] { fs::create_symlink("/proc/self/mem", sim::statePath); },
+         std::nullopt,
+         "the game folder's Tandrel/donotedit.dat could not be read: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sim::GameFolder folder;
+        c.setUp();
+        EXPECT_EQ(sim::readStateFile(), c.bytes);
+        if (c.thrown == nullptr) {
+            EXPECT_EQ(sim::readStateFileChecked(), c.bytes);
+            continue;
+        }
+        try {
+            sim::readStateFileChecked();
+            ADD_FAILURE() << "read without a failure";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), c.thrown);
+        }
+    }
 }
 
 }  // namespace

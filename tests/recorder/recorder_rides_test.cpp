@@ -15,6 +15,8 @@
 #include "sim/game_names.h"
 #include "sim/plugin_loader.h"
 #include "src/host/native_catalogue.h"
+#include "src/persistence/holster_state.h"
+#include "src/recorder/recorder.h"
 #include "src/recorder/recording_format.h"
 #include "tests/recorder/recording_frames.h"
 #include "tests/support/scenario_fixture.h"
@@ -129,6 +131,97 @@ TEST_F(RecorderRide, EveryFrameIsTheOneTheGameDoubleSaw) {
     }
     EXPECT_EQ(entries, 2);
     EXPECT_GE(saves, 4) << "remove, its synchronisation, retrieve, its synchronisation";
+}
+
+// A frame with an entry is written in full, its "entry" line first: after one like it in all
+// but its values (no "~", which holds calls alone), and after one the same in every value (no
+// "same", which would start no script). Here three starts in a row: the second's prompts get
+// other ids than the first's, and the third's world is the second's again.
+TEST_F(RecorderRide, AFrameWithAnEntryIsNeverFolded) {
+    sim::writeStateFile("2779093147 1 1");
+    world().wear(holster, sim::leftHolsterCategory());
+    load();
+    frames(2);
+    sim::restartScript();
+    frames(1);
+    const sim::GameWorld before = world();
+    sim::restartScript();
+    frames(1);
+    world() = before;
+    sim::restartScript();
+    frames(1);
+    unload();
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    ASSERT_EQ(recorded.fault, "");
+    ASSERT_EQ(recorded.frames.size(), 5u);
+    EXPECT_NE(recorded.frames[2], recorded.frames[3]);
+    EXPECT_EQ(recorded.frames[3], recorded.frames[4]);
+    const std::vector<std::string> all = lines();
+    std::vector<std::string> afterEntries;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        if (all[i] == "entry") {
+            afterEntries.push_back(all[i + 1]);
+        }
+    }
+    EXPECT_EQ(afterEntries, std::vector<std::string>(4, "load \"2779093147 1 1\""));
+}
+
+// Paused in the middle of a recording (as the benchmarks run bare frames), the frames pass
+// unrecorded; the recording goes on with the frames after the pause.
+TEST_F(RecorderRide, FramesWhileThePauseLastsAreNotRecorded) {
+    world().wear(holster, sim::leftHolsterCategory());
+    sim::gameDouble().fileEvents = true;
+    load();
+    frames(2);
+    offhand::recorder::setPaused(true);
+    for (int i = 0; i < 3; ++i) {
+        world().playerPosition = {15.0f - static_cast<float>(i), 0.0f, 0.0f};
+        frames(1);
+    }
+    offhand::recorder::setPaused(false);
+    world().playerPosition = {11.0f, 0.0f, 0.0f};
+    frames(2);
+    unload();
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    ASSERT_EQ(recorded.fault, "");
+    const auto seen = recorder_tests::traceFrames(sim::gameDouble().trace);
+    ASSERT_EQ(seen.size(), 7u);
+    ASSERT_EQ(recorded.frames.size(), 4u);
+    for (const auto& [recordedFrame, seenFrame] : {std::pair{0, 0}, {1, 1}, {2, 5}, {3, 6}}) {
+        EXPECT_EQ(recorder_tests::withoutAnswers(recorded.frames[recordedFrame]), seen[seenFrame])
+            << "frame " << recordedFrame + 1;
+    }
+}
+
+// The load's tee gives the plug-in's stream back its own buffer and the state that the parse
+// left it in, whatever the parse found, and shows the recording what was read.
+TEST_F(RecorderRide, AStreamThatALoadReadGetsItsStateBack) {
+    load();
+    frames(1);
+    const std::pair<const char*, std::ios::iostate> cases[] = {
+        {"2779093147 1 1", std::ios::eofbit},
+        {"2779093147 1 1 and more", std::ios::goodbit},
+        {"x", std::ios::failbit},
+        {"", std::ios::failbit | std::ios::eofbit},
+    };
+    for (const auto& [text, state] : cases) {
+        offhand::recorder::onLoadBegin();
+        std::istringstream in(text);
+        std::streambuf* const own = in.rdbuf();
+        offhand::HolsterState parsed;
+        offhand::parseHolsterState(in, parsed);
+        offhand::recorder::onLoadEnd();
+        EXPECT_EQ(in.rdstate(), state) << text;
+        EXPECT_EQ(in.rdbuf(), own) << text;
+        frames(1);
+    }
+    unload();
+    const auto recorded = expandRecording(readRecording().value_or(""));
+    ASSERT_EQ(recorded.fault, "");
+    ASSERT_EQ(recorded.frames.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(recorded.frames[i + 1].at(0), "load \"" + std::string(cases[i].first) + "\"");
+    }
 }
 
 TEST_F(RecorderRide, AnswersAreWhatTheGameGave) {

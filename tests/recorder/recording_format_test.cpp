@@ -219,6 +219,7 @@ TEST(RecordingFormat, RefusesWhatTheRecorderNeverWrites) {
         "promptSetEnabled 1001 2",                   // a boolean argument is 0 or 1 (else raw)
         "promptSetEnabled 1001 0x0000000000000001",  // raw only where the kind cannot hold it
         "promptSetEnabled 1001 1 = 1",               // no answer for this native
+        "promptSetEnabled 1001 1 ",                  // trailing space where no answer follows
         "componentAtIndex 1 2 0 &0 &1 = 0x00000000",
         "componentAtIndex 1 2 0 1 &1 = 0x00000000",
         "distanceBetweenCoords 1 2 3 4 5 nan 0 = 1",    // a NaN carries its bits

@@ -27,6 +27,11 @@ cat >template.s <<'S'
 counter:
     .long 42
 S
+# A name too long for its column, which the map carries on to the next line.
+cat >wrapped.s <<'S'
+    .section .tls$with_a_long_name, "w"
+    .long 42
+S
 cat >callback.s <<'S'
     .text
 on_thread_start:
@@ -66,6 +71,7 @@ grep -qF "does not describe" padded.err || fail "the stale map refusal says: $(c
 
 # Each case and what its refusal must name.
 for case in "index:references _tls_index" "template:4 bytes into .tls\$" \
+    "wrapped:4 bytes into .tls\$with_a_long_name" \
     "callback:8 bytes into .CRT\$XLB" "initialiser:8 bytes into .CRT\$XDC" \
     "thread_local:references __gthr_win32_key_create"; do
     name=${case%%:*}
@@ -78,4 +84,4 @@ for case in "index:references _tls_index" "template:4 bytes into .tls\$" \
     grep -q "^Entry 9 0000000000000000 00000000" <<<"$("$objdump" -p "$name.dll")" &&
         fail "$name: the DLL was changed although the step refused"
 done
-echo "drop_tls_directory_test: cleared the runtime's directory; refused a stale map, _tls_index, template, callback, initialiser, thread key"
+echo "drop_tls_directory_test: cleared the runtime's directory; refused a stale map, _tls_index, template, wrapped template name, callback, initialiser, thread key"

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "sim/game_double.h"
 #include "sim/game_folder.h"
 #include "sim/state_file_watch.h"
 #include "src/holster/holster_controller.h"
@@ -293,6 +294,7 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
          "rec.txt:7: expected: save \"BYTES\", not \"save \\\"a\""},
         {header + "entry\nwait x\n", "rec.txt:7: expected: wait TIME, not \"wait x\""},
         {header + "entry\nwait 0\r\r\n", "rec.txt:7: expected: wait TIME, not \"wait 0\\x0D\""},
+        {header + "entry\nwait 5 6\n", "rec.txt:7: expected: wait TIME, not \"wait 5 6\""},
         {header + "entry\nload \"abc\" LOAD-LIMIT 3\n",
          "rec.txt:7: a load of 3 bytes in all keeps 3: nothing was left out"},
         {header + "entry\nload \"abc\" LOAD-LIMIT\n",
@@ -302,6 +304,8 @@ TEST(RecordingFile, ABadRecordingIsRefusedWithItsLine) {
          "rec.txt:7: expected: save \"BYTES\", not \"save \\\"abc\\\" LOAD-LIMIT 9\""},
         {header + frame + "same 0\n",
          "rec.txt:10: expected: same FRAMES (1 or more), not \"same 0\""},
+        {header + frame + "same 2 x\n",
+         "rec.txt:10: expected: same FRAMES (1 or more), not \"same 2 x\""},
         {header + frame + "playerPed = 257\nsame 2\n",
          "rec.txt:11: \"same\" inside a frame: the frame before it has no end"},
         {header + "entry\nsame 2\n", "rec.txt:7: \"same\" before the first whole frame"},
@@ -496,6 +500,40 @@ TEST(Replay, TheLookThroughAFoldedRecordingTellsWhatTheUnfoldedOneTells) {
                                         "to 62 frames in a row; the double's completes for one"));
 }
 
+// A recorded distance that the double would not give of the same arguments, as the look
+// through names it: its kind first (not a number, infinite, negative), else whether it is the
+// distance in space where the double's is the plane's (the last argument 0).
+TEST(Replay, TheLookThroughTellsWhichWayARecordedDistanceIsWrong) {
+    const Lines head(ride().begin(), std::ranges::find(ride(), "entry"));
+    const std::string largest = "distanceBetweenCoords: the largest difference from the double's: ";
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"3 4 12 0 0 0 0 = 5", {}},
+        {"3 4 12 0 0 0 1 = 13", {}},
+        {"3 4 12 0 0 0 0 = -5",
+         {"distanceBetweenCoords: a negative distance, in 1 frame (first: frame 1)"}},
+        {"3 4 12 0 0 0 0 = -inf",
+         {"distanceBetweenCoords: an infinite distance, in 1 frame (first: frame 1)"}},
+        {"3 4 12 0 0 0 0 = nan:0x7FC00000",
+         {"distanceBetweenCoords: a distance that is not a number, in 1 frame (first: frame 1)"}},
+        {"3 4 12 0 0 0 0 = 13",
+         {"distanceBetweenCoords: the distance in space, heights included, where the double "
+          "gives the plane's, in 1 frame (first: frame 1)",
+          largest + "8"}},
+        {"3 4 12 0 0 0 1 = 5",
+         {"distanceBetweenCoords: not the double's distance of its arguments, in 1 frame "
+          "(first: frame 1)",
+          largest + "8"}},
+    };
+    for (const auto& [call, told] : cases) {
+        Lines lines = head;
+        lines.insert(lines.end(),
+                     {"entry", "distanceBetweenCoords " + std::string(call), "wait 0"});
+        EXPECT_EQ(offhand_sim::beyondTheDouble(offhand_sim::parseRecording(joined(lines), "r.txt")),
+                  told)
+            << call;
+    }
+}
+
 // The look through takes the calls of the frames that the replay played and an allowance more:
 // after a replay that differed at once, a long recording of large frames changed one call at a
 // time ("~", each a look of the whole frame) is looked through as far as the allowance goes,
@@ -528,6 +566,48 @@ TEST(Replay, TheLookThroughGoesAsFarAsTheReplayAndTheAllowance) {
     EXPECT_THAT(played.output, HasSubstr("  frames " + std::to_string(lookedFrames + 2) + " to "));
 }
 
+// The replay's output, which notes how many scripts the game double still has when the end
+// ("End after ...") is told.
+class OutputAtTheEnd : public std::stringbuf {
+  public:
+    std::optional<std::size_t> scripts;
+
+  protected:
+    std::streamsize xsputn(const char* text, std::streamsize size) override {
+        if (!scripts &&
+            std::string_view(text, static_cast<std::size_t>(size)).starts_with("End after")) {
+            scripts = sim::gameDouble().scripts.size();
+        }
+        return std::stringbuf::xsputn(text, size);
+    }
+};
+
+// However the frames end (matched, a difference, a cut), the plug-in is unloaded before the end
+// is told: its script is the game's no more.
+TEST(Replay, ThePlugInIsUnloadedBeforeTheEndIsTold) {
+    Lines differs = ride();
+    std::string& call = differs[lineIn(differs, 5, "componentCount")];
+    call = call.substr(0, call.rfind("= ") + 2) + "0";
+    Lines cut = ride();
+    cut.resize(frameRange(cut, 3).first + 2);
+    const struct {
+        const char* what;
+        Lines lines;
+        int status;
+    } cases[] = {
+        {"matched", ride(), 0}, {"a difference", differs, 1}, {"cut inside a frame", cut, 3}};
+    for (const auto& [what, lines, status] : cases) {
+        SCOPED_TRACE(what);
+        const offhand_sim::Recording recording =
+            offhand_sim::parseRecording(joined(lines), "ride-recording.txt");
+        OutputAtTheEnd output;
+        std::ostream out(&output);
+        EXPECT_EQ(offhand_sim::playRecording(recording, {}, out), status) << output.str();
+        ASSERT_THAT(output.str(), HasSubstr("End after "));
+        EXPECT_EQ(output.scripts, std::optional<std::size_t>(0)) << output.str();
+    }
+}
+
 // The recording's own name heads the replay, its folders taken off and its bytes escaped once.
 TEST(Replay, TheRecordingsNameIsShownEscapedWithoutItsFolders) {
     const std::pair<const char*, const char*> cases[] = {
@@ -543,14 +623,9 @@ TEST(Replay, TheRecordingsNameIsShownEscapedWithoutItsFolders) {
     }
 }
 
-// The folding undone: "same N" repeats the frame before, "~" changes some of its calls.
-TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
-    const offhand_sim::Recording recording = offhand_sim::parseRecording(
-        header + frame +
-            "playerPed = 257\nplayerHorse 0 = 514\nwait 0\nsame 3\n~ 1: 0 = 0; 0: = 258\n"
-            "same 1\nentry\nplayerPed = 1\nwait 0\n",
-        "rec.txt");
-    EXPECT_EQ(recording.frames, 8);
+// Each frame as "entry; N, ITEM@LINE, ...": its number, whether an entry began it, and its
+// items with the line that each was read from.
+std::vector<std::string> unfolded(const offhand_sim::Recording& recording) {
     offhand_sim::RecordedFrames frames(recording);
     std::vector<std::string> seen;
     while (frames.next()) {
@@ -560,7 +635,18 @@ TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
         }
         seen.push_back(text);
     }
-    EXPECT_THAT(seen,
+    return seen;
+}
+
+// The folding undone: "same N" repeats the frame before, "~" changes some of its calls.
+TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
+    const offhand_sim::Recording recording = offhand_sim::parseRecording(
+        header + frame +
+            "playerPed = 257\nplayerHorse 0 = 514\nwait 0\nsame 3\n~ 1: 0 = 0; 0: = 258\n"
+            "same 1\nentry\nplayerPed = 1\nwait 0\n",
+        "rec.txt");
+    EXPECT_EQ(recording.frames, 8);
+    EXPECT_THAT(unfolded(recording),
                 testing::ElementsAre("entry; 1, load \"0 1 1\"@7, playerPed = 257@8, wait 0@9",
                                      "2, playerPed = 257@10, playerHorse 0 = 514@11, wait 0@12",
                                      "3, playerPed = 257@13, playerHorse 0 = 514@13, wait 0@13",
@@ -569,6 +655,42 @@ TEST(RecordingFile, FoldedFramesUnfoldAsTheyHappened) {
                                      "6, playerPed = 258@14, playerHorse 0 = 0@14, wait 0@14",
                                      "7, playerPed = 258@15, playerHorse 0 = 0@15, wait 0@15",
                                      "entry; 8, playerPed = 1@17, wait 0@18"));
+}
+
+// An entry belongs to the frame after it alone: the first of a "same" run or a "~" frame that
+// follows it, or, where the file ends on it, a last frame of nothing, cut inside.
+TEST(RecordingFile, AnEntryGoesToTheOneFrameAfterIt) {
+    const std::string two = header + frame + "playerPed = 257\nwait 0\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> frames;
+        std::string cut;
+    } cases[] = {
+        {"a same run",
+         two + "entry\nsame 2\nplayerPed = 1\nwait 0\n",
+         {"entry; 1, load \"0 1 1\"@7, playerPed = 257@8, wait 0@9",
+          "2, playerPed = 257@10, wait 0@11", "entry; 3, playerPed = 257@13, wait 0@13",
+          "4, playerPed = 257@13, wait 0@13", "5, playerPed = 1@14, wait 0@15"},
+         ""},
+        {"a changed frame",
+         two + "entry\n~ 0: = 258\nplayerPed = 1\nwait 0\n",
+         {"entry; 1, load \"0 1 1\"@7, playerPed = 257@8, wait 0@9",
+          "2, playerPed = 257@10, wait 0@11", "entry; 3, playerPed = 258@13, wait 0@13",
+          "4, playerPed = 1@14, wait 0@15"},
+         ""},
+        {"the file's end",
+         two + "entry\n",
+         {"entry; 1, load \"0 1 1\"@7, playerPed = 257@8, wait 0@9",
+          "2, playerPed = 257@10, wait 0@11", "entry; 3"},
+         "the file ends inside frame 3, after line 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const offhand_sim::Recording recording = offhand_sim::parseRecording(c.bytes, "rec.txt");
+        EXPECT_EQ(unfolded(recording), c.frames);
+        EXPECT_EQ(recording.cut, c.cut);
+    }
 }
 
 // A recorder that stopped at its size limit, at its frame limit or to leave the disk room for the
